@@ -1,0 +1,179 @@
+#pragma once
+// The engine: owns every object, runs the frame, loads scenes and models.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Tween.h"
+
+namespace kestrio {
+
+class TriggerVolume;
+class KeyValueStore;
+
+struct TimeState {
+  float deltaTime = 0;          // scaled frame time
+  float unscaledDeltaTime = 0;
+  float fixedDeltaTime = 0.02f; // scaled seconds per physics step
+  float timeScale = 1;
+  double time = 0;              // scaled seconds since start
+  double unscaledTime = 0;
+  double fixedTime = 0;         // scaled time of the physics steps run so far
+  uint64_t frameCount = 0;
+  bool inPhysicsStep = false;   // deltaTime reads fixedDeltaTime inside a step
+  int maxStepsPerFrame = 8;     // a slow frame cannot spiral
+};
+
+// What the device reports and what the game sets on it. Headless runs keep
+// these in memory; the window layer applies them to the real device.
+struct DeviceState {
+  bool autorotateLandscapeLeft = true, autorotateLandscapeRight = true;
+  bool autorotatePortrait = false, autorotatePortraitUpsideDown = false;
+  bool autoRotation = true;
+  int sleepTimeout = -2;        // -2: follow the system setting, -1: never sleep
+  int qualityLevel = 1;
+  std::vector<std::string> qualityLevels{"Low", "Medium", "High"};
+  int targetFrameRate = 60;
+  int systemMemoryMB = 4096;
+  Vec3 acceleration{0, 0, -1};  // device tilt, in the landscape frame the game uses
+  bool hasAccelerometer = false;
+  bool backPressedThisFrame = false;
+  std::vector<std::string> openedUrls;  // every OpenURL, newest last
+  bool quitRequested = false;
+};
+
+// Asynchronous scene load: progress climbs over frames and stops at 0.9 until
+// activation is allowed; then the scene replaces the current one and isDone turns true.
+struct SceneLoad {
+  std::string scene;
+  float progress = 0;
+  bool allowSceneActivation = true;
+  bool isDone = false;
+};
+
+struct EngineConfig {
+  uint64_t seed = 1;
+  bool headless = true;
+  std::string dataDir;          // saves and the log live here
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();  // the most recently constructed live engine
+
+  const EngineConfig& config() const { return config_; }
+
+  // Objects. New objects are roots unless a parent is given. Creation
+  // callbacks run at once (inside a scene build, after the whole build).
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Deep copy of a template (or any object) with its children and components.
+  GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation);
+  void Destroy(GameObject& object);  // takes effect at the end of the frame
+  GameObject* Find(std::string_view name) const;         // active objects only
+  GameObject* FindWithTag(std::string_view tag) const;   // active objects only
+  std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindComponent() const {
+    for (auto& o : objects_)
+      if (!o->isTemplate() && !o->isDestroyed())
+        if (auto* c = o->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+  // Model assets ("Bikes/Falcon"): a registered builder makes the template on
+  // first use; callers Instantiate it. Returns null for an unknown path.
+  void RegisterModel(std::string path, std::function<void(GameObject& root)> builder);
+  const GameObject* LoadModel(std::string_view path);
+
+  // Scenes: builders registered by name. LoadScene takes effect at the end
+  // of the frame; everything not kept across scenes is destroyed first.
+  void RegisterScene(std::string name, std::function<void(Engine&)> builder);
+  bool HasScene(std::string_view name) const;
+  void LoadScene(std::string name);
+  SceneLoad& LoadSceneAsync(std::string name);
+  const std::string& activeScene() const { return activeScene_; }
+  bool isLoadingScene() const;
+
+  // The frame: physics steps due, OnFrame, routines, tweens, OnAfterFrame,
+  // draw hook, end-of-frame destruction and scene switch.
+  void Step(float realDeltaSeconds);
+  void SetTimeScale(float scale) { time_.timeScale = scale; }
+  const TimeState& time() const { return time_; }
+  TimeState& mutableTime() { return time_; }
+
+  void NotifyAppPause(bool paused);  // OnAppPause on every live component
+  void Quit();                       // OnAppQuit, then every object is destroyed
+
+  Random& random() { return random_; }
+  TweenEngine& tweens() { return tweens_; }
+  DeviceState& device() { return device_; }
+  void OpenURL(std::string url);
+
+  // Optional services provided by the app; null until set.
+  KeyValueStore* store() const { return store_; }
+  void SetStore(KeyValueStore* store) { store_ = store; }
+  // Called after OnAfterFrame each frame (the window draws here).
+  void SetDrawHook(std::function<void(Engine&)> hook) { drawHook_ = std::move(hook); }
+
+  // Internal, used by Component / GameObject / physics.
+  void ScheduleRoutine(Component& owner, Routine routine);
+  void StopRoutine(Component& owner, const Routine& routine);
+  void StopRoutines(Component& owner);
+  void OnActiveChanged(GameObject& object);
+  void OnComponentAdded(Component& component);
+  void OnComponentEnabledChanged(Component& component);
+  struct Internals;
+
+ private:
+  EngineConfig config_;
+  TimeState time_;
+  DeviceState device_;
+  Random random_;
+  TweenEngine tweens_;
+  KeyValueStore* store_ = nullptr;
+  std::function<void(Engine&)> drawHook_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::string activeScene_;
+  Internals* in_;
+};
+
+// Components that must have one live instance use this: the first claims
+// Instance(); a later copy destroys its own object when it is created.
+template <class T>
+class SingleInstance {
+ public:
+  static T* Instance() { return instance_; }
+
+ protected:
+  // Call from OnCreate; returns false when this copy is a duplicate (its object is then destroyed).
+  bool ClaimInstance(T* self) {
+    if (instance_ && instance_ != self) {
+      self->engine().Destroy(self->gameObject());
+      return false;
+    }
+    instance_ = self;
+    return true;
+  }
+  // Call from OnDestroyed.
+  void ReleaseInstance(T* self) {
+    if (instance_ == self) instance_ = nullptr;
+  }
+
+ private:
+  static inline T* instance_ = nullptr;
+};
+
+}  // namespace kestrio

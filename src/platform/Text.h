@@ -1,0 +1,22 @@
+#pragma once
+// Rounding and the game's text formats.
+#include <string>
+
+namespace kestrio {
+
+// Half to even, as every rounding in the game unless a rule names ceiling or floor.
+int RoundToInt(double v);
+double RoundHalfEven(double v, int decimals);  // e.g. RoundHalfEven(1.005, 2)
+float Round2(float v);                         // to 2 decimals, half to even
+
+// "{0}" of a float: shortest general form, up to seven significant digits,
+// no trailing zeros, no group separator, '.' as decimal point (15, 1.25, 0.5).
+std::string FormatFloat(float v);
+// "{0:000}": rounded to a whole number (half to even), padded to three digits.
+std::string FormatPad3(float v);
+// Booleans read True or False.
+const char* FormatBool(bool b);
+// "{0} {1}"-style positional fill: Format("{0} {1}", {"a", "b"}).
+std::string FormatArgs(const std::string& pattern, std::initializer_list<std::string> args);
+
+}  // namespace kestrio

@@ -1,0 +1,46 @@
+#pragma once
+// The kestrio command line. Parsing never exits: bad input yields an error
+// message and the caller exits with status 2.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrio {
+
+enum class ContinueAnswer { Decline, Accept };
+enum class AdsMode { Ok, NoFill, Fail };
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::string dataDir;               // --data-dir, else $KESTRIO_DATA_DIR, else the per-user folder
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  // Race selection (headless or windowed).
+  std::optional<int> race;           // --race N, 1-based career mission
+  std::optional<int> bike;           // --bike N, 1-based
+  bool endless = false;
+  bool autopilot = false;
+  std::optional<double> seconds;     // --seconds S of game time
+  ContinueAnswer continueAnswer = ContinueAnswer::Decline;
+  bool trace = false;
+  // Window.
+  bool fullscreen = false;
+  std::string screenshot;            // --screenshot FILE
+  std::optional<double> screenshotAt; // --at T
+  std::string audioOut;              // --audio-out FILE.wav
+  int width = 1280, height = 720;
+  AdsMode ads = AdsMode::Ok;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // non-empty: print it with the usage hint, exit 2
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);  // args without argv[0]
+std::string UsageText();
+
+}  // namespace kestrio
