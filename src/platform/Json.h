@@ -106,7 +106,9 @@ struct ReadVisitor {
       T out(n);  // array elements start from their defaults
       for (std::size_t i = 0; i < n; ++i) {
         if (!r.EnterElement(i)) break;
-        ReadValue(r, nullptr, out[i]);
+        typename T::value_type e = out[i];  // vector<bool> has no element references
+        ReadValue(r, nullptr, e);
+        out[i] = std::move(e);
         r.LeaveElement();
       }
       r.LeaveArray();
