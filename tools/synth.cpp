@@ -188,9 +188,9 @@ Buffer WrapLoop(const Buffer& longer, int channels, std::size_t loopFrames) {
 }
 
 // Circular clean-up of a seamless loop: remove its mean, then rotate it so it
-// starts on the quietest zero crossing within `searchSeconds` of the start
-// (whole loop when negative). Rotation keeps the loop seamless and lets it
-// start and end near zero.
+// starts on the quietest zero crossing within `searchSeconds` before the
+// start (whole loop when negative; music keeps its downbeat a hair after the
+// start). Rotation keeps the loop seamless and lets it start and end near zero.
 void FinishLoop(Buffer& b, int channels, double searchSeconds = -1) {
   std::size_t frames = b.size() / channels;
   for (int c = 0; c < channels; ++c) {
@@ -202,7 +202,8 @@ void FinishLoop(Buffer& b, int channels, double searchSeconds = -1) {
   std::size_t limit = searchSeconds < 0 ? frames : std::min<std::size_t>(frames, Samples(searchSeconds));
   std::size_t best = 0;
   double bestCost = 1e30;
-  for (std::size_t i = 0; i < limit; ++i) {
+  for (std::size_t k = 0; k < limit; ++k) {
+    std::size_t i = (frames - k) % frames;
     std::size_t prev = (i + frames - 1) % frames;
     double cost = 0;
     for (int c = 0; c < channels; ++c) {
@@ -744,7 +745,7 @@ Buffer Music() {
   }
   (void)step;
   for (float& x : b) x = static_cast<float>(std::tanh(x * 1.1));
-  FinishLoop(b, 2, 0.004);
+  FinishLoop(b, 2, 0.03);
   return b;
 }
 
