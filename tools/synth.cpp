@@ -365,7 +365,8 @@ Buffer Crash() {
   // Sheet metal: inharmonic partials, each struck by every impact.
   const double partials[] = {283, 517, 741, 1093, 1466, 1987, 2614, 3381, 4470};
   std::vector<Resonator> metal;
-  for (double p : partials) metal.emplace_back(p * (1 + 0.01 * rng.Bipolar()), 0.5 + 1.4 * rng.Uniform() * 800 / p);
+  // Higher partials die away sooner; none outlasts the clip.
+  for (double p : partials) metal.emplace_back(p * (1 + 0.01 * rng.Bipolar()), rng.Range(0.35, 0.9) * std::min(1.0, std::sqrt(900 / p)));
   Svf body;
   Svf scrape;
   scrape.Set(2200, 1.2);
@@ -488,20 +489,21 @@ Buffer Whoosh() {
   const double length = 0.95, peakAt = 0.36;
   Buffer b(Samples(length), 0.0f);
   Rng rng(41);
-  Svf band, band2;
+  Svf band, bandB, band2;
   Osc hum;
   for (std::size_t i = 0; i < b.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
     // Centre frequency falls fastest as the vehicle passes.
     double pass = 1 / (1 + std::exp((t - peakAt) / 0.06));
     double fc = 350 + 2600 * pass;
-    band.Set(fc, 1.6);
+    band.Set(fc, 1.4);
+    bandB.Set(fc, 1.4);
     band2.Set(fc * 2.1, 2.5);
     double rise = std::exp(-std::pow((t - peakAt) / 0.16, 2));
     double tail = t > peakAt ? std::exp(-(t - peakAt) / 0.22) : rise;
     double env = t < peakAt ? rise : tail;
     double n = rng.Bipolar();
-    double s = band.Band(n) + 0.4 * band2.Band(n);
+    double s = 2.5 * bandB.Band(band.Band(n)) + 0.3 * band2.Band(n);  // two stages: a clear sweep
     double tyre = 0.18 * hum.Sine(140 + 70 * pass) * env;
     b[i] = static_cast<float>((s + tyre) * env);
   }
