@@ -153,6 +153,7 @@ class Engine {
   void RunRoutines();
   void RunTriggers();
   void RunStarts();
+  void RunPhase(std::vector<Component*>& list, uint8_t skipBit, void (Component::*callback)());
 
   EngineConfig config_;
   TimeState time_;
