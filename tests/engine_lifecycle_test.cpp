@@ -27,6 +27,8 @@ class Recorder : public ComponentOf<Recorder> {
   void OnEnabled() override { Note("Enabled"); }
   void OnDisabled() override { Note("Disabled"); }
   void OnDestroyed() override { Note("Destroyed"); }
+  void OnAppPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+  void OnAppQuit() override { Note("Quit"); }
 };
 
 class EngineLifecycle : public ::testing::Test {
@@ -152,6 +154,22 @@ TEST_F(EngineLifecycle, DestroyTakesEffectAtEndOfFrameWithChildren) {
   EXPECT_EQ(engine.objects().size(), 1u);
   engine.Step(0.001f);
   EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(EngineLifecycle, PauseReachesActiveComponentsAndQuitDestroysEverything) {
+  Engine engine;
+  Add(engine.CreateObject("on"), "on");
+  GameObject& off = engine.CreateObject("off");
+  off.SetActive(false);
+  Add(off, "off");
+  journal.clear();
+  engine.NotifyAppPause(true);
+  engine.NotifyAppPause(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"on:Pause", "on:Resume"}));
+  engine.Quit();
+  EXPECT_TRUE(engine.device().quitRequested);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"on:Quit", "on:Disabled", "on:Destroyed", "off:Destroyed"}));
+  EXPECT_TRUE(engine.objects().empty());
 }
 
 TEST_F(EngineLifecycle, EngineTeardownRunsDestroyCallbacks) {

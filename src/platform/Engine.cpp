@@ -44,6 +44,7 @@ struct Engine::Internals {
   std::vector<Pair> contacts, contactsNow, began;
   std::vector<RoutineEntry> routines;
   bool routinesDirty = false;
+  int resuming = 0;  // routine bodies on the stack: their frames must not be freed
 
   int batchDepth = 0;
   std::vector<Component*> batch;
@@ -438,7 +439,9 @@ void Engine::ScheduleRoutine(Component& owner, Routine routine) {
 
 void Engine::ResumeRoutine(std::size_t index) {
   Routine::Handle h = in_->routines[index].routine.handle();
+  ++in_->resuming;
   h.resume();
+  --in_->resuming;
   auto& entry = in_->routines[index];
   if (h.promise().finished && entry.alive) {
     entry.alive = false;
@@ -466,7 +469,7 @@ void Engine::StopRoutines(Component& owner) {
 }
 
 void Engine::CompactRoutines() {
-  if (!in_->routinesDirty) return;
+  if (!in_->routinesDirty || in_->resuming > 0) return;
   in_->routinesDirty = false;
   auto& r = in_->routines;
   r.erase(std::remove_if(r.begin(), r.end(), [](const Internals::RoutineEntry& e) { return !e.alive; }), r.end());
@@ -628,7 +631,8 @@ void Engine::Quit() {
   device_.quitRequested = true;
   for (auto& o : objects_)
     if (!o->isTemplate_ && !o->transform_.parent_ && !o->destroyed_) Destroy(*o);
-  if (!in_->inStep) ProcessDestroyQueue();
+  // From inside a frame or a routine the objects go at the end of the frame.
+  if (!in_->inStep && in_->resuming == 0) ProcessDestroyQueue();
 }
 
 void Engine::OpenURL(std::string url) {
