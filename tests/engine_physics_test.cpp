@@ -158,3 +158,46 @@ TEST(EnginePhysics, RigidBodyFallsSpinsAndLandsOnItsFloor) {
 
 }  // namespace
 }  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+// A coin that hides itself when touched, as pooled pickups do.
+struct Pickup : ComponentOf<Pickup> {
+  int taken = 0;
+  void OnTrigger(TriggerVolume&) override {
+    ++taken;
+    gameObject().SetActive(false);
+  }
+};
+
+TEST(EnginePhysics, ContactHandlersMayDeactivateOrDestroy) {
+  Engine engine;
+  GameObject& bike = engine.CreateObject("bike");
+  bike.AddComponent<TriggerVolume>().detector = true;
+  auto& bikeHits = bike.AddComponent<StepCounter>();  // not a contact listener: just present
+  (void)bikeHits;
+  std::vector<Pickup*> coins;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& c = engine.CreateObject("coin");
+    c.AddComponent<TriggerVolume>();
+    coins.push_back(&c.AddComponent<Pickup>());
+  }
+  struct Wrecker : ComponentOf<Wrecker> {
+    void OnTrigger(TriggerVolume& other) override { engine().Destroy(other.gameObject()); }
+  };
+  GameObject& wall = engine.CreateObject("wall");
+  wall.AddComponent<TriggerVolume>();
+  wall.AddComponent<Wrecker>();
+  engine.Step(0.02f);
+  for (auto* c : coins) {
+    EXPECT_EQ(c->taken, 1);
+    EXPECT_FALSE(c->gameObject().activeSelf());
+  }
+  EXPECT_EQ(engine.Find("bike"), nullptr);
+  engine.Step(0.02f);
+  EXPECT_EQ(engine.objects().size(), 4u);
+}
+
+}  // namespace
+}  // namespace kestrio

@@ -174,3 +174,37 @@ TEST_F(EngineRoutines, ManyShortRoutinesReuseArenaFrames) {
 
 }  // namespace
 }  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+TEST(RoutineNesting, RoutinesMayStartAndStopOthers) {
+  log::SetStderr(false);
+  Engine engine;
+  Host& h = engine.CreateObject("h").AddComponent<Host>();
+  std::vector<int> order;
+  Routine child;
+  auto inner = [](std::vector<int>* o) -> Routine {
+    o->push_back(2);
+    co_await WaitFrame{};
+    o->push_back(4);
+  };
+  auto outer = [&](std::vector<int>* o) -> Routine {
+    o->push_back(1);
+    child = inner(o);
+    h.StartRoutine(child);
+    o->push_back(3);
+    co_await WaitFrame{};
+    h.StopAllRoutines();  // includes itself
+    o->push_back(5);
+  };
+  h.StartRoutine(outer(&order));
+  for (int i = 0; i < 3; ++i) engine.Step(0.01f);
+  // Frame 1: outer resumes first, stops everything (inner too), then finishes its body.
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_FALSE(child.done());
+  EXPECT_FALSE(child.running());
+}
+
+}  // namespace
+}  // namespace kestrio

@@ -199,3 +199,51 @@ TEST_F(Tweens, PoolHandlesStayHarmlessAfterReuse) {
 
 }  // namespace
 }  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+TEST(TweenReentry, ActionsMayStartAndKillTweensWhileTheyRun) {
+  Engine engine;
+  TweenEngine& tw = engine.tweens();
+  int target = 0;
+  float v = 0;
+  int chained = 0;
+  // A completion that starts the next tween on the same target.
+  tw.Float(0, 1, 0.1f, [&](float x) { v = x; }, &target).OnComplete([&] {
+    tw.Float(1, 2, 0.1f, [&](float x) { v = x; }, &target).OnComplete([&] { ++chained; });
+  });
+  // A sequence whose callback kills the sequence: later steps never run.
+  bool late = false;
+  Tween seq = tw.Sequence();
+  seq.AppendCallback([&] { seq.Kill(); }).AppendInterval(0.1f).AppendCallback([&] { late = true; });
+  for (int i = 0; i < 10; ++i) engine.Step(0.05f);
+  EXPECT_FLOAT_EQ(v, 2.0f);
+  EXPECT_EQ(chained, 1);
+  EXPECT_FALSE(late);
+  EXPECT_EQ(tw.ActiveCount(), 0u);
+}
+
+TEST(TweenReentry, LoopingSequenceRewindsItsSteps) {
+  Engine engine;
+  TweenEngine& tw = engine.tweens();
+  float v = -1;
+  int calls = 0, done = 0;
+  tw.Sequence()
+      .Append(tw.Float(0, 1, 1, [&](float x) { v = x; }).SetEase(Ease::Linear))
+      .AppendCallback([&] { ++calls; })
+      .SetLoops(2)
+      .OnComplete([&] { ++done; });
+  engine.Step(0.5f);
+  EXPECT_NEAR(v, 0.5f, 1e-4f);
+  engine.Step(0.75f);  // 1.25: second pass
+  EXPECT_EQ(calls, 1);
+  EXPECT_NEAR(v, 0.25f, 1e-4f);
+  engine.Step(1.0f);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(done, 1);
+  EXPECT_FLOAT_EQ(v, 1.0f);
+}
+
+}  // namespace
+}  // namespace kestrio
