@@ -27,6 +27,8 @@ class AudioBackend;
 enum class AudioOutput { None, Device, File };
 
 struct AudioConfig {
+  AudioConfig() = default;
+  AudioConfig(AudioOutput o, std::string path = {}) : output(o), filePath(std::move(path)) {}
   AudioOutput output = AudioOutput::None;
   std::string filePath;  // File: the WAV to write (replaced if it exists)
 };
