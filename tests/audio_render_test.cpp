@@ -157,6 +157,38 @@ TEST_F(AudioRenderTest, LoopKeepsSoundingAndStopSilencesAtOnce) {
   EXPECT_EQ(test::Peak(test::Channel(pcm, 1, 1.51, 2.0)), 0.0);
 }
 
+TEST_F(AudioRenderTest, SeeksPausesAndDisablingAreHeard) {
+  // First half 300 Hz, second half 700 Hz: what is heard tells the position.
+  std::vector<float> pcm(44100);
+  for (std::size_t i = 0; i < pcm.size(); ++i)
+    pcm[i] = 0.4f * static_cast<float>(std::sin(2 * M_PI * (i < 22050 ? 300 : 700) * i / 44100.0));
+  AudioClip twoTone("two-tone", 1, 44100, std::move(pcm));
+  AudioSource& s = MakeSource(&twoTone);
+  s.SetTime(0.5f);
+  s.Play();
+  Run(0.25);  // 0.5 .. 0.75 of the clip
+  s.Stop();
+  s.Play();
+  Run(0.25);  // 0 .. 0.25
+  s.Pause();
+  Run(0.25);  // silent
+  s.UnPause();
+  Run(0.25);  // 0.25 .. 0.5
+  s.SetEnabled(false);
+  Run(0.25);  // silent
+  s.SetEnabled(true);
+  Run(0.25);  // 0.5 .. 0.75
+  wav::Pcm out = Finish();
+  struct Window { double from; const char* heard; };
+  const Window windows[] = {{0.0, "high"}, {0.25, "low"}, {0.5, "none"}, {0.75, "low"}, {1.0, "none"}, {1.25, "high"}};
+  for (const Window& w : windows) {
+    auto x = test::Channel(out, 0, w.from + 0.03, w.from + 0.22);
+    double low = test::ToneLevel(x, 300, 44100), high = test::ToneLevel(x, 700, 44100);
+    std::string heard = low > 0.05 && high < 0.01 ? "low" : high > 0.05 && low < 0.01 ? "high" : test::Peak(x) == 0 ? "none" : "mixed";
+    EXPECT_EQ(heard, w.heard) << "window at " << w.from << "s: low " << low << ", high " << high;
+  }
+}
+
 TEST_F(AudioRenderTest, MasterVolumeAndMuteApplyToEverySource) {
   AudioSource& s = MakeSource(sine.get());
   s.loop = true;
