@@ -42,7 +42,7 @@ class AudioSource : public ComponentOf<AudioSource> {
   // Play restarts the clip from the start, cutting off what this source was
   // playing; on a stopped source it starts from time() (0 unless SetTime was
   // called since). A disabled source keeps its state: it is silent and not
-  // isPlaying() until enabled again, when it resumes.
+  // isPlaying() until enabled again, when it resumes; its one-shots stop.
   void Play();
   void Stop();     // also stops this source's one-shots; time() returns to 0
   void Pause();
