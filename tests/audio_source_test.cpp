@@ -263,6 +263,33 @@ TEST(WavDecode, RejectsMalformedFiles) {
   }
 }
 
+TEST(WavDecode, SurvivesEveryTruncationAndByteDamage) {
+  // A file with an odd-sized chunk before the data, cut at every length and
+  // with each header byte flipped: decoding fails cleanly or yields at most
+  // the frames present (the sanitizer builds catch any read past the end).
+  std::vector<uint8_t> bytes = WavBytes(1, 2, 44100, 16, {1, 0, 2, 0, 3, 0, 4, 0});
+  std::vector<uint8_t> extra = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  bytes.insert(bytes.begin() + 36, extra.begin(), extra.end());
+  bytes[4] += static_cast<uint8_t>(extra.size());
+  wav::Pcm pcm;
+  ASSERT_TRUE(wav::Decode(bytes.data(), bytes.size(), pcm, nullptr));
+  ASSERT_EQ(pcm.frames(), 2u);
+  for (std::size_t n = 0; n <= bytes.size(); ++n) {
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + n);
+    if (wav::Decode(cut.data(), cut.size(), pcm, nullptr)) {
+      EXPECT_LE(pcm.frames(), 2u) << n;
+    }
+  }
+  for (std::size_t i = 0; i < 56; ++i)
+    for (uint8_t v : {uint8_t(0), uint8_t(0xFF), uint8_t(0x80)}) {
+      std::vector<uint8_t> damaged = bytes;
+      damaged[i] = v;
+      if (wav::Decode(damaged.data(), damaged.size(), pcm, nullptr)) {
+        EXPECT_LE(pcm.frames(), 4u) << i;
+      }
+    }
+}
+
 TEST(WavDecode, TruncatedDataKeepsTheWholeFramesPresent) {
   // An interrupted writer: the header claims more data than the file holds.
   auto bytes = WavBytes(1, 2, 44100, 16, {1, 0, 2, 0, 3, 0, 4, 0, 5});
