@@ -192,7 +192,7 @@ class FileBackend : public OpenALBackend {
       return false;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE,
+                                 ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,
                                  ALC_MONO_SOURCES, channels, ALC_STEREO_SOURCES, channels, 0};
     if (!Init(device_, attributes, channels, error)) return false;
     file_ = std::fopen(path.c_str(), "wb");
