@@ -21,7 +21,8 @@ namespace {
 
 std::vector<std::string> MemberNames(const std::string& text) {
   std::vector<std::string> names;
-  for (auto& [key, value] : nlohmann::ordered_json::parse(text).items()) names.push_back(key);
+  const auto parsed = nlohmann::ordered_json::parse(text);
+  for (auto& [key, value] : parsed.items()) names.push_back(key);
   return names;
 }
 
