@@ -43,7 +43,7 @@ struct DeviceState {
   int systemMemoryMB = 4096;
   Vec3 acceleration{0, 0, -1};  // device tilt, in the landscape frame the game uses
   bool hasAccelerometer = false;
-  bool backPressedThisFrame = false;
+  bool backPressedThisFrame = false;  // set before a Step by the window layer; cleared at its end
   std::vector<std::string> openedUrls;  // every OpenURL, newest last
   bool quitRequested = false;
 };
@@ -153,6 +153,7 @@ class Engine {
   void RunRoutines();
   void RunTriggers();
   void RunStarts();
+  void RunPhase(std::vector<Component*>& list, uint8_t skipBit, void (Component::*callback)());
 
   EngineConfig config_;
   TimeState time_;
