@@ -4,14 +4,9 @@
 #include <initializer_list>
 #include <vector>
 
-namespace kestrio {
+#include "platform/Curve.h"  // Keyframe
 
-struct Keyframe {
-  float time = 0;
-  float value = 0;
-  float inTangent = 0;   // slope arriving at the key (value per unit of time)
-  float outTangent = 0;  // slope leaving the key
-};
+namespace kestrio {
 
 struct CurvePoint {
   float time = 0;
