@@ -6,6 +6,7 @@ set(KESTRIO_SOUND_NAMES
 
 add_executable(kestrio_synth ${CMAKE_CURRENT_SOURCE_DIR}/synth.cpp ${CMAKE_SOURCE_DIR}/src/platform/WavFile.cpp)
 target_include_directories(kestrio_synth PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(kestrio_synth PRIVATE -O2)  # stays quick in Debug builds too
 
 set(KESTRIO_SOUND_FILES "")
 foreach(name ${KESTRIO_SOUND_NAMES})
