@@ -1,0 +1,19 @@
+#pragma once
+// The race scene "GameLevel": the race flow manager with its input (and the
+// autopilot when asked), the HUD, the sound manager, the main camera, the
+// crash head, the bike models and then the road world.
+namespace kestrio {
+
+class Engine;
+
+struct GameLevelOptions {
+  bool autopilot = false;
+  bool acceptContinue = false;  // answer to the continue offer until the HUD has its own
+};
+
+// Registers "GameLevel" and the "Bikes/<dispName>" models of the catalogue.
+void RegisterGameLevelScene(Engine& engine, GameLevelOptions options = {});
+// Creates the run-long service managers when the shell has not (kept across scenes).
+void EnsureServiceManagers(Engine& engine);
+
+}  // namespace kestrio
