@@ -25,6 +25,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   bool comboObject = false; // combo display shown
   bool crashScreen = false;
   bool ads = false;         // continue offer open
+  float adsAlpha = 1;       // its group opacity
   bool timeCounter = false; // countdown text shown
   int countdownValue = 0;   // 3, 2, 1 while counting
 
@@ -37,6 +38,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   NextAction nextAction = NextAction::None;
   bool popPlayInteractable = true;
   float currentPower = 0, neededPower = 0;
+  int powerBalance = 0;
   bool powerNeeded = false;        // "needed" (true) or "recommended" (false)
   int announcedBike = -1;          // bike shown in the unlock popup
 
@@ -48,7 +50,9 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
 
   // What was asked of the HUD.
   int crashCalls = 0, continueCalls = 0, missionCompleteCalls = 0, nextMissionCalls = 0, homeCalls = 0;
-  bool resultDone = false;
+  int overtakePopups = 0, rewardCalls = 0;
+  bool objective = false;   // the objective banner is up
+  bool hidden = false;      // the banner's dismissal has begun
 
   // Race figures recorded by the result step for the summary.
   struct Result {
@@ -73,15 +77,25 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   // The fail button of the no-internet popup.
   void PopFail();
 
+  // Dismisses the banner and, when it has left, starts the race clock.
+  void HideObjective();
+  // The first race's control tutorial: unlocks steering.
+  void StartFTUE();
+
   void OnCreate() override;
   void OnFirstEnable() override;
+  void OnPhysicsStep() override;
   void OnDestroyed() override;
 
  private:
   Routine BannerTimer(float seconds);
-  Routine Countdown();
+  Routine AfterBanner();
+  Routine EndlessBanner();
+  Routine LeadIn(float delay);
+  Routine Countdown(float delay);
   Routine OfferRoutine();
-  Routine bannerRoutine_, countdownRoutine_, offerRoutine_;
+  Routine PressFail();
+  Routine bannerRoutine_, afterBannerRoutine_, leadInRoutine_, countdownRoutine_, offerRoutine_, failRoutine_;
   bool adsResponse_ = false;
   bool duplicate_ = false;
 };

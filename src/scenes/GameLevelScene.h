@@ -8,11 +8,15 @@ class Engine;
 
 struct GameLevelOptions {
   bool autopilot = false;
-  bool acceptContinue = false;  // answer to the continue offer until the HUD has its own
+  float autopilotMistakes = -1;  // chance per decision of a deliberate slip; negative keeps the default
+  bool acceptContinue = false;   // answer to the continue offer until the HUD has its own
+  bool advertPays = true;        // whether a rewarded advert pays out
 };
 
-// Registers "GameLevel" and the "Bikes/<dispName>" models of the catalogue.
+// Registers "GameLevel"; building it registers the "Bikes/<dispName>" models of the catalogue.
 void RegisterGameLevelScene(Engine& engine, GameLevelOptions options = {});
+// The "Bikes/<dispName>" model of every bike of the catalogue (needs the bike manager).
+void RegisterBikeModels(Engine& engine);
 // Creates the run-long service managers when the shell has not (kept across scenes).
 void EnsureServiceManagers(Engine& engine);
 
