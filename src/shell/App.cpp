@@ -17,6 +17,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "scenes/PersistentObjects.h"
+#include "shell/AppSession.h"
 #include "shell/CommandLine.h"
 
 namespace kestrio {
@@ -50,29 +51,47 @@ bool ResolveDataDir(const Options& opts, std::string& dir, std::string& error) {
   return true;
 }
 
-// Runs frames until every persistent manager has taken its first-enable step.
-void StartPersistentObjects(Engine& engine) {
-  CreateBaseManager(engine);
-  engine.Step(1.0f / 60.0f);
-}
-
-void PrintSummary() {
+// Until the race and the window are wired in: start the managers (which
+// writes a fresh install's defaults) and report what the save holds.
+int RunSummary(AppSession& session) {
+  std::unique_ptr<Engine> engine = CreateGameEngine(session);
   const BaseManager* base = BaseManager::Instance();
   const BikeManager* bikes = BikeManager::Instance();
   const MissionManager* missions = MissionManager::Instance();
   if (!base || !bikes || !missions) {
-    std::printf("kestrio %s: the persistent managers did not start\n", KESTRIO_VERSION);
-    return;
+    std::fprintf(stderr, "kestrio: the persistent managers did not start\n");
+    return 1;
   }
   const UserStats& s = base->stats;
   std::printf("kestrio %s\n", KESTRIO_VERSION);
   std::printf("profile: level %d, coins %d, races %d, best score %d\n", s.level, s.reward, s.count, s.highscore);
-  const std::string bikeName = bikes->data ? bikes->data->name : std::string("-");
-  std::printf("bike: %d of %d (%s)\n", bikes->curBike + 1, bikes->bikeCount(), bikeName.c_str());
+  std::printf("bike: %d of %d (%s)\n", bikes->curBike + 1, bikes->bikeCount(), bikes->data->name.c_str());
   std::printf("mission: %d of %d\n", missions->curMission + 1, missions->missionCount());
+  engine->Quit();
+  return 0;
 }
 
 }  // namespace
+
+AppSession::AppSession() = default;
+
+AppSession::~AppSession() {
+  if (store) store->Checkpoint();
+  store.reset();
+  log::CloseFile();
+}
+
+std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
+  EngineConfig config;
+  config.seed = session.options.seed;
+  config.headless = true;  // the window layer sets this from --headless once it exists
+  config.dataDir = session.dataDir;
+  auto engine = std::make_unique<Engine>(config);
+  engine->SetStore(session.store.get());
+  CreateBaseManager(*engine);
+  engine->Step(1.0f / 60.0f);  // first-enable steps: load the save or write the defaults
+  return engine;
+}
 
 int RunApp(int argc, char** argv) {
   // 1. Command line.
@@ -82,63 +101,43 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "kestrio: %s\nTry 'kestrio --help' for the options.\n", parsed.error.c_str());
     return 2;
   }
-  const Options& opts = parsed.options;
-  if (opts.help) {
+  if (parsed.options.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
-  if (opts.version) {
+  if (parsed.options.version) {
     std::printf("kestrio %s\n", KESTRIO_VERSION);
     return 0;
   }
 
+  AppSession session;
+  session.options = parsed.options;
+
   // 2. Data folder and log.
-  std::string dataDir, error;
-  if (!ResolveDataDir(opts, dataDir, error)) {
+  std::string error;
+  if (!ResolveDataDir(session.options, session.dataDir, error)) {
     std::fprintf(stderr, "kestrio: %s\n", error.c_str());
     return 1;
   }
-  log::OpenFile(dataDir + "/" + kLogFile);
+  log::OpenFile(session.dataDir + "/" + kLogFile);
 
-  // 3. Content, checked before the save is touched: a broken build must not
-  //    write a half-built collection over a good save.
+  // 3. Content, checked before the save is opened: broken content must not
+  //    build a half-empty collection over a good save.
   if (auto problem = CheckCatalogue()) {
     std::fprintf(stderr, "kestrio: broken game data: %s\n", problem->c_str());
     log::Error("broken game data: " + *problem);
-    log::CloseFile();
     return 1;
   }
 
-  // 4. Store and engine.
-  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataDir + "/" + kStoreFile);
-  if (!store) {
-    std::fprintf(stderr, "kestrio: cannot open the save in %s\n", dataDir.c_str());
-    log::CloseFile();
+  // 4. The save.
+  session.store = KeyValueStore::Open(session.dataDir + "/" + kStoreFile);
+  if (!session.store) {
+    std::fprintf(stderr, "kestrio: cannot open the save in %s\n", session.dataDir.c_str());
     return 1;
   }
-  int status = 0;
-  {
-    EngineConfig config;
-    config.seed = opts.seed;
-    config.headless = true;  // no window yet
-    config.dataDir = dataDir;
-    Engine engine(config);
-    engine.SetStore(store.get());
 
-    // 5. Persistent managers: load the save or write the fresh-install defaults.
-    StartPersistentObjects(engine);
-
-    // 6. Mode.
-    PrintSummary();
-
-    engine.Quit();
-  }
-
-  // 7. Fold the write-ahead log into the file so the save is one file at rest.
-  store->Checkpoint();
-  store.reset();
-  log::CloseFile();
-  return status;
+  // 5. The mode.
+  return RunSummary(session);
 }
 
 }  // namespace kestrio
