@@ -163,8 +163,9 @@ std::optional<std::string> CheckMission(const std::string& asset, const MissionD
     if (b.unlockLevel <= index) best = std::max({best, b.ui_speed, b.ui_speedUpgrade});
   if (m.neededPower > best)
     return Problem(asset, "neededPower",
-                   Num(m.neededPower) + " is more than any bike available by mission " + std::to_string(index + 1) +
-                       " reaches (" + (best < 0 ? std::string("none available") : "best " + Num(best)) + ")");
+                   Num(m.neededPower) + " is more than the best bike available by mission " +
+                       std::to_string(index + 1) + " can reach (" +
+                       (best < 0 ? std::string("no bike is available") : Num(best)) + ")");
   return std::nullopt;
 }
 

@@ -26,6 +26,8 @@ GameObject& CreateBaseManager(Engine& engine, const Catalogue& catalogue) {
     ux.AddComponent<UserExperienceManager>();
   }
 
+  // The persistent object is made once per run; a scene that asks again gets it back.
+  if (BaseManager* existing = BaseManager::Instance()) return existing->gameObject();
   GameObject& base = engine.CreateObject(BaseManager::kObjectName);
   base.AddComponent<BaseManager>();
   // Configured now; the catalogues are read (or the save loaded) when first enabled.

@@ -8,7 +8,8 @@ class Engine;
 class GameObject;
 struct Catalogue;
 
-// Configures the bike and mission managers from the catalogue asset.
+// Configures the bike and mission managers from the catalogue asset. When the
+// object already exists (a second visit to the scene) it is returned as it is.
 GameObject& CreateBaseManager(Engine& engine);
 GameObject& CreateBaseManager(Engine& engine, const Catalogue& catalogue);
 
