@@ -84,7 +84,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   head.AddComponent<RigidBody>().useGravity = false;
 
   const MissionManager* mm = MissionManager::Instance();
-  BuildRoadWorld(engine, mm && mm->_isEndless);
+  if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ struct GameLevelOptions {
   float autopilotMistakes = -1;  // chance per decision of a deliberate slip; negative keeps the default
   bool acceptContinue = false;   // answer to the continue offer until the HUD has its own
   bool advertPays = true;        // whether a rewarded advert pays out
+  bool world = true;             // the road world (tests of the bike alone leave it out)
 };
 
 // Registers "GameLevel"; building it registers the "Bikes/<dispName>" models of the catalogue.
