@@ -68,6 +68,7 @@ int RunSummary(AppSession& session) {
   std::printf("profile: level %d, coins %d, races %d, best score %d\n", s.level, s.reward, s.count, s.highscore);
   std::printf("bike: %d of %d (%s)\n", bikes->curBike + 1, bikes->bikeCount(), bikes->data->name.c_str());
   std::printf("mission: %d of %d\n", missions->curMission + 1, missions->missionCount());
+  std::printf("catalogue: %zu bikes, %zu missions\n", bikes->bikeUI.size(), missions->missionList.size());
   engine->Quit();
   return 0;
 }
@@ -131,6 +132,7 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
   log::OpenFile(session.dataDir + "/" + kLogFile);
+  log::Info(std::string("kestrio ") + KESTRIO_VERSION + ", data folder " + session.dataDir);
 
   // 3. Content, checked before the save is opened: broken content must not
   //    build a half-empty collection over a good save.
