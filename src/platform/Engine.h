@@ -138,6 +138,22 @@ class Engine {
   struct Internals;
 
  private:
+  void BeginCreation();
+  void EndCreation();
+  GameObject& CopyTree(const GameObject& src, GameObject* parent);
+  void UpdateLive(Component& c, bool activeInHierarchy);
+  void PropagateActive(GameObject& o, bool parentActive);
+  void MarkDestroyed(GameObject& o);
+  void CollectDying(GameObject& o);
+  void ProcessDestroyQueue();
+  void SwitchScene(const std::string& name);
+  void ProcessScenes();
+  void ResumeRoutine(std::size_t index);
+  void CompactRoutines();
+  void RunRoutines();
+  void RunTriggers();
+  void RunStarts();
+
   EngineConfig config_;
   TimeState time_;
   DeviceState device_;
