@@ -25,6 +25,18 @@ std::string_view KeyName(Key key) {
   return i < std::size(kKeyNames) ? kKeyNames[i] : std::string_view("?");
 }
 
+Vec3 SensorToGameAcceleration(const Vec3& v, ScreenOrientation orientation) {
+  constexpr float kGravity = 9.80665f;
+  Vec3 screen = v;
+  switch (orientation) {
+    case ScreenOrientation::LandscapeRightUp: screen = Vec3(-v.y, v.x, v.z); break;
+    case ScreenOrientation::LandscapeLeftUp: screen = Vec3(v.y, -v.x, v.z); break;
+    case ScreenOrientation::PortraitFlipped: screen = Vec3(-v.x, -v.y, v.z); break;
+    case ScreenOrientation::Portrait: break;
+  }
+  return -screen / kGravity;
+}
+
 Input& Input::Global() {
   static Input input;
   return input;

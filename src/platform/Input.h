@@ -47,6 +47,16 @@ struct ControllerState {
   ButtonState a, b, start, back;
 };
 
+// How the screen is turned relative to the device's natural (portrait) axes.
+enum class ScreenOrientation { Portrait, PortraitFlipped, LandscapeRightUp, LandscapeLeftUp };
+
+// Converts an accelerometer reading (m/s^2, natural device axes, reaction
+// to gravity: flat face up reads +9.8 z) into the game's acceleration (g
+// units in screen axes pointing with gravity: flat face up is (0, 0, -1)),
+// so tilting the right edge of the screen down gives positive x in either
+// landscape orientation.
+Vec3 SensorToGameAcceleration(const Vec3& sensor, ScreenOrientation orientation);
+
 class Input {
  public:
   static constexpr int kMaxPointers = 11;  // mouse + ten fingers

@@ -1,5 +1,6 @@
 #include "platform/Model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -37,6 +38,7 @@ struct Builder {
   void Triangle(uint32_t a, uint32_t b, uint32_t c, const Vec3& worldHint) {
     const Vec3& pa = mesh.vertices[a].position;
     Vec3 n = glm::cross(mesh.vertices[b].position - pa, mesh.vertices[c].position - pa);
+    if (glm::dot(n, n) < 1e-14f) return;  // collapsed corner (a wedge's nose)
     if (glm::dot(n, worldHint) < 0) std::swap(b, c);
     mesh.indices.insert(mesh.indices.end(), {a, b, c});
   }
@@ -189,7 +191,7 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
   };
 
   std::size_t pos = 0;
-  while (pos <= text.size()) {
+  while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
@@ -197,10 +199,7 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
     ++lineNo;
     if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     auto f = Split(line);
-    if (f.empty()) {
-      if (end == text.size()) break;
-      continue;
-    }
+    if (f.empty()) continue;
 
     if (f[0] == "repeat") {
       if (repeatLine) return fail("repeat must be followed by a primitive");
@@ -264,13 +263,15 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
     repeatCount = 1;
     repeatStep = Vec3(0, 0, 0);
     repeatLine = 0;
-    if (end == text.size()) break;
   }
   if (repeatLine) {
     lineNo = repeatLine;
     return fail("repeat must be followed by a primitive");
   }
-  if (mesh.vertices.empty()) return fail("no primitives");
+  if (mesh.vertices.empty()) {
+    lineNo = std::max(lineNo, 1);
+    return fail("no primitives");
+  }
 
   mesh.boundsMin = mesh.boundsMax = mesh.vertices[0].position;
   for (auto& vert : mesh.vertices) {

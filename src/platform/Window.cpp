@@ -193,28 +193,15 @@ void Window::UpdateAccelerometer() {
   if (!impl_->accelerometer) return;
   float v[3] = {0, 0, 0};
   if (SDL_SensorGetData(impl_->accelerometer, v, 3) != 0) return;
-  // The sensor reports m/s^2 in the device's natural (portrait) axes with
-  // the reaction to gravity; the game wants g units pointing with gravity
-  // in the screen's axes, so tilting the right edge down reads positive x.
-  float sx = v[0], sy = v[1];
+  ScreenOrientation o = ScreenOrientation::Portrait;
   int display = SDL_GetWindowDisplayIndex(impl_->window);
   switch (SDL_GetDisplayOrientation(display < 0 ? 0 : display)) {
-    case SDL_ORIENTATION_LANDSCAPE:  // natural right edge up
-      sx = -v[1];
-      sy = v[0];
-      break;
-    case SDL_ORIENTATION_LANDSCAPE_FLIPPED:  // natural left edge up
-      sx = v[1];
-      sy = -v[0];
-      break;
-    case SDL_ORIENTATION_PORTRAIT_FLIPPED:
-      sx = -v[0];
-      sy = -v[1];
-      break;
-    default:
-      break;
+    case SDL_ORIENTATION_LANDSCAPE: o = ScreenOrientation::LandscapeRightUp; break;
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: o = ScreenOrientation::LandscapeLeftUp; break;
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED: o = ScreenOrientation::PortraitFlipped; break;
+    default: break;
   }
-  engine_.device().acceleration = Vec3(-sx, -sy, -v[2]) / SDL_STANDARD_GRAVITY;
+  engine_.device().acceleration = SensorToGameAcceleration(Vec3(v[0], v[1], v[2]), o);
 }
 
 void Window::HandleEvent(const void* raw) {
