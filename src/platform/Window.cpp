@@ -232,6 +232,7 @@ void Window::HandleEvent(const void* raw) {
       SetPaused(minimised_ || focusLost_);
       break;
     case SDL_WINDOWEVENT:
+      if (e.window.windowID != SDL_GetWindowID(impl_->window)) break;  // a window closed earlier
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: device.quitRequested = true; break;
         case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
@@ -382,6 +383,8 @@ bool Window::RunFrame() {
   Present();
   return !engine_.device().quitRequested;
 }
+
+uint32_t Window::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 
 bool Window::SaveScreenshot(const std::string& path) {
   if (!ok_) return false;

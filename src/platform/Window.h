@@ -10,6 +10,7 @@
 //     window.Present();                       // swap, then sleep to the cap
 //   }
 // or simply window.RunFrame() in the loop, which does the three steps.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,7 @@ class Window {
   int height() const;
   bool vsyncActive() const { return vsyncActive_; }
   bool paused() const { return paused_; }
+  uint32_t windowId() const;  // SDL's id, carried by this window's events
 
   Renderer& renderer() { return *renderer_; }
   Input& input() { return Input::Global(); }
