@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/Assets.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -387,6 +389,25 @@ bool Renderer::Preload(std::string_view modelPath) {
   return impl_->meshes[static_cast<std::size_t>(id)].loaded;
 }
 
+int Renderer::PreloadFolder(std::string_view folder) {
+  if (!impl_->ok) return 0;
+  int loaded = 0;
+  std::error_code ec;
+  for (const auto& root : assets::SearchRoots()) {
+    std::filesystem::path base = std::filesystem::path(root) / std::string(folder);
+    if (!std::filesystem::is_directory(base, ec)) continue;
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (it->path().extension() != ".mdl") continue;
+      std::filesystem::path rel = std::filesystem::relative(it->path(), root, ec);
+      if (ec) continue;
+      rel.replace_extension();
+      if (Preload(rel.generic_string())) ++loaded;
+    }
+  }
+  return loaded;
+}
+
 void Renderer::Clear(int width, int height, const Color& color) {
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
@@ -400,7 +421,10 @@ void Renderer::Render(Engine& engine, int width, int height) {
   Camera* cam = Camera::Main(engine);
   if (!cam) {
     r.stats = {};
-    if (r.ok && width > 0 && height > 0) Clear(width, height, Color(0.05f, 0.05f, 0.07f, 1));
+    if (r.ok && width > 0 && height > 0) {
+      Clear(width, height, Color(0.05f, 0.05f, 0.07f, 1));
+      LeaveState();
+    }
     return;
   }
   BeginScene(cam->view(), width, height);
@@ -609,7 +633,17 @@ void Renderer::EndScene() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  LeaveState();
+}
+
+// What the overlay and the next frame can count on.
+void Renderer::LeaveState() {
   glBindVertexArray(0);
+  glUseProgram(0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path, int width, int height) {

@@ -90,6 +90,9 @@ class Renderer {
 
   // Loads a model now rather than on its first draw; false if it cannot be loaded.
   bool Preload(std::string_view modelPath);
+  // Loads every .mdl under a folder of the asset roots ("models"), so no
+  // model is read from disk in the middle of a race. Returns how many loaded.
+  int PreloadFolder(std::string_view folder);
 
   // Reads back the current framebuffer (after drawing, before the swap) and
   // writes a PNG, rows flipped to top-first. False on failure, logged.
@@ -98,6 +101,7 @@ class Renderer {
   struct Impl;
 
  private:
+  void LeaveState();
   std::unique_ptr<Impl> impl_;
 };
 

@@ -126,7 +126,12 @@ Window::Window(Engine& engine, WindowConfig config)
     error_ = renderer_->error();
     return;
   }
-  engine_.SetDrawHook([this](Engine& e) { renderer_->Render(e, width(), height()); });
+  renderer_->PreloadFolder("models");
+  engine_.SetDrawHook([this](Engine& e) {
+    const int w = width(), h = height();
+    renderer_->Render(e, w, h);
+    if (overlay_) overlay_(e, w, h);
+  });
 
   // Controllers already plugged in arrive as device-added events.
   if (impl_->subsystems & SDL_INIT_SENSOR) {

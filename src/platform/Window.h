@@ -11,6 +11,7 @@
 //   }
 // or simply window.RunFrame() in the loop, which does the three steps.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,9 @@ class Window {
   uint32_t windowId() const;  // SDL's id, carried by this window's events
 
   Renderer& renderer() { return *renderer_; }
+  // Drawn after the 3D scene in the same frame (the HUD and menus). GL state
+  // on entry: depth test and face culling on, blending off; set what you need.
+  void SetOverlay(std::function<void(Engine&, int width, int height)> overlay) { overlay_ = std::move(overlay); }
   Input& input() { return Input::Global(); }
 
   // Writes the back buffer as a PNG: call after the frame's draw (after
@@ -92,6 +96,7 @@ class Window {
   unsigned long long lastPresent_ = 0;
   int appliedSleepTimeout_ = 0;
   std::unique_ptr<Renderer> renderer_;
+  std::function<void(Engine&, int, int)> overlay_;
   std::unique_ptr<Impl> impl_;
 };
 
