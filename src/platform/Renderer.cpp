@@ -155,6 +155,7 @@ struct GpuMesh {
   Vec3 centre{0, 0, 0};
   float radius = 0;
   std::vector<InstanceData> instances;  // this frame; capacity kept
+  std::vector<InstanceData> mirrored;   // drawn with the other winding (negative scale)
 };
 
 GLuint Compile(GLenum type, const char* src, std::string& err) {
@@ -224,7 +225,7 @@ struct Renderer::Impl {
 
   std::vector<GpuMesh> meshes;
   std::unordered_map<std::string, int> meshByPath;
-  std::vector<int> opaqueOrder, particleOrder;  // meshes with instances this frame
+  std::vector<int> opaqueOrder, mirroredOrder, particleOrder;  // meshes with instances this frame
 
   // The frame being built.
   bool inScene = false;
@@ -236,7 +237,7 @@ struct Renderer::Impl {
   int MeshFor(const std::string& path);
   void Push(int id, const Mat4& model, const Color& tint, float scheme, bool tintAll, bool particle);
   bool Upload(GpuMesh& gm, const ModelMesh& mesh);
-  void Draw(GpuMesh& gm, std::size_t firstInstance);
+  void Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, std::size_t firstInstance);
 };
 
 int Renderer::Impl::MeshFor(const std::string& path) {
@@ -286,7 +287,7 @@ bool Renderer::Impl::Upload(GpuMesh& gm, const ModelMesh& mesh) {
   return true;
 }
 
-void Renderer::Impl::Draw(GpuMesh& gm, std::size_t firstInstance) {
+void Renderer::Impl::Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, std::size_t firstInstance) {
   glBindVertexArray(gm.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   const std::size_t base = firstInstance * sizeof(InstanceData);
@@ -298,9 +299,9 @@ void Renderer::Impl::Draw(GpuMesh& gm, std::size_t firstInstance) {
   glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                         reinterpret_cast<void*>(base + offsetof(InstanceData, scheme)));
   glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
-                          static_cast<GLsizei>(gm.instances.size()));
+                          static_cast<GLsizei>(batch.size()));
   ++stats.drawCalls;
-  stats.triangles += static_cast<long>(gm.indexCount / 3) * static_cast<long>(gm.instances.size());
+  stats.triangles += static_cast<long>(gm.indexCount / 3) * static_cast<long>(batch.size());
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
@@ -490,8 +491,12 @@ void Renderer::BeginScene(const CameraView& cv, int width, int height) {
   glm::mat4 m = glm::transpose(r.viewProj);
   r.planes = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
   for (auto& p : r.planes) p /= glm::length(Vec3(p));
-  for (auto& mesh : r.meshes) mesh.instances.clear();
+  for (auto& mesh : r.meshes) {
+    mesh.instances.clear();
+    mesh.mirrored.clear();
+  }
   r.opaqueOrder.clear();
+  r.mirroredOrder.clear();
   r.particleOrder.clear();
   r.inScene = true;
 }
@@ -509,7 +514,9 @@ void Renderer::Impl::Push(int id, const Mat4& model, const Color& tint, float sc
         return;
       }
   }
-  if (gm.instances.empty()) (particle ? particleOrder : opaqueOrder).push_back(id);
+  const bool mirror = !particle && glm::determinant(glm::mat3(model)) < 0;
+  auto& batch = mirror ? gm.mirrored : gm.instances;
+  if (batch.empty()) (particle ? particleOrder : mirror ? mirroredOrder : opaqueOrder).push_back(id);
   InstanceData d;
   const float* mp = glm::value_ptr(model);
   std::copy(mp, mp + 16, d.model);
@@ -520,7 +527,7 @@ void Renderer::Impl::Push(int id, const Mat4& model, const Color& tint, float sc
   d.scheme = scheme;
   d.tintAll = tintAll ? 1.0f : 0.0f;
   d.pad[0] = d.pad[1] = 0;
-  gm.instances.push_back(d);
+  batch.push_back(d);
   if (particle) ++stats.particles;
   else ++stats.instances;
 }
@@ -542,14 +549,14 @@ void Renderer::EndScene() {
   // One upload for the frame, buckets back to back.
   std::size_t total = 0;
   for (int id : r.opaqueOrder) total += r.meshes[static_cast<std::size_t>(id)].instances.size();
+  for (int id : r.mirroredOrder) total += r.meshes[static_cast<std::size_t>(id)].mirrored.size();
   for (int id : r.particleOrder) total += r.meshes[static_cast<std::size_t>(id)].instances.size();
   glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
   if (total > r.instanceCapacity) r.instanceCapacity = std::max<std::size_t>(total + total / 2, 1024);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.instanceCapacity * sizeof(InstanceData)), nullptr,
                GL_STREAM_DRAW);
   std::size_t offset = 0;
-  auto upload = [&](int id) {
-    auto& inst = r.meshes[static_cast<std::size_t>(id)].instances;
+  auto upload = [&](const std::vector<InstanceData>& inst) {
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(InstanceData)),
                     static_cast<GLsizeiptr>(inst.size() * sizeof(InstanceData)), inst.data());
     std::size_t at = offset;
@@ -596,8 +603,16 @@ void Renderer::EndScene() {
   glUniform1f(r.mu.rim, L.rim);
   glUniform1f(r.mu.unlit, 0);
   for (int id : r.opaqueOrder) {
-    std::size_t at = upload(id);
-    r.Draw(r.meshes[static_cast<std::size_t>(id)], at);
+    GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
+    r.Draw(gm, gm.instances, upload(gm.instances));
+  }
+  if (!r.mirroredOrder.empty()) {
+    glFrontFace(GL_CCW);
+    for (int id : r.mirroredOrder) {
+      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
+      r.Draw(gm, gm.mirrored, upload(gm.mirrored));
+    }
+    glFrontFace(GL_CW);
   }
 
   // Sky where nothing was drawn (depth still at the far plane).
@@ -627,8 +642,8 @@ void Renderer::EndScene() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (int id : r.particleOrder) {
-      std::size_t at = upload(id);
-      r.Draw(r.meshes[static_cast<std::size_t>(id)], at);
+      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
+      r.Draw(gm, gm.instances, upload(gm.instances));
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

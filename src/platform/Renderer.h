@@ -30,8 +30,10 @@ struct LightSettings {
   Color ambientGround{0.32f, 0.30f, 0.26f, 1};
   float specular = 0.25f;
   float rim = 0.12f;
-  float fogStart = 60;       // metres from the eye before fog begins
-  float fogDensity = 0.0042f;  // exp-squared density beyond fogStart
+  // Exp-squared fog beyond fogStart; the defaults hide the far end of the
+  // streamed road (150 m and more ahead) in the horizon colour.
+  float fogStart = 30;
+  float fogDensity = 0.013f;
 };
 
 // What a frame is seen through; Render(engine) fills it from the main camera.

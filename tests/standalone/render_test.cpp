@@ -276,6 +276,17 @@ TEST_F(RenderTest, ViewOverrideDecidesWhatIsSeen) {
   EXPECT_TRUE(IsRoadGrey(back.At(640, 650)));
 }
 
+TEST_F(RenderTest, MirroredObjectsStillShowTheirOutside) {
+  Road(2);
+  GameObject& van = Place("models/vehicles/van", {-1.5625f, 0, 10}, Color(0.2f, 0.4f, 0.9f));
+  const Vec3 rearDoor{-1.5625f + 0.5f, 1.6f, 7.4f};
+  Picture plain(Frame("unmirrored"));
+  van.transform().SetLocalScale({-1, 1, 1});
+  Picture mirrored(Frame("mirrored"));
+  EXPECT_LT(ColourOf(mirrored, rearDoor).DistanceTo(ColourOf(plain, rearDoor)), 0.1f)
+      << ColourOf(plain, rearDoor) << " vs " << ColourOf(mirrored, rearDoor);
+}
+
 TEST_F(RenderTest, NoCameraClearsAndDrawsNothing) {
   Road(2);
   camera->SetEnabled(false);
