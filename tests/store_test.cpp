@@ -170,6 +170,24 @@ void MakeNewerVersion(const std::string& path) {
                 "PRAGMA user_version = 2;");
 }
 
+// A newer build was killed with its last commits still in the log. The log
+// belongs to the moved file: left at the path it would be replayed into the
+// fresh store.
+void MakeNewerVersionWithLeftoverLog(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode = WAL;"
+                         "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+                         "INSERT INTO kv VALUES ('save', 'from the future');"
+                         "PRAGMA user_version = 2;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+}
+
 class BadStoreFile : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(BadStoreFile, IsMovedAsideWithItsBytesAndAFreshStoreIsUsed) {
@@ -177,6 +195,7 @@ TEST_P(BadStoreFile, IsMovedAsideWithItsBytesAndAFreshStoreIsUsed) {
   const std::string path = dir.File("store.db");
   GetParam().make(path);
   const std::string original = ReadFile(path);
+  const std::string originalLog = ReadFile(path + "-wal");
   ASSERT_FALSE(original.empty());
 
   LogCapture capture;
@@ -185,6 +204,7 @@ TEST_P(BadStoreFile, IsMovedAsideWithItsBytesAndAFreshStoreIsUsed) {
     const std::string moved = store->movedAsidePath();
     ASSERT_EQ(moved.rfind(path + ".corrupt-", 0), 0u) << moved;
     EXPECT_EQ(ReadFile(moved), original);
+    EXPECT_EQ(ReadFile(moved + "-wal"), originalLog);
 
     auto lines = capture.Take();
     ASSERT_EQ(lines.size(), 1u);
@@ -204,6 +224,8 @@ TEST_P(BadStoreFile, IsMovedAsideWithItsBytesAndAFreshStoreIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadStoreFile,
                          ::testing::Values(BadFileCase{"Garbage", MakeGarbage, "not a database"},
+                                           BadFileCase{"NewerVersionWithLeftoverLog", MakeNewerVersionWithLeftoverLog,
+                                                       "newer version"},
                                            BadFileCase{"Truncated", MakeTruncated, "malformed"},
                                            BadFileCase{"NewerVersion", MakeNewerVersion, "newer version"}),
                          [](const auto& info) { return std::string(info.param.name); });

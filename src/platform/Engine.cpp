@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <unordered_map>
 
@@ -11,6 +12,8 @@ namespace kestrio {
 
 namespace {
 enum : uint8_t { kSkipFrame = 1, kSkipPhysics = 2, kSkipAfterFrame = 4 };
+
+Engine* gResuming = nullptr;  // the engine whose routine body is running
 
 std::vector<Engine*>& LiveEngines() {
   static std::vector<Engine*> engines;
@@ -34,6 +37,8 @@ struct Engine::Internals {
   };
 
   std::vector<Component*> components;    // live (non-template) components, creation order
+  // Per-frame callback lists; a component leaves a list once it is seen not to override it.
+  std::vector<Component*> physicsList, frameList, afterList;
   std::vector<Component*> pendingStart;  // not yet given OnFirstEnable, creation order
   bool startsDue = false;
   std::vector<TriggerVolume*> volumes;
@@ -41,6 +46,7 @@ struct Engine::Internals {
   std::vector<Pair> contacts, contactsNow, began;
   std::vector<RoutineEntry> routines;
   bool routinesDirty = false;
+  int resuming = 0;  // routine bodies on the stack: their frames must not be freed
 
   int batchDepth = 0;
   std::vector<Component*> batch;
@@ -67,6 +73,9 @@ struct Engine::Internals {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed), in_(new Internals) {
   in_->components.reserve(2048);
+  in_->physicsList.reserve(2048);
+  in_->frameList.reserve(2048);
+  in_->afterList.reserve(2048);
   in_->pendingStart.reserve(1024);
   in_->volumes.reserve(256);
   in_->boxes.reserve(256);
@@ -95,6 +104,8 @@ Engine::~Engine() {
   auto& live = LiveEngines();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
+
+Engine* Engine::RoutineClock() { return gResuming ? gResuming : Current(); }
 
 Engine* Engine::Current() {
   auto& live = LiveEngines();
@@ -167,6 +178,9 @@ void Engine::OnComponentAdded(Component& c) {
   GameObject& o = *c.gameObject_;
   if (o.isTemplate_) return;
   in_->components.push_back(&c);
+  in_->physicsList.push_back(&c);
+  in_->frameList.push_back(&c);
+  in_->afterList.push_back(&c);
   in_->pendingStart.push_back(&c);
   if (auto* tv = dynamic_cast<TriggerVolume*>(&c)) in_->volumes.push_back(tv);
   if (in_->batchDepth > 0) {
@@ -239,15 +253,28 @@ void Engine::ProcessDestroyQueue() {
     in_->dying.clear();
     for (GameObject* r : roots) CollectDying(*r);
     auto& dying = in_->dying;
-    for (std::size_t i = 0; i < dying.size(); ++i)
-      for (auto& c : dying[i]->components_)
-        if (c->liveEnabled_) {
-          c->liveEnabled_ = false;
-          c->OnDisabled();
+    // Callbacks may parent new objects under dying ones: those go too.
+    for (std::size_t done = 0; done < dying.size();) {
+      std::size_t end = dying.size();
+      for (std::size_t i = done; i < end; ++i)
+        for (std::size_t k = 0; k < dying[i]->components_.size(); ++k) {
+          Component* c = dying[i]->components_[k].get();
+          if (c->liveEnabled_) {
+            c->liveEnabled_ = false;
+            c->OnDisabled();
+          }
         }
-    for (std::size_t i = 0; i < dying.size(); ++i)
-      for (auto& c : dying[i]->components_)
-        if (c->created_) c->OnDestroyed();
+      for (std::size_t i = done; i < end; ++i)
+        for (std::size_t k = 0; k < dying[i]->components_.size(); ++k) {
+          Component* c = dying[i]->components_[k].get();
+          if (c->created_) c->OnDestroyed();
+        }
+      done = end;
+      for (std::size_t i = 0; i < end; ++i) {
+        auto& kids = dying[i]->transform_.children_;
+        for (std::size_t k = 0; k < kids.size(); ++k) CollectDying(kids[k]->gameObject());
+      }
+    }
     for (GameObject* o : dying) {
       tweens_.KillOwner(o);
       for (auto& c : o->components_) {
@@ -259,6 +286,8 @@ void Engine::ProcessDestroyQueue() {
     auto deadComp = [](Component* c) { return c->dead_; };
     auto& comps = in_->components;
     comps.erase(std::remove_if(comps.begin(), comps.end(), deadComp), comps.end());
+    for (auto* list : {&in_->physicsList, &in_->frameList, &in_->afterList})
+      list->erase(std::remove_if(list->begin(), list->end(), deadComp), list->end());
     auto& pend = in_->pendingStart;
     pend.erase(std::remove_if(pend.begin(), pend.end(), [](Component* c) { return !c || c->dead_; }), pend.end());
     auto& batch = in_->batch;
@@ -414,7 +443,12 @@ void Engine::ScheduleRoutine(Component& owner, Routine routine) {
 
 void Engine::ResumeRoutine(std::size_t index) {
   Routine::Handle h = in_->routines[index].routine.handle();
+  ++in_->resuming;
+  Engine* outer = gResuming;
+  gResuming = this;
   h.resume();
+  gResuming = outer;
+  --in_->resuming;
   auto& entry = in_->routines[index];
   if (h.promise().finished && entry.alive) {
     entry.alive = false;
@@ -442,7 +476,7 @@ void Engine::StopRoutines(Component& owner) {
 }
 
 void Engine::CompactRoutines() {
-  if (!in_->routinesDirty) return;
+  if (!in_->routinesDirty || in_->resuming > 0) return;
   in_->routinesDirty = false;
   auto& r = in_->routines;
   r.erase(std::remove_if(r.begin(), r.end(), [](const Internals::RoutineEntry& e) { return !e.alive; }), r.end());
@@ -474,7 +508,7 @@ void Engine::RunTriggers() {
   auto& boxes = in_->boxes;
   boxes.resize(vols.size());
   for (std::size_t i = 0; i < vols.size(); ++i)
-    if (vols[i]->liveEnabled_) boxes[i] = {vols[i]->WorldMin(), vols[i]->WorldMax()};
+    if (vols[i]->liveEnabled_) vols[i]->WorldBox(boxes[i].min, boxes[i].max);
   auto& now = in_->contactsNow;
   auto& prev = in_->contacts;
   auto& began = in_->began;
@@ -533,6 +567,21 @@ void Engine::RunStarts() {
   if (any) pend.erase(std::remove(pend.begin(), pend.end(), nullptr), pend.end());
 }
 
+void Engine::RunPhase(std::vector<Component*>& list, uint8_t skipBit, void (Component::*callback)()) {
+  // Components added during the phase wait for the next frame.
+  const std::size_t n = list.size();
+  bool drop = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->liveEnabled_ || !c->started_) continue;
+    (c->*callback)();
+    drop |= (c->skip_ & skipBit) != 0;
+  }
+  if (drop)
+    list.erase(std::remove_if(list.begin(), list.end(), [skipBit](Component* c) { return (c->skip_ & skipBit) != 0; }),
+               list.end());
+}
+
 void Engine::Step(float realDeltaSeconds) {
   if (realDeltaSeconds < 0) realDeltaSeconds = 0;
   in_->inStep = true;
@@ -551,44 +600,24 @@ void Engine::Step(float realDeltaSeconds) {
   const double fixed = t.fixedDeltaTime;
   int steps = 0;
   if (fixed > 0) {
-    while (in_->physicsAccumulator + 1e-7 >= fixed) {
-      in_->physicsAccumulator -= fixed;
-      ++steps;
-    }
-    if (steps > t.maxStepsPerFrame) steps = t.maxStepsPerFrame;
-    if (in_->physicsAccumulator < 0) in_->physicsAccumulator = 0;
+    double due = std::floor((in_->physicsAccumulator + 1e-7) / fixed);
+    in_->physicsAccumulator = std::max(0.0, in_->physicsAccumulator - due * fixed);
+    steps = due > t.maxStepsPerFrame ? t.maxStepsPerFrame : static_cast<int>(due);
   }
-  auto& comps = in_->components;
   for (int s = 0; s < steps; ++s) {
     t.inPhysicsStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    std::size_t n = comps.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = comps[i];
-      if (c->liveEnabled_ && c->started_ && !(c->skip_ & kSkipPhysics)) c->OnPhysicsStep();
-    }
+    RunPhase(in_->physicsList, kSkipPhysics, &Component::OnPhysicsStep);
     if (!in_->volumes.empty()) RunTriggers();
     t.fixedTime += fixed;
     t.inPhysicsStep = false;
     t.deltaTime = scaled;
   }
 
-  {
-    std::size_t n = comps.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = comps[i];
-      if (c->liveEnabled_ && c->started_ && !(c->skip_ & kSkipFrame)) c->OnFrame();
-    }
-  }
+  RunPhase(in_->frameList, kSkipFrame, &Component::OnFrame);
   RunRoutines();
   tweens_.Update(scaled, realDeltaSeconds);
-  {
-    std::size_t n = comps.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = comps[i];
-      if (c->liveEnabled_ && c->started_ && !(c->skip_ & kSkipAfterFrame)) c->OnAfterFrame();
-    }
-  }
+  RunPhase(in_->afterList, kSkipAfterFrame, &Component::OnAfterFrame);
   if (drawHook_) drawHook_(*this);
   ProcessDestroyQueue();
   if (in_->asyncActive || !in_->pendingScene.empty()) ProcessScenes();
@@ -609,7 +638,8 @@ void Engine::Quit() {
   device_.quitRequested = true;
   for (auto& o : objects_)
     if (!o->isTemplate_ && !o->transform_.parent_ && !o->destroyed_) Destroy(*o);
-  if (!in_->inStep) ProcessDestroyQueue();
+  // From inside a frame or a routine the objects go at the end of the frame.
+  if (!in_->inStep && in_->resuming == 0) ProcessDestroyQueue();
 }
 
 void Engine::OpenURL(std::string url) {

@@ -43,7 +43,7 @@ struct DeviceState {
   int systemMemoryMB = 4096;
   Vec3 acceleration{0, 0, -1};  // device tilt, in the landscape frame the game uses
   bool hasAccelerometer = false;
-  bool backPressedThisFrame = false;
+  bool backPressedThisFrame = false;  // set before a Step by the window layer; cleared at its end
   std::vector<std::string> openedUrls;  // every OpenURL, newest last
   bool quitRequested = false;
 };
@@ -71,6 +71,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* Current();  // the most recently constructed live engine
+  static Engine* RoutineClock();  // the engine running a routine body now, else Current()
 
   const EngineConfig& config() const { return config_; }
 
@@ -153,6 +154,7 @@ class Engine {
   void RunRoutines();
   void RunTriggers();
   void RunStarts();
+  void RunPhase(std::vector<Component*>& list, uint8_t skipBit, void (Component::*callback)());
 
   EngineConfig config_;
   TimeState time_;

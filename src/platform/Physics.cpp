@@ -21,6 +21,14 @@ Vec3 TriggerVolume::WorldMax() const {
   return t.position() + center + halfExtents * s;
 }
 
+void TriggerVolume::WorldBox(Vec3& min, Vec3& max) const {
+  const Transform& t = gameObject().transform();
+  Vec3 c = t.position() + center;
+  Vec3 h = halfExtents * glm::abs(t.lossyScale());
+  min = c - h;
+  max = c + h;
+}
+
 bool TriggerVolume::Overlaps(const TriggerVolume& other) const {
   Vec3 a0 = WorldMin(), a1 = WorldMax(), b0 = other.WorldMin(), b1 = other.WorldMax();
   return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
