@@ -57,6 +57,8 @@ struct RenderStats {
 
 class Renderer {
  public:
+  using Stats = RenderStats;
+
   Renderer();  // compiles shaders on the current GL context; check ok()
   ~Renderer();
   Renderer(const Renderer&) = delete;

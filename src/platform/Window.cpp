@@ -312,7 +312,7 @@ void Window::HandleEvent(const void* raw) {
       }
       break;
     case SDL_CONTROLLERAXISMOTION: {
-      if (e.caxis.which != impl_->controllerId) break;
+      if (!impl_->controller || e.caxis.which != impl_->controllerId) break;
       ControllerState& c = in.mutableController();
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: c.leftStickX = StickValue(e.caxis.value); break;
@@ -325,7 +325,7 @@ void Window::HandleEvent(const void* raw) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      if (e.cbutton.which != impl_->controllerId) break;
+      if (!impl_->controller || e.cbutton.which != impl_->controllerId) break;
       ControllerState& c = in.mutableController();
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       switch (e.cbutton.button) {

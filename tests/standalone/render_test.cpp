@@ -6,10 +6,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +28,20 @@
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
+
+// Counts C++ allocations so a steady frame can be shown to make none. The
+// replacements pair malloc with free, which gcc cannot see through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kestrio {
 namespace {
@@ -227,6 +243,23 @@ TEST_F(RenderTest, AFullRoadWithTrafficTakesAHandfulOfDrawCalls) {
   EXPECT_GT(s.particles, 0);
   EXPECT_EQ(s.instances + s.culled, 4 + 8 + 20 + 10 + 1);
   EXPECT_GT(s.culled, 0) << "segments behind the camera are culled";
+}
+
+TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
+  Road(4);
+  const char* kinds[] = {"sedan", "bus", "lorry", "taxi"};
+  for (int i = 0; i < 12; ++i) Place(std::string("models/vehicles/") + kinds[i % 4], {-4.6875f + 3.125f * (i % 4), 0, 10.0f + 11 * i});
+  GameObject& bike = Place("models/bikes/bike_3_body", {0, 0, 0});
+  auto& fx = bike.AddComponent<ParticleEffect>();
+  fx.emissionRate = 50;
+  for (int i = 0; i < 30; ++i) window->RunFrame();  // meshes, buffers and pools reach their size
+  long before = gAllocations.load();
+  for (int i = 0; i < 10; ++i) {
+    fx.startSpeed = 100.0f + 10.0f * static_cast<float>(i);  // what the race does each frame
+    bike.transform().SetPosition({0, 0, 0.5f * static_cast<float>(i)});
+    window->RunFrame();
+  }
+  EXPECT_EQ(gAllocations.load() - before, 0);
 }
 
 TEST_F(RenderTest, SceneryLayersUseTheirColourSchemes) {
