@@ -18,16 +18,16 @@ namespace {
 
 // Chase view: the anchor trails the bike on its centre line, so the bike's
 // lean turns the anchor without moving it sideways.
-constexpr float kCameraBehind = 3.3f;
-constexpr float kCameraHeight = 2.05f;
-constexpr float kCameraPitch = 11;  // degrees, looking down at the bike
+constexpr float kCameraBehind = 4.0f;
+constexpr float kCameraHeight = 2.45f;
+constexpr float kCameraPitch = 12;  // degrees, looking down at the bike
 
-// The dash sits just above the handlebar pivot, tilted back towards the
-// chase camera, its two dials either side of the rider's helmet.
-const Vec3 kDashPosition{0, 1.12f, 0.64f};
-constexpr float kDashTilt = 38;
-constexpr float kDialSpacing = 0.2f;
-constexpr float kDialScale = 0.19f;
+// The dash stands above the handlebar and in front of its mirrors, tilted
+// back towards the chase camera, its two dials either side of the helmet.
+const Vec3 kDashPosition{0, 1.27f, 0.5f};
+constexpr float kDashTilt = 30;
+constexpr float kDialSpacing = 0.27f;
+constexpr float kDialScale = 0.24f;
 constexpr float kSpeedoZero = 165;  // the needle's rest, degrees anticlockwise from straight up
 
 GameObject& Part(Engine& e, const char* name, GameObject& parent, const Vec3& at, const char* model = nullptr) {
@@ -62,7 +62,6 @@ void Digital(Engine& e, GameObject& dash, float x) {
   const char* digitNames[3] = {"Digit0", "Digit1", "Digit2"};
   for (int d = 0; d < 3; ++d) {
     GameObject& digit = Part(e, digitNames[d], panel, Vec3(0.5f * static_cast<float>(d - 1), 0, -0.035f));
-    digit.transform().SetLocalRotation(QuatEuler(0, 0, -6));  // a slight italic
     for (const Seg& s : segs) {
       GameObject& seg = Part(e, s.name, digit, Vec3(s.x, s.y, 0), "models/dash/segment");
       seg.transform().SetLocalScale(Vec3(s.w, s.h, 0.02f));
@@ -104,7 +103,15 @@ void BuildBikeDash(GameObject& root, int modelIndex) {
     speedo.displayName = base + "SpeedDisplay";
   }
 
-  root.AddComponent<ParticleEffect>();
+  // Short, faint streaks around the view's edges: at 300 km/h the race sets
+  // a start speed of 450, so a long streak would cross half the sky.
+  ParticleEffect& lines = root.AddComponent<ParticleEffect>();
+  lines.streakSeconds = 0.008f;
+  lines.lifetime = 0.35f;
+  lines.area = Vec3(6, 3, 4);
+  lines.areaCentre = Vec3(0, 2, 30);
+  lines.holeRadius = 2.2f;
+  lines.color = Color(1, 1, 1, 0.35f);
   root.AddComponent<SpeedLinesDriver>();
 }
 
