@@ -43,7 +43,7 @@ struct DeviceState {
   int systemMemoryMB = 4096;
   Vec3 acceleration{0, 0, -1};  // device tilt, in the landscape frame the game uses
   bool hasAccelerometer = false;
-  bool backPressedThisFrame = false;
+  bool backPressedThisFrame = false;  // set before a Step by the window layer; cleared at its end
   std::vector<std::string> openedUrls;  // every OpenURL, newest last
   bool quitRequested = false;
   // Drawable size of the window in pixels; the window layer keeps it current.
@@ -140,6 +140,23 @@ class Engine {
   struct Internals;
 
  private:
+  void BeginCreation();
+  void EndCreation();
+  GameObject& CopyTree(const GameObject& src, GameObject* parent);
+  void UpdateLive(Component& c, bool activeInHierarchy);
+  void PropagateActive(GameObject& o, bool parentActive);
+  void MarkDestroyed(GameObject& o);
+  void CollectDying(GameObject& o);
+  void ProcessDestroyQueue();
+  void SwitchScene(const std::string& name);
+  void ProcessScenes();
+  void ResumeRoutine(std::size_t index);
+  void CompactRoutines();
+  void RunRoutines();
+  void RunTriggers();
+  void RunStarts();
+  void RunPhase(std::vector<Component*>& list, uint8_t skipBit, void (Component::*callback)());
+
   EngineConfig config_;
   TimeState time_;
   DeviceState device_;

@@ -1,5 +1,6 @@
 #pragma once
 // Game objects, their transforms and the component base.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,8 @@ class Transform {
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const;
+  Vec3 lossyScale() const;  // product of the local scales up the chain
 
  private:
   friend class GameObject;
@@ -96,11 +99,13 @@ class Component {
   void StopRoutine(const Routine& routine);
   void StopAllRoutines();
 
+  // The base versions of the three per-frame callbacks mark the component so
+  // the frame loop skips it from then on: overrides must not call them.
   virtual void OnCreate() {}
   virtual void OnFirstEnable() {}
-  virtual void OnFrame() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnAfterFrame() {}
+  virtual void OnFrame();
+  virtual void OnPhysicsStep();
+  virtual void OnAfterFrame();
   virtual void OnEnabled() {}
   virtual void OnDisabled() {}
   virtual void OnDestroyed() {}
@@ -124,6 +129,8 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool liveEnabled_ = false;  // last reported enabled state (OnEnabled/OnDisabled)
+  bool dead_ = false;         // destroyed; about to be freed
+  uint8_t skip_ = 0;          // per-frame callbacks known not to be overridden
 };
 
 // Derive components from ComponentOf<Self> to get Clone() by copy construction.
@@ -196,6 +203,7 @@ class GameObject {
   bool keepAcrossScenes_ = false;
   bool isTemplate_ = false;
   bool destroyed_ = false;
+  bool dying_ = false;  // collected by the end-of-frame destruction
   uint64_t id_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };

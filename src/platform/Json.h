@@ -49,6 +49,8 @@ class Reader {
   virtual void LeaveElement() = 0;
   virtual void LeaveArray() = 0;
   virtual bool failed() const = 0;
+  // Marks the read failed for a member whose value the record cannot hold.
+  virtual void Fail(const char* name, const char* why) = 0;
 };
 
 std::unique_ptr<Writer> MakeWriter();
@@ -95,7 +97,12 @@ struct ReadVisitor {
     if constexpr (std::is_same_v<T, bool>) r.Bool(name, v);
     else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
       long long x;
-      if (r.Int(name, x)) v = static_cast<T>(x);
+      if (!r.Int(name, x)) return;
+      // A number the field cannot hold is a type error, not a silent wrap.
+      using U = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+      bool fits = static_cast<long long>(static_cast<U>(x)) == x && !(std::is_unsigned_v<U> && x < 0);
+      if (fits) v = static_cast<T>(x);
+      else r.Fail(name, "is out of range");
     } else if constexpr (std::is_floating_point_v<T>) {
       float x;
       if (r.Float(name, x)) v = static_cast<T>(x);

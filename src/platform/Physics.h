@@ -15,6 +15,7 @@ class TriggerVolume : public ComponentOf<TriggerVolume> {
 
   Vec3 WorldMin() const;
   Vec3 WorldMax() const;
+  void WorldBox(Vec3& min, Vec3& max) const;
   bool Overlaps(const TriggerVolume& other) const;
 };
 

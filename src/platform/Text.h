@@ -1,5 +1,7 @@
 #pragma once
 // Rounding and the game's text formats.
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace kestrio {
@@ -12,6 +14,8 @@ float Round2(float v);                         // to 2 decimals, half to even
 // "{0}" of a float: shortest general form, up to seven significant digits,
 // no trailing zeros, no group separator, '.' as decimal point (15, 1.25, 0.5).
 std::string FormatFloat(float v);
+// The same into a caller's buffer (no allocation); returns the length written.
+int FormatFloatTo(char* buffer, std::size_t size, float v);
 // "{0:000}": rounded to a whole number (half to even), padded to three digits.
 std::string FormatPad3(float v);
 // Booleans read True or False.

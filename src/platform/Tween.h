@@ -2,6 +2,7 @@
 // Tweens of floats, positions, rotations and colours, with delays, eases,
 // restart loops, sequences and completion actions. All tweens live in a fixed
 // pool: creating one during a race does not allocate.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Callback.h"
@@ -61,7 +62,10 @@ class TweenEngine {
   ~TweenEngine();
 
   // target: any pointer used by KillTarget; owner: the object whose
-  // destruction drops the tween without its completion action.
+  // destruction drops the tween without its completion action. Tweens with
+  // no owner are dropped at a scene change (their setters may point into it).
+  // Transform tweens are owned by the transform's object and also match
+  // KillTarget(&transform) and KillTarget(&gameObject).
   Tween Float(float from, float to, float duration, Callback<void(float)> setter,
               const void* target = nullptr, GameObject* owner = nullptr);
   Tween ColorTo(Color from, Color to, float duration, Callback<void(const Color&)> setter,
@@ -84,6 +88,7 @@ class TweenEngine {
 
  private:
   friend class Tween;
+  Tween MakeTransformTween(int kind, Transform& t, const Vec3& to, int axis, float duration);
   Impl* impl_;
 };
 
