@@ -116,6 +116,37 @@ UiBox UiRect::CanvasRect() const {
   return {s.x / k, s.y / k, s.w / k, s.h / k};
 }
 
+UiChildPath UiChildPath::Of(const GameObject& owner, const GameObject* target) {
+  UiChildPath path;
+  if (!target) return path;
+  uint16_t rev[kMaxDepth];
+  int n = 0;
+  for (const Transform* t = &target->transform(); t; t = t->parent()) {
+    if (&t->gameObject() == &owner) {
+      path.depth = n;
+      for (int i = 0; i < n; ++i) path.index[i] = rev[n - 1 - i];
+      return path;
+    }
+    const Transform* parent = t->parent();
+    if (!parent || n == kMaxDepth) return path;
+    const auto& kids = parent->children();
+    for (std::size_t i = 0; i < kids.size(); ++i)
+      if (kids[i] == t) rev[n] = static_cast<uint16_t>(i);
+    ++n;
+  }
+  return path;
+}
+
+GameObject* UiChildPath::Resolve(const GameObject& owner) const {
+  if (depth < 0) return nullptr;
+  const Transform* t = &owner.transform();
+  for (int i = 0; i < depth; ++i) {
+    if (index[i] >= t->childCount()) return nullptr;
+    t = t->GetChild(index[i]);
+  }
+  return &const_cast<Transform*>(t)->gameObject();
+}
+
 UiRect& CreateUiObject(Engine& engine, std::string name, GameObject* parent) {
   GameObject& o = engine.CreateObject(std::move(name), parent);
   if (parent) {

@@ -5,6 +5,7 @@
 // units, y up. `size` is the size beyond the anchor span, so with equal
 // anchors it is the rectangle's width and height. The transform's local scale
 // and its rotation about z apply around the pivot.
+#include <cstdint>
 #include <string>
 
 #include "platform/GameObject.h"
@@ -48,6 +49,19 @@ class UiRect : public ComponentOf<UiRect> {
   Vec2 PivotInParent(const UiBox& parentLocal) const;
   Vec2 SizeInParent(const UiBox& parentLocal) const;
   UiAffine LocalToParent(const UiBox& parentLocal) const;
+};
+
+// Where a reference held by a widget points inside the widget's own object
+// tree, as child indices: a copy of the tree (a template instance) finds its
+// own counterpart with it. Invalid for objects outside the tree.
+struct UiChildPath {
+  static constexpr int kMaxDepth = 12;
+  int depth = -1;
+  uint16_t index[kMaxDepth]{};
+
+  static UiChildPath Of(const GameObject& owner, const GameObject* target);
+  bool valid() const { return depth >= 0; }
+  GameObject* Resolve(const GameObject& owner) const;
 };
 
 // A new object carrying a UiRect, parented (local pose reset) when a parent is given.

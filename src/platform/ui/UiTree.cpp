@@ -51,12 +51,14 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
   n.parent = parent;
   n.canvasIndex = canvasIndex;
   n.treeIndex = static_cast<int>(nodes_.size());
-  n.local = rect->LocalRect();
-  UiCanvas* canvas = object.GetComponent<UiCanvas>();
-  if (parent < 0 && canvas) {
-    n.toScreen = canvas->RootToScreen();
+  if (parent < 0) {
+    n.local = rect->LocalRect();
+    n.toScreen = object.GetComponent<UiCanvas>()->RootToScreen();
   } else {
     const UiNode& p = nodes_[parent];
+    // From the parent's rectangle directly: no walk up the chain per node.
+    Vec2 size = rect->SizeInParent(p.local);
+    n.local = {-rect->pivot.x * size.x, -rect->pivot.y * size.y, size.x, size.y};
     n.toScreen = p.toScreen * rect->LocalToParent(p.local);
     n.alpha = p.alpha;
     n.interactable = p.interactable;
