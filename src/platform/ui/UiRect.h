@@ -14,9 +14,24 @@
 namespace kestrio {
 
 class UiCanvas;
+class UiGraphic;
+class UiSelectable;
+class UiScrollView;
+class UiLayer;
 
 class UiRect : public ComponentOf<UiRect> {
  public:
+  // The other interface components on this object, found once per change of
+  // the object's component list (the gather pass asks every frame).
+  struct Parts {
+    UiGraphic* graphic = nullptr;
+    UiSelectable* selectable = nullptr;
+    UiScrollView* scroll = nullptr;
+    UiLayer* layer = nullptr;
+    UiCanvas* canvas = nullptr;
+  };
+  const Parts& parts() const;
+
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -49,6 +64,16 @@ class UiRect : public ComponentOf<UiRect> {
   Vec2 PivotInParent(const UiBox& parentLocal) const;
   Vec2 SizeInParent(const UiBox& parentLocal) const;
   UiAffine LocalToParent(const UiBox& parentLocal) const;
+
+ private:
+  struct PartsCache {
+    std::size_t components = 0;
+    Parts parts;
+    PartsCache() = default;
+    PartsCache(const PartsCache&) {}  // a copy lives on another object: look again
+    PartsCache& operator=(const PartsCache&) { components = 0; return *this; }
+  };
+  mutable PartsCache cache_;
 };
 
 // Where a reference held by a widget points inside the widget's own object
