@@ -190,7 +190,7 @@ TEST(UiImage, PreserveAspectAndNineSlice) {
 
   UiSpriteAtlas::Shared().SetBorder("test_wide", {8, 8, 8, 8});
   img.preserveAspect = false;
-  img.type = UiImageType::Sliced;
+  img.mode = UiImageMode::NineSlice;
   UiGeometry g;
   img.BuildGeometry({0, 0, 300, 100}, 1, g);
   EXPECT_EQ(g.indices.size(), 9u * 6u);

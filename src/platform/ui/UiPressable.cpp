@@ -1,44 +1,44 @@
-#include "platform/ui/UiSelectable.h"
+#include "platform/ui/UiPressable.h"
 
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiEventSystem.h"
-#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiDrawable.h"
 #include "platform/ui/UiToggle.h"
 
 namespace kestrio {
 
-UiSelectable::UiSelectable(const UiSelectable& o)
-    : transition(o.transition),
-      normalColor(o.normalColor),
-      pressedColor(o.pressedColor),
-      disabledColor(o.disabledColor),
-      pressedSprite(o.pressedSprite),
-      disabledSprite(o.disabledSprite),
-      targetGraphic(o.targetGraphic),
+UiPressable::UiPressable(const UiPressable& o)
+    : look(o.look),
+      tintNormal(o.tintNormal),
+      tintPressed(o.tintPressed),
+      tintDisabled(o.tintDisabled),
+      spritePressed(o.spritePressed),
+      spriteDisabled(o.spriteDisabled),
+      lookTarget(o.lookTarget),
       interactable_(o.interactable_),
       copied_(true) {
-  if (o.targetGraphic) targetPath_ = UiChildPath::Of(const_cast<UiSelectable&>(o).component().gameObject(),
-                                                      &o.targetGraphic->component().gameObject());
+  if (o.lookTarget) targetPath_ = UiChildPath::Of(const_cast<UiPressable&>(o).component().gameObject(),
+                                                      &o.lookTarget->component().gameObject());
 }
 
-void UiSelectable::RemapAfterCopy() {
+void UiPressable::RemapAfterCopy() {
   if (!copied_ || !targetPath_.valid()) return;
   copied_ = false;
-  targetGraphic = nullptr;
+  lookTarget = nullptr;
   if (GameObject* o = targetPath_.Resolve(component().gameObject()))
     for (auto& c : o->components())
-      if (auto* g = dynamic_cast<UiGraphic*>(c.get())) { targetGraphic = g; break; }
+      if (auto* g = dynamic_cast<UiDrawable*>(c.get())) { lookTarget = g; break; }
 }
 
-UiSelectable::~UiSelectable() { UiEventSystem::ForgetEverywhere(this, false); }
+UiPressable::~UiPressable() { UiEventSystem::ForgetEverywhere(this, false); }
 
-void UiSelectable::SetInteractable(bool on) { interactable_ = on; }
+void UiPressable::SetInteractable(bool on) { interactable_ = on; }
 
-void UiSelectable::PointerDown(const UiPointerEvent& e) {
+void UiPressable::PointerDown(const UiPointerEvent& e) {
   if (++pressCount_ == 1) OnPress(e);
 }
 
-void UiSelectable::PointerUp(const UiPointerEvent& e, bool inside) {
+void UiPressable::PointerUp(const UiPointerEvent& e, bool inside) {
   if (pressCount_ <= 0) return;
   bool last = --pressCount_ == 0;
   if (last) OnRelease(e);
@@ -46,28 +46,28 @@ void UiSelectable::PointerUp(const UiPointerEvent& e, bool inside) {
   if (inside && interactable_ && effectiveInteractable_ && component().isActiveAndEnabled()) OnClick(e);
 }
 
-void UiSelectable::PointerCancel(const UiPointerEvent& e) {
+void UiPressable::PointerCancel(const UiPointerEvent& e) {
   if (pressCount_ <= 0) return;
   if (--pressCount_ == 0) OnRelease(e);
 }
 
-void UiSelectable::ApplyLook(UiGraphic* sameObjectGraphic, bool effectiveInteractable) {
+void UiPressable::ApplyLook(UiDrawable* sameObjectDrawable, bool effectiveInteractable) {
   effectiveInteractable_ = effectiveInteractable && interactable_;
-  UiGraphic* g = targetGraphic ? targetGraphic : sameObjectGraphic;
+  UiDrawable* g = lookTarget ? lookTarget : sameObjectDrawable;
   if (!g) return;
   bool pressed = pressCount_ > 0;
-  switch (transition) {
-    case UiTransition::None:
+  switch (look) {
+    case UiLook::None:
       g->stateTint = {1, 1, 1, 1};
       g->stateSprite = nullptr;
       break;
-    case UiTransition::ColorTint:
-      g->stateTint = !effectiveInteractable_ ? disabledColor : pressed ? pressedColor : normalColor;
+    case UiLook::Tint:
+      g->stateTint = !effectiveInteractable_ ? tintDisabled : pressed ? tintPressed : tintNormal;
       g->stateSprite = nullptr;
       break;
-    case UiTransition::SpriteSwap:
+    case UiLook::Sprites:
       g->stateTint = {1, 1, 1, 1};
-      g->stateSprite = !effectiveInteractable_ ? disabledSprite : pressed ? pressedSprite : nullptr;
+      g->stateSprite = !effectiveInteractable_ ? spriteDisabled : pressed ? spritePressed : nullptr;
       break;
   }
 }
@@ -92,7 +92,7 @@ void UiToggle::SetIsOn(bool on) {
   if (on == isOn_) return;
   isOn_ = on;
   ShowCheckmark();
-  onValueChanged.Invoke(on);
+  onChanged.Invoke(on);
 }
 
 void UiToggle::SetIsOnWithoutNotify(bool on) {
