@@ -378,6 +378,16 @@ TEST(TrafficVehicle, RearVehicleFollowsAtLeaderSpeedLessThreeKmh) {
   EXPECT_NEAR(lead.curSpeed * kF, 30, 1e-3);
 }
 
+TEST(TrafficVehicle, FrontInsideTheLeaderTakesLeaderSpeedLessThreeKmh) {
+  Traffic t(2);
+  t.Quiet();
+  t.Place(1, 1, 100, 30);                        // back 98, front 102
+  AIVehicle& rear = t.Place(0, 1, 97, 90);       // front 99, inside the leader
+  rear.hitVehicle = true;                        // the overlap rule replaces the bump braking
+  t.w.Step();
+  EXPECT_NEAR(rear.curSpeed * kF, 27, 1e-3);
+}
+
 TEST(TrafficVehicle, BumpBrakesForOneSecondDownToBaseSpeed) {
   Traffic t(1);
   t.Quiet();
