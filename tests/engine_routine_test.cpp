@@ -208,3 +208,19 @@ TEST(RoutineNesting, RoutinesMayStartAndStopOthers) {
 
 }  // namespace
 }  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+TEST(RoutineNesting, WaitsUseTheClockOfTheEngineRunningThem) {
+  Engine older;
+  Host& h = older.CreateObject("h").AddComponent<Host>();
+  for (int i = 0; i < 50; ++i) older.Step(0.1f);  // older is 5 s ahead
+  Engine newer;                                    // now the current engine
+  h.StartRoutine(WaitThenMark(&h, 0.3f, 1));
+  for (int i = 0; i < 3; ++i) older.Step(0.1f);
+  EXPECT_EQ(h.marks, (std::vector<uint64_t>{53}));
+}
+
+}  // namespace
+}  // namespace kestrio

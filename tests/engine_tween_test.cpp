@@ -247,3 +247,42 @@ TEST(TweenReentry, LoopingSequenceRewindsItsSteps) {
 
 }  // namespace
 }  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+TEST(TweenReentry, KillsFromInsideAnUpdateLeaveTheRestConsistent) {
+  Engine engine;
+  TweenEngine& tw = engine.tweens();
+  int a = 0, b = 0, c = 0;
+  std::vector<float> seen(4, -1);
+  int victim = 0;
+  tw.Float(0, 1, 0.1f, [&](float v) { seen[0] = v; }).OnComplete([&] {
+    ++a;
+    tw.KillTarget(&victim);  // the next tween in the list
+  });
+  tw.Float(0, 1, 1, [&](float v) { seen[1] = v; }, &victim).OnComplete([&] { ++b; });
+  tw.Float(0, 1, 0.5f, [&](float v) { seen[2] = v; }).SetEase(Ease::Linear).OnComplete([&] {
+    ++c;
+    tw.KillAll();
+  });
+  tw.Float(0, 1, 1, [&](float v) { seen[3] = v; }).SetEase(Ease::Linear);
+  engine.Step(0.2f);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 0);
+  EXPECT_NEAR(seen[2], 0.4f, 1e-5f);
+  EXPECT_NEAR(seen[3], 0.2f, 1e-5f);  // not skipped by the kill before it
+  engine.Step(0.4f);
+  EXPECT_EQ(c, 1);
+  EXPECT_EQ(tw.ActiveCount(), 0u);
+  engine.Step(0.4f);
+  EXPECT_NEAR(seen[3], 0.2f, 1e-5f);  // killed by KillAll before its turn in that update
+  // The pool still works afterwards.
+  float after = -1;
+  tw.Float(0, 1, 1, [&](float v) { after = v; }).SetEase(Ease::Linear);
+  engine.Step(0.5f);
+  EXPECT_NEAR(after, 0.5f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace kestrio

@@ -13,6 +13,8 @@ namespace kestrio {
 namespace {
 enum : uint8_t { kSkipFrame = 1, kSkipPhysics = 2, kSkipAfterFrame = 4 };
 
+Engine* gResuming = nullptr;  // the engine whose routine body is running
+
 std::vector<Engine*>& LiveEngines() {
   static std::vector<Engine*> engines;
   return engines;
@@ -102,6 +104,8 @@ Engine::~Engine() {
   auto& live = LiveEngines();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
+
+Engine* Engine::RoutineClock() { return gResuming ? gResuming : Current(); }
 
 Engine* Engine::Current() {
   auto& live = LiveEngines();
@@ -440,7 +444,10 @@ void Engine::ScheduleRoutine(Component& owner, Routine routine) {
 void Engine::ResumeRoutine(std::size_t index) {
   Routine::Handle h = in_->routines[index].routine.handle();
   ++in_->resuming;
+  Engine* outer = gResuming;
+  gResuming = this;
   h.resume();
+  gResuming = outer;
   --in_->resuming;
   auto& entry = in_->routines[index];
   if (h.promise().finished && entry.alive) {

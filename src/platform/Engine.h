@@ -73,6 +73,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* Current();  // the most recently constructed live engine
+  static Engine* RoutineClock();  // the engine running a routine body now, else Current()
 
   const EngineConfig& config() const { return config_; }
 

@@ -65,7 +65,7 @@ void Routine::promise_type::unhandled_exception() noexcept {
 
 namespace {
 const TimeState* Clock() {
-  Engine* e = Engine::Current();
+  Engine* e = Engine::RoutineClock();
   return e ? &e->time() : nullptr;
 }
 }  // namespace

@@ -118,6 +118,7 @@ struct TweenEngine::Impl {
   std::vector<Entry> active;  // top-level tweens, creation order
   std::size_t liveTop = 0;
   bool warnedFull = false;
+  bool updating = false;  // the active list is being walked
 
   Impl(TweenEngine* s, std::size_t capacity) : self(s), slots(capacity) {
     freeList.reserve(capacity);
@@ -144,6 +145,7 @@ struct TweenEngine::Impl {
     s.inUse = true;
     s.kind = kind;
     if (topLevel) {
+      if (active.size() == active.capacity() && !updating) Compact();  // drop stale entries rather than grow
       active.push_back({i, gen});
       ++liveTop;
     }
@@ -472,6 +474,8 @@ void TweenEngine::KillTarget(const void* target, bool complete) {
   if (!target) return;
   Impl& im = *impl_;
   std::size_t n = im.active.size();
+  bool outer = im.updating;
+  im.updating = true;
   for (std::size_t k = 0; k < n && k < im.active.size(); ++k) {
     auto e = im.active[k];
     if (!im.Valid(e.index, e.generation) || im.slots[e.index].parent != kNone) continue;
@@ -482,7 +486,8 @@ void TweenEngine::KillTarget(const void* target, bool complete) {
     if (complete) im.Complete(e.index);
     else im.Release(e.index);
   }
-  im.Compact();
+  im.updating = outer;
+  if (!outer) im.Compact();
 }
 
 void TweenEngine::KillOwner(const GameObject* owner) {
@@ -497,20 +502,21 @@ void TweenEngine::KillOwner(const GameObject* owner) {
       any = true;
     }
   }
-  if (any) im.Compact();
+  if (any && !im.updating) im.Compact();
 }
 
 void TweenEngine::KillAll() {
   Impl& im = *impl_;
   for (auto e : im.active)
     if (im.Valid(e.index, e.generation) && im.slots[e.index].parent == kNone) im.Release(e.index);
-  im.active.clear();
+  if (!im.updating) im.active.clear();
 }
 
 void TweenEngine::Update(float scaledDelta, float unscaledDelta) {
   Impl& im = *impl_;
   std::size_t n = im.active.size();
   bool stale = false;
+  im.updating = true;
   for (std::size_t k = 0; k < n; ++k) {
     auto e = im.active[k];
     if (!im.Valid(e.index, e.generation) || im.slots[e.index].parent != kNone) {
@@ -526,6 +532,7 @@ void TweenEngine::Update(float scaledDelta, float unscaledDelta) {
       stale = true;
     }
   }
+  im.updating = false;
   if (stale || im.active.size() != n) im.Compact();
 }
 

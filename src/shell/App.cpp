@@ -1,6 +1,157 @@
-// Temporary stand-in so the executable links until the app shell lands.
 #include "shell/App.h"
 
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/BaseManager.h"
+#include "data/BikeManager.h"
+#include "data/CatalogueCheck.h"
+#include "data/MissionManager.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "scenes/PersistentObjects.h"
+#include "shell/AppSession.h"
+#include "shell/CommandLine.h"
+#include "shell/HeadlessRace.h"
+
 namespace kestrio {
-int RunApp(int, char**) { return 0; }
+
+namespace {
+
+constexpr const char* kStoreFile = "kestrio.db";
+constexpr const char* kLogFile = "kestrio.log";
+
+// --data-dir, else $KESTRIO_DATA_DIR, else the per-user folder. Created when missing.
+bool ResolveDataDir(const Options& opts, std::string& dir, std::string& error) {
+  dir = opts.dataDir;
+  if (dir.empty())
+    if (const char* env = std::getenv("KESTRIO_DATA_DIR")) dir = env;
+  if (dir.empty()) {
+    char* pref = SDL_GetPrefPath("kestrio", "kestrio");
+    if (!pref) {
+      error = std::string("no per-user folder for saves: ") + SDL_GetError() + " (use --data-dir DIR)";
+      return false;
+    }
+    dir = pref;
+    SDL_free(pref);
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    error = "cannot use data folder " + dir + ": " + (ec ? ec.message() : "not a directory");
+    return false;
+  }
+  return true;
+}
+
+// Until the race and the window are wired in: start the managers (which
+// writes a fresh install's defaults) and report what the save holds.
+int RunSummary(AppSession& session) {
+  std::unique_ptr<Engine> engine = CreateGameEngine(session);
+  const BaseManager* base = BaseManager::Instance();
+  const BikeManager* bikes = BikeManager::Instance();
+  const MissionManager* missions = MissionManager::Instance();
+  if (!base || !bikes || !missions) {
+    std::fprintf(stderr, "kestrio: the persistent managers did not start\n");
+    return 1;
+  }
+  const UserStats& s = base->stats;
+  std::printf("kestrio %s\n", KESTRIO_VERSION);
+  std::printf("profile: level %d, coins %d, races %d, best score %d\n", s.level, s.reward, s.count, s.highscore);
+  std::printf("bike: %d of %d (%s)\n", bikes->curBike + 1, bikes->bikeCount(), bikes->data->name.c_str());
+  std::printf("mission: %d of %d\n", missions->curMission + 1, missions->missionCount());
+  std::printf("catalogue: %zu bikes, %zu missions\n", bikes->bikeUI.size(), missions->missionList.size());
+  engine->Quit();
+  return 0;
+}
+
+// A race from the command line. The window is not there yet, so every race runs headless.
+int RunRace(AppSession& session) {
+  if (!session.options.headless)
+    std::fprintf(stderr, "kestrio: the game window is not available yet; running the race headless\n");
+  std::unique_ptr<Engine> engine = CreateGameEngine(session);
+  const int status = RunHeadlessRace(session.options, *engine);
+  engine->Quit();
+  return status;
+}
+
+}  // namespace
+
+AppSession::AppSession() = default;
+
+AppSession::~AppSession() {
+  if (store) store->Checkpoint();
+  store.reset();
+  log::CloseFile();
+}
+
+std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
+  EngineConfig config;
+  config.seed = session.options.seed;
+  config.headless = true;  // the window layer sets this from --headless once it exists
+  config.dataDir = session.dataDir;
+  auto engine = std::make_unique<Engine>(config);
+  engine->SetStore(session.store.get());
+  CreateBaseManager(*engine);
+  engine->Step(1.0f / 60.0f);  // first-enable steps: load the save or write the defaults
+  return engine;
+}
+
+int RunApp(int argc, char** argv) {
+  // 1. Command line.
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "kestrio: %s\nTry 'kestrio --help' for the options.\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("kestrio %s\n", KESTRIO_VERSION);
+    return 0;
+  }
+
+  AppSession session;
+  session.options = parsed.options;
+
+  // 2. Data folder and log.
+  std::string error;
+  if (!ResolveDataDir(session.options, session.dataDir, error)) {
+    std::fprintf(stderr, "kestrio: %s\n", error.c_str());
+    return 1;
+  }
+  log::OpenFile(session.dataDir + "/" + kLogFile);
+  log::Info(std::string("kestrio ") + KESTRIO_VERSION + ", data folder " + session.dataDir);
+
+  // 3. Content, checked before the save is opened: broken content must not
+  //    build a half-empty collection over a good save.
+  if (auto problem = CheckCatalogue()) {
+    std::fprintf(stderr, "kestrio: broken game data: %s\n", problem->c_str());
+    log::Error("broken game data: " + *problem);
+    return 1;
+  }
+
+  // 4. The save.
+  session.store = KeyValueStore::Open(session.dataDir + "/" + kStoreFile);
+  if (!session.store) {
+    std::fprintf(stderr, "kestrio: cannot open the save in %s\n", session.dataDir.c_str());
+    return 1;
+  }
+
+  // 5. The mode.
+  if (session.options.race || session.options.endless) return RunRace(session);
+  return RunSummary(session);
+}
+
 }  // namespace kestrio

@@ -1,0 +1,169 @@
+#include "data/BikeManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "data/BaseManager.h"
+#include "menu/MenuManager.h"
+#include "platform/Assets.h"
+#include "platform/Json.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+
+namespace kestrio {
+
+namespace {
+const Color kNeedCoinsColor{0.98f, 0.31f, 0.31f, 1};
+}
+
+void BikeManager::Load() {
+  if (curBike < 0 || curBike >= bikeCount()) {
+    data = &empty_;
+    unlocked = false;
+    return;
+  }
+  data = &collection.bdata[curBike];
+  unlocked = curBike < static_cast<int>(collection._unlocked.size()) && collection._unlocked[curBike];
+}
+
+void BikeManager::Save() {
+  KeyValueStore* store = engine().store();
+  if (!store) {
+    log::Info("nothing");
+    return;
+  }
+  collection.lastBike = lastBike;
+  StoreRecord(*store, kKey, collection);
+  store->Save();
+}
+
+void BikeManager::BuildCollection() {
+  collection = BikeCollection{};
+  for (const BikesUI& entry : bikeUI) {
+    BikeData bike;
+    auto text = assets::LoadText(entry.name);
+    std::string why;
+    if (!text || !FromJson(*text, bike, &why))
+      log::Error("bike asset " + entry.name + (text ? " does not read: " + why : " is missing"));
+    bike.beenOwned = false;
+    bike.beenUpgraded = false;
+    collection.bdata.push_back(std::move(bike));
+    collection._unlocked.push_back(false);
+  }
+  if (!collection.bdata.empty()) {
+    collection._unlocked[0] = true;
+    collection.bdata[0].beenOwned = true;
+  }
+}
+
+// A saved collection is never migrated, but its indices must stay usable:
+// a short _unlocked list or a lastBike past the end would read out of range.
+void BikeManager::Repair() {
+  collection._unlocked.resize(collection.bdata.size(), false);
+  if (collection.lastBike < 0 || collection.lastBike >= bikeCount()) collection.lastBike = 0;
+}
+
+void BikeManager::OnCreate() { duplicate_ = !ClaimInstance(this); }
+
+void BikeManager::OnFirstEnable() {
+  if (duplicate_) return;
+  KeyValueStore* store = engine().store();
+  if (!store || !LoadRecord(*store, kKey, collection)) {
+    BuildCollection();
+    lastBike = 0;
+    Save();
+  }
+  Repair();
+  curBike = lastBike = collection.lastBike;
+  Load();
+}
+
+void BikeManager::OnDestroyed() { ReleaseInstance(this); }
+
+void BikeManager::makeBikePurchase() {
+  Load();
+  if (data == &empty_ || data->beenOwned) return;
+  BuyCurrent();
+}
+
+void BikeManager::Upgrade() {
+  Load();
+  if (data == &empty_) return;
+  if (!data->beenOwned) {
+    BuyCurrent();
+    return;
+  }
+  // The garage hides the button then; a second upgrade would take the coins for nothing.
+  if (data->beenUpgraded) {
+    log::Info("nothing");
+    return;
+  }
+  BaseManager* base = BaseManager::Instance();
+  if (!base) {
+    log::Info("failed");
+    return;
+  }
+  if (base->stats.reward < data->upgradePrice) {
+    NeedMoreCoins(std::abs(base->stats.reward - data->upgradePrice));
+    return;
+  }
+  data->ui_speed = data->ui_speedUpgrade;
+  data->speed = data->speedUpgrade;
+  data->ui_starfe = data->ui_starfeUpgrade;
+  data->starfe = data->starfeUpgrade;
+  data->ui_brake = data->ui_brakeUpgrade;
+  data->brake = data->brakeUpgrade;
+  data->beenUpgraded = true;
+  base->stats.reward -= data->upgradePrice;
+  base->Save();
+  Save();
+  ShowDone("bike upgraded");
+}
+
+bool BikeManager::BuyCurrent() {
+  BaseManager* base = BaseManager::Instance();
+  if (!base) {
+    log::Info("failed");
+    return false;
+  }
+  if (base->stats.reward < data->price) {
+    NeedMoreCoins(std::abs(base->stats.reward - data->price));
+    return false;
+  }
+  data->beenOwned = true;
+  base->stats.reward -= data->price;
+  base->Save();
+  Save();
+  ShowDone("bike purchased");
+  return true;
+}
+
+void BikeManager::ShowDone(const char* line) {
+  MenuManager* menu = MenuManager::Instance();
+  if (!menu || curBike >= static_cast<int>(bikeUI.size())) {
+    log::Info("failed");  // the purchase is saved; only the popup is missing
+    return;
+  }
+  const BikesUI& entry = bikeUI[curBike];
+  menu->popBikeName.text = entry.dispName;
+  menu->popUpgrade.text = line;
+  menu->popBikeSprite = entry.unlockSprite;
+  menu->Purchase(true);
+  menu->MissionStatUpdate();
+}
+
+void BikeManager::NeedMoreCoins(int shortfall) {
+  MenuManager* menu = MenuManager::Instance();
+  if (!menu) {
+    log::Info("failed");
+    return;
+  }
+  menu->popRewardHeading.text = "need more coins!";
+  menu->popRewardHeading.color = kNeedCoinsColor;
+  menu->popHolder = menu->_50;
+  menu->popRewardValue.text = std::to_string(shortfall);
+  menu->Reward(true);
+}
+
+}  // namespace kestrio

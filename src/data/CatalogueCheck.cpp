@@ -1,0 +1,211 @@
+#include "data/CatalogueCheck.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <type_traits>
+#include <vector>
+
+#include "data/BikeData.h"
+#include "data/Catalogue.h"
+#include "data/MissionData.h"
+#include "data/MissionManager.h"
+#include "platform/Assets.h"
+#include "platform/Json.h"
+#include "platform/Text.h"
+
+namespace kestrio {
+
+namespace {
+
+using nlohmann::json;
+
+std::string Problem(const std::string& asset, const std::string& field, const std::string& what) {
+  return "asset " + asset + ": field " + field + ": " + what;
+}
+
+// Walks a record's fields alongside the parsed text so a wrong type is named
+// by its member path (the mapper only says that something did not read).
+struct TypeCheck {
+  const json& object;
+  std::string prefix;
+  std::string& problem;
+
+  template <class T>
+  void operator()(const char* name, T& /*field*/) {
+    if (!problem.empty()) return;
+    auto it = object.find(name);
+    if (it == object.end()) return;
+    Check<T>(*it, prefix + name, problem);
+  }
+
+  template <class T>
+  static void Check(const json& j, const std::string& path, std::string& problem) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!j.is_boolean()) problem = path + "|should be true or false";
+    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+      if (!j.is_number_integer()) problem = path + "|should be a whole number";
+    } else if constexpr (std::is_floating_point_v<T>) {
+      if (!j.is_number()) problem = path + "|should be a number";
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      if (!j.is_string()) problem = path + "|should be text";
+    } else if constexpr (json_detail::IsVector<T>::value) {
+      if (!j.is_array()) {
+        problem = path + "|should be a list";
+        return;
+      }
+      for (std::size_t i = 0; i < j.size() && problem.empty(); ++i)
+        Check<typename T::value_type>(j[i], path + "[" + std::to_string(i) + "]", problem);
+    } else {
+      if (!j.is_object()) {
+        problem = path + "|should be an object";
+        return;
+      }
+      T record;
+      TypeCheck inner{j, path + ".", problem};
+      record.Visit(inner);
+    }
+  }
+};
+
+// Reads text as record T. Returns a problem message or nothing.
+template <class T>
+std::optional<std::string> ReadAsset(const std::string& asset, T& record) {
+  auto text = assets::LoadText(asset);
+  if (!text) return Problem(asset, "(file)", "not found");
+  json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return Problem(asset, "(file)", "is not valid JSON");
+  if (!parsed.is_object()) return Problem(asset, "(file)", "should be one JSON object");
+  std::string problem;
+  TypeCheck check{parsed, "", problem};
+  T shape;
+  shape.Visit(check);
+  if (!problem.empty()) {
+    auto bar = problem.find('|');
+    return Problem(asset, problem.substr(0, bar), problem.substr(bar + 1));
+  }
+  std::string why;
+  if (!FromJson(*text, record, &why)) return Problem(asset, "(file)", why.empty() ? "does not read" : why);
+  return std::nullopt;
+}
+
+std::string Num(float v) { return FormatFloat(v); }
+
+std::optional<std::string> CheckBike(const std::string& asset, const BikeData& b) {
+  if (b.name.empty()) return Problem(asset, "name", "is missing or empty");
+  if (b.unlockLevel < 0) return Problem(asset, "unlockLevel", "must not be negative");
+  if (b.price < 0) return Problem(asset, "price", "must not be negative");
+  if (b.upgradePrice < 0) return Problem(asset, "upgradePrice", "must not be negative");
+  if (b.width <= 0) return Problem(asset, "width", "must be above 0");
+  if (b.brake <= 0) return Problem(asset, "brake", "must be above 0");
+  if (b.brakeUpgrade <= 0) return Problem(asset, "brakeUpgrade", "must be above 0");
+  if (b.gearData.empty()) return Problem(asset, "gearData", "needs at least one gear");
+  const std::size_t n = b.gearData.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const GearData& g = b.gearData[i];
+    const std::string at = "gearData[" + std::to_string(i) + "].";
+    if (!(g.accelerationTime > 0)) return Problem(asset, at + "accelerationTime", "must be above 0");
+    if (g.minSpeed < 0) return Problem(asset, at + "minSpeed", "must not be negative");
+    // The last gear's maxSpeed is replaced by the bike's speed at race start.
+    if (i + 1 < n && !(g.maxSpeed > g.minSpeed)) return Problem(asset, at + "maxSpeed", "must be above minSpeed");
+    if (i > 0) {
+      const GearData& prev = b.gearData[i - 1];
+      if (!(g.minSpeed > prev.minSpeed))
+        return Problem(asset, at + "minSpeed", "gears must be in rising order (not above gear " + std::to_string(i - 1) + ")");
+      // A gap between gears would shift up and straight back down forever.
+      if (g.minSpeed > prev.maxSpeed)
+        return Problem(asset, at + "minSpeed", "leaves a gap above gear " + std::to_string(i - 1) + "'s maxSpeed " + Num(prev.maxSpeed));
+    }
+  }
+  const float lastMin = b.gearData.back().minSpeed;
+  if (!(b.speed > lastMin)) return Problem(asset, "speed", "must be above the last gear's minSpeed " + Num(lastMin));
+  if (!(b.speedUpgrade > lastMin))
+    return Problem(asset, "speedUpgrade", "must be above the last gear's minSpeed " + Num(lastMin));
+  return std::nullopt;
+}
+
+bool HasClock(Enums::MissionType t) {
+  return t == Enums::MissionType::Ride || t == Enums::MissionType::Checkpoint || t == Enums::MissionType::Overtake ||
+         t == Enums::MissionType::Combo;
+}
+
+std::optional<std::string> CheckMission(const std::string& asset, const MissionData& m, int index,
+                                        const std::vector<BikeData>& bikes) {
+  using T = Enums::MissionType;
+  const int type = static_cast<int>(m.type);
+  if (type < static_cast<int>(T::Ride) || type > static_cast<int>(T::Combo))
+    return Problem(asset, "type", std::to_string(type) + " is not a career mission type (0 to 4)");
+  if (HasClock(m.type) && !(m.timeCounter > 0)) return Problem(asset, "timeCounter", "must be above 0");
+  if ((m.type == T::Ride || m.type == T::DistanceOvertake) && !(m.targetDistance > 0))
+    return Problem(asset, "targetDistance", "must be above 0");
+  if ((m.type == T::Overtake || m.type == T::DistanceOvertake) && m.targetOvertake <= 0)
+    return Problem(asset, "targetOvertake", "must be above 0");
+  if (m.type == T::Combo && m.targetCombo <= 0) return Problem(asset, "targetCombo", "must be above 0");
+  if (m.type == T::Checkpoint) {
+    if (m.targetCheckpoint.empty()) return Problem(asset, "targetCheckpoint", "a Checkpoint mission needs at least one checkpoint");
+    for (std::size_t i = 0; i < m.targetCheckpoint.size(); ++i) {
+      const std::string at = "targetCheckpoint[" + std::to_string(i) + "].";
+      if (!(m.targetCheckpoint[i].targetDistance > 0)) return Problem(asset, at + "targetDistance", "must be above 0");
+      if (m.targetCheckpoint[i].bonusTime < 0) return Problem(asset, at + "bonusTime", "must not be negative");
+    }
+  }
+  if (m.minDensity < 0) return Problem(asset, "minDensity", "must not be negative");
+  if (m.maxDensity < m.minDensity) return Problem(asset, "maxDensity", "must not be below minDensity");
+  if (!(m.densityTime > 0)) return Problem(asset, "densityTime", "must be above 0");
+  if (m.minSpawnTime < 0) return Problem(asset, "minSpawnTime", "must not be negative");
+  if (m.missionReward < 0) return Problem(asset, "missionReward", "must not be negative");
+  if (m.neededPower > m.recommendedPower)
+    return Problem(asset, "neededPower", Num(m.neededPower) + " is above recommendedPower " + Num(m.recommendedPower));
+  // A player reaching mission index i has level i, so only bikes with
+  // unlockLevel <= i can be bought by then; their upgraded power counts.
+  float best = -1;
+  for (const BikeData& b : bikes)
+    if (b.unlockLevel <= index) best = std::max({best, b.ui_speed, b.ui_speedUpgrade});
+  if (m.neededPower > best)
+    return Problem(asset, "neededPower",
+                   Num(m.neededPower) + " is more than the best bike available by mission " +
+                       std::to_string(index + 1) + " can reach (" +
+                       (best < 0 ? std::string("no bike is available") : Num(best)) + ")");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckCatalogue(const Catalogue& catalogue) {
+  const std::string cat = Catalogue::kAsset;
+  if (catalogue.bikeUI.empty()) return Problem(cat, "bikeUI", "lists no bikes");
+  if (catalogue.missionList.empty()) return Problem(cat, "missionList", "lists no missions");
+
+  std::vector<BikeData> bikes;
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < catalogue.bikeUI.size(); ++i) {
+    const BikesUI& entry = catalogue.bikeUI[i];
+    const std::string at = "bikeUI[" + std::to_string(i) + "].";
+    if (entry.name.empty()) return Problem(cat, at + "name", "is missing or empty");
+    if (entry.dispName.empty()) return Problem(cat, at + "dispName", "is missing or empty");
+    BikeData bike;
+    if (auto p = ReadAsset(entry.name, bike)) return p;
+    if (auto p = CheckBike(entry.name, bike)) return p;
+    // The name keys the bike's free-ride mark, so two bikes must not share one.
+    if (!names.insert(bike.name).second) return Problem(entry.name, "name", "\"" + bike.name + "\" is used by another bike");
+    bikes.push_back(std::move(bike));
+  }
+
+  for (std::size_t i = 0; i < catalogue.missionList.size(); ++i) {
+    const std::string& entry = catalogue.missionList[i];
+    if (entry.empty()) return Problem(cat, "missionList[" + std::to_string(i) + "]", "is empty");
+    const std::string asset = MissionManager::kAssetFolder + entry;
+    MissionData mission;
+    if (auto p = ReadAsset(asset, mission)) return p;
+    if (auto p = CheckMission(asset, mission, static_cast<int>(i), bikes)) return p;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckCatalogue() {
+  Catalogue catalogue;
+  if (auto p = ReadAsset(Catalogue::kAsset, catalogue)) return p;
+  return CheckCatalogue(catalogue);
+}
+
+}  // namespace kestrio

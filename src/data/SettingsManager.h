@@ -1,0 +1,29 @@
+#pragma once
+// The player's settings and the device set-up made once per run.
+#include "data/SettingPrefs.h"
+#include "platform/Engine.h"
+
+namespace kestrio {
+
+class SettingsManager : public ComponentOf<SettingsManager>, public SingleInstance<SettingsManager> {
+ public:
+  static constexpr const char* kKey = "prefs";
+  static constexpr int kLowMemoryMB = 2048;  // at or below this the game runs at 30 fps
+  static constexpr int kQualityLevel = 1;
+
+  SettingPrefs prefs;
+
+  // Writes prefs under "prefs" and commits.
+  void Save();
+  // Orientation, sleep, quality and frame rate.
+  static void SetUpDevice(DeviceState& device);
+
+  void OnCreate() override;
+  void OnFirstEnable() override;
+  void OnDestroyed() override;
+
+ private:
+  bool duplicate_ = false;
+};
+
+}  // namespace kestrio

@@ -1,0 +1,183 @@
+#include "shell/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace kestrio {
+
+namespace {
+
+struct Arg {
+  std::string name;                  // "--seed"
+  std::optional<std::string> value;  // from "--seed=5"
+};
+
+Arg Split(const std::string& a) {
+  auto eq = a.find('=');
+  if (a.rfind("--", 0) == 0 && eq != std::string::npos) return {a.substr(0, eq), a.substr(eq + 1)};
+  return {a, std::nullopt};
+}
+
+bool ParseInt(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool ParseUnsigned(const std::string& s, uint64_t& out) {
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Arg arg = Split(args[i]);
+    const std::string& name = arg.name;
+
+    // Options without a value refuse "--flag=x".
+    auto flag = [&](bool& target) {
+      if (arg.value) return false;
+      target = true;
+      return true;
+    };
+    // The value of "--opt value" or "--opt=value".
+    auto value = [&](std::string& out) {
+      if (arg.value) {
+        out = *arg.value;
+        return true;
+      }
+      // "--data-dir --seed 3" is a forgotten value, not a directory named "--seed".
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+      out = args[++i];
+      return true;
+    };
+    auto needs = [&]() { return "option " + name + " needs a value"; };
+
+    std::string v;
+    if (name == "--help" || name == "-h") {
+      if (!flag(o.help)) return fail("option " + name + " takes no value");
+    } else if (name == "--version") {
+      if (!flag(o.version)) return fail("option --version takes no value");
+    } else if (name == "--headless") {
+      if (!flag(o.headless)) return fail("option --headless takes no value");
+    } else if (name == "--endless") {
+      if (!flag(o.endless)) return fail("option --endless takes no value");
+    } else if (name == "--autopilot") {
+      if (!flag(o.autopilot)) return fail("option --autopilot takes no value");
+    } else if (name == "--trace") {
+      if (!flag(o.trace)) return fail("option --trace takes no value");
+    } else if (name == "--fullscreen") {
+      if (!flag(o.fullscreen)) return fail("option --fullscreen takes no value");
+    } else if (name == "--data-dir") {
+      if (!value(v)) return fail(needs());
+      if (v.empty()) return fail("option --data-dir needs a directory");
+      o.dataDir = v;
+    } else if (name == "--seed") {
+      if (!value(v)) return fail(needs());
+      if (!ParseUnsigned(v, o.seed)) return fail("option --seed needs a whole number of 0 or more, not '" + v + "'");
+      o.seedGiven = true;
+    } else if (name == "--race" || name == "--bike") {
+      if (!value(v)) return fail(needs());
+      long long n = 0;
+      if (!ParseInt(v, n) || n < 1 || n > 100000)
+        return fail("option " + name + " needs a number from 1 up, not '" + v + "'");
+      (name == "--race" ? o.race : o.bike) = static_cast<int>(n);
+    } else if (name == "--seconds" || name == "--at") {
+      if (!value(v)) return fail(needs());
+      double s = 0;
+      if (!ParseDouble(v, s) || s < 0) return fail("option " + name + " needs a number of seconds of 0 or more, not '" + v + "'");
+      (name == "--seconds" ? o.seconds : o.screenshotAt) = s;
+    } else if (name == "--continue") {
+      if (!value(v)) return fail(needs());
+      if (v == "accept") o.continueAnswer = ContinueAnswer::Accept;
+      else if (v == "decline") o.continueAnswer = ContinueAnswer::Decline;
+      else return fail("option --continue must be accept or decline, not '" + v + "'");
+    } else if (name == "--ads") {
+      if (!value(v)) return fail(needs());
+      if (v == "ok") o.ads = AdsMode::Ok;
+      else if (v == "nofill") o.ads = AdsMode::NoFill;
+      else if (v == "fail") o.ads = AdsMode::Fail;
+      else return fail("option --ads must be ok, nofill or fail, not '" + v + "'");
+    } else if (name == "--screenshot" || name == "--audio-out") {
+      if (!value(v)) return fail(needs());
+      if (v.empty()) return fail("option " + name + " needs a file name");
+      (name == "--screenshot" ? o.screenshot : o.audioOut) = v;
+    } else if (name == "--size") {
+      if (!value(v)) return fail(needs());
+      auto x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 320 ||
+          h < 200 || w > 16384 || h > 16384)
+        return fail("option --size needs WIDTHxHEIGHT (at least 320x200), not '" + v + "'");
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else if (name.rfind("-", 0) == 0) {
+      return fail("unknown option " + name);
+    } else {
+      return fail("unexpected argument '" + args[i] + "'");
+    }
+  }
+
+  if (o.race && o.endless) return fail("--race and --endless cannot be used together");
+  return result;
+}
+
+std::string UsageText() {
+  return "Usage: kestrio [options]\n"
+         "\n"
+         "Ride the highway: near misses, combos, a career of missions and an Endless mode.\n"
+         "\n"
+         "Options (values as --opt VALUE or --opt=VALUE):\n"
+         "  --help                 show this text and exit\n"
+         "  --version              print the version and exit\n"
+         "  --data-dir DIR         keep saves and the log in DIR (default: $KESTRIO_DATA_DIR,\n"
+         "                         else the per-user folder, e.g. ~/.local/share/kestrio/kestrio/)\n"
+         "  --headless             run without a window or sound\n"
+         "  --seed N               random seed (whole number, default 1)\n"
+         "  --race N               race career mission N (1-based)\n"
+         "  --endless              race the Endless mode\n"
+         "  --bike N               ride bike N (1-based) in that race\n"
+         "  --autopilot            let the game ride the bike\n"
+         "  --seconds S            stop after S seconds of game time\n"
+         "  --continue=accept|decline\n"
+         "                         answer to the continue offer after a crash (default decline)\n"
+         "  --ads=ok|nofill|fail   how the test advert service answers (default ok)\n"
+         "  --trace                log every race event\n"
+         "  --fullscreen           open the window full screen\n"
+         "  --size WxH             window size (default 1280x720)\n"
+         "  --screenshot FILE      save a screenshot to FILE (PNG)\n"
+         "  --at T                 take the screenshot at T seconds of game time\n"
+         "  --audio-out FILE       also write the game's sound to FILE (WAV)\n";
+}
+
+}  // namespace kestrio

@@ -1,0 +1,185 @@
+// The command line and the kestrio binary's start-up: option parsing, exit
+// statuses, and what a first and a second start leave in the data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/KeyValueStore.h"
+#include "shell/CommandLine.h"
+#include "support/TestSupport.h"
+
+namespace kestrio {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Cli, GoodOptionsInBothForms) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<bool(const Options&)> holds;
+  };
+  const Case cases[] = {
+      {{}, [](const Options& o) { return !o.help && !o.headless && o.seed == 1 && !o.seedGiven && !o.race && !o.endless; }},
+      {{"--help"}, [](const Options& o) { return o.help; }},
+      {{"--version"}, [](const Options& o) { return o.version; }},
+      {{"--headless", "--autopilot", "--trace", "--fullscreen"},
+       [](const Options& o) { return o.headless && o.autopilot && o.trace && o.fullscreen; }},
+      {{"--data-dir", "/tmp/k d"}, [](const Options& o) { return o.dataDir == "/tmp/k d"; }},
+      {{"--data-dir=/tmp/x"}, [](const Options& o) { return o.dataDir == "/tmp/x"; }},
+      {{"--seed", "42"}, [](const Options& o) { return o.seed == 42 && o.seedGiven; }},
+      {{"--seed=18446744073709551615"}, [](const Options& o) { return o.seed == UINT64_MAX; }},
+      {{"--race", "3", "--bike=2"}, [](const Options& o) { return o.race == 3 && o.bike == 2; }},
+      {{"--endless", "--bike", "1"}, [](const Options& o) { return o.endless && o.bike == 1 && !o.race; }},
+      {{"--seconds", "12.5", "--at=3"},
+       [](const Options& o) { return o.seconds == 12.5 && o.screenshotAt == 3.0; }},
+      {{"--continue=accept"}, [](const Options& o) { return o.continueAnswer == ContinueAnswer::Accept; }},
+      {{"--continue", "decline"}, [](const Options& o) { return o.continueAnswer == ContinueAnswer::Decline; }},
+      {{"--screenshot", "a.png", "--audio-out=b.wav"},
+       [](const Options& o) { return o.screenshot == "a.png" && o.audioOut == "b.wav"; }},
+      {{"--size", "1920x1080"}, [](const Options& o) { return o.width == 1920 && o.height == 1080; }},
+      {{"--size=800x600"}, [](const Options& o) { return o.width == 800 && o.height == 600; }},
+      {{"--ads=nofill"}, [](const Options& o) { return o.ads == AdsMode::NoFill; }},
+      {{"--ads", "fail"}, [](const Options& o) { return o.ads == AdsMode::Fail; }},
+      {{"--ads=ok"}, [](const Options& o) { return o.ads == AdsMode::Ok; }},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    ParseResult r = ParseCommandLine(c.args);
+    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(c.holds(r.options));
+  }
+}
+
+TEST(Cli, BadOptionsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"stray"}, "unexpected argument 'stray'"},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--seed", "abc"}, "'abc'"},
+      {{"--seed=-1"}, "'-1'"},
+      {{"--seed", "12x"}, "'12x'"},
+      {{"--race", "0"}, "--race"},
+      {{"--race=-2"}, "'-2'"},
+      {{"--bike", "two"}, "'two'"},
+      {{"--race", "2", "--endless"}, "--race and --endless"},
+      {{"--seconds", "-5"}, "--seconds"},
+      {{"--seconds", "nan"}, "'nan'"},
+      {{"--at"}, "--at needs a value"},
+      {{"--continue=maybe"}, "accept or decline"},
+      {{"--ads=sometimes"}, "ok, nofill or fail"},
+      {{"--size", "1280"}, "WIDTHxHEIGHT"},
+      {{"--size=0x0"}, "WIDTHxHEIGHT"},
+      {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--data-dir", "--seed", "3"}, "--data-dir needs a value"},
+      {{"--data-dir="}, "--data-dir"},
+      {{"--headless=yes"}, "--headless takes no value"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    ParseResult r = ParseCommandLine(c.args);
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
+
+TEST(Cli, UsageListsEveryOption) {
+  const std::string usage = UsageText();
+  for (const char* opt : {"--help", "--version", "--headless", "--data-dir", "--seed", "--race", "--bike", "--endless",
+                          "--autopilot", "--seconds", "--continue", "--trace", "--fullscreen", "--screenshot", "--at",
+                          "--audio-out", "--size", "--ads"})
+    EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+// ---- The binary ----
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+int RunKestrio(const std::string& args, std::string* output = nullptr, const std::string& env = "") {
+  return test::RunCommand(env + " " + Quote(KESTRIO_BINARY) + " " + args + " 2>&1", output);
+}
+
+std::map<std::string, std::string> ReadKeys(const std::string& db) {
+  std::map<std::string, std::string> values;
+  auto store = KeyValueStore::Open(db);
+  for (const char* key : {"save", "prefs", "ux", "bike", "mission"})
+    values[key] = store->GetString(key).value_or("<absent>");
+  return values;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Cli, BinaryExitStatuses) {
+  std::string out;
+  EXPECT_EQ(RunKestrio("--help", &out), 0);
+  EXPECT_NE(out.find("Usage: kestrio"), std::string::npos);
+  out.clear();
+  EXPECT_EQ(RunKestrio("--version", &out), 0);
+  EXPECT_EQ(out, std::string("kestrio ") + KESTRIO_VERSION + "\n");
+  out.clear();
+  EXPECT_EQ(RunKestrio("--race 1 --endless", &out), 2);
+  EXPECT_NE(out.find("--race and --endless"), std::string::npos) << out;
+  EXPECT_EQ(RunKestrio("--no-such-option"), 2);
+}
+
+TEST(Cli, FirstStartWritesTheSaveAndTheSecondReadsItBack) {
+  test::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunKestrio("--data-dir " + Quote(dir.path()), &out), 0) << out;
+  EXPECT_NE(out.find("level 0, coins 0"), std::string::npos) << out;
+  const auto first = ReadKeys(dir.File("kestrio.db"));
+  for (auto& [key, value] : first) {
+    EXPECT_NE(value, "<absent>") << key;
+    EXPECT_TRUE(nlohmann::json::accept(value)) << key;
+  }
+  EXPECT_TRUE(fs::exists(dir.File("kestrio.log")));
+
+  out.clear();
+  ASSERT_EQ(RunKestrio("", &out, "KESTRIO_DATA_DIR=" + Quote(dir.path())), 0) << out;
+  EXPECT_EQ(ReadKeys(dir.File("kestrio.db")), first);
+}
+
+TEST(Cli, BrokenCatalogueExitsOneAndLeavesTheSaveAlone) {
+  test::TempDir data;
+  ASSERT_EQ(RunKestrio("--data-dir " + Quote(data.path())), 0);
+  const std::string db = data.File("kestrio.db");
+  const std::string before = FileBytes(db);
+  ASSERT_FALSE(before.empty());
+
+  test::TempDir assetsDir;
+  fs::copy(KESTRIO_SOURCE_ASSETS, assetsDir.path(), fs::copy_options::recursive);
+  {
+    std::ifstream in(assetsDir.File("Bikes/quillrun.json"));
+    nlohmann::json bike = nlohmann::json::parse(in);
+    bike["gearData"][0]["accelerationTime"] = -1;
+    std::ofstream(assetsDir.File("Bikes/quillrun.json")) << bike.dump(2);
+  }
+  std::string out;
+  EXPECT_EQ(RunKestrio("--data-dir " + Quote(data.path()), &out, "KESTRIO_ASSETS=" + Quote(assetsDir.path())), 1);
+  EXPECT_NE(out.find("asset Bikes/quillrun.json: field gearData[0].accelerationTime"), std::string::npos) << out;
+  EXPECT_EQ(FileBytes(db), before);
+
+  // A fresh folder gets no store at all.
+  test::TempDir fresh;
+  EXPECT_EQ(RunKestrio("--data-dir " + Quote(fresh.path()), nullptr, "KESTRIO_ASSETS=" + Quote(assetsDir.path())), 1);
+  EXPECT_FALSE(fs::exists(fresh.File("kestrio.db")));
+}
+
+}  // namespace
+}  // namespace kestrio
