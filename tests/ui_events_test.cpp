@@ -177,7 +177,7 @@ TEST(UiButton, HiddenWhileHeldReleasesAndLostUpIsRecovered) {
   w.events.PointerDown(7, at.x, at.y);
   w.events.PointerDown(7, at.x, at.y);  // the platform lost the up of the first touch
   w.events.CancelAll();
-  EXPECT_EQ(rec.log, (std::vector<std::string>{"brake down", "brake up", "brake click", "brake down", "brake up"}));
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"brake down", "brake up", "brake down", "brake up"}));
   EXPECT_FALSE(brake.isPressed());
 }
 

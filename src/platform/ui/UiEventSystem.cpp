@@ -48,7 +48,7 @@ int UiEventSystem::pointersDown() const {
 }
 
 void UiEventSystem::PointerDown(int id, float x, float y) {
-  if (Find(id)) PointerUp(id, x, y);  // a lost up: finish the old press first
+  if (Pointer* old = Find(id)) Cancel(*old);  // its up was lost: no click, just let go
   Pointer* p = Find(-1);
   if (!p) return;  // more fingers than we follow
   *p = Pointer{};
@@ -115,14 +115,16 @@ void UiEventSystem::PointerUp(int id, float x, float y) {
   }
 }
 
+void UiEventSystem::Cancel(Pointer& p) {
+  Pointer done = p;
+  p = Pointer{};
+  if (done.dragging && done.dragTarget) done.dragTarget->DragEnd(Event(done, {0, 0}));
+  if (done.pressed) done.pressed->PointerCancel(Event(done, {0, 0}));
+}
+
 void UiEventSystem::CancelAll() {
-  for (auto& p : pointers_) {
-    if (p.id < 0) continue;
-    Pointer done = p;
-    p = Pointer{};
-    if (done.dragging && done.dragTarget) done.dragTarget->DragEnd(Event(done, {0, 0}));
-    if (done.pressed) done.pressed->PointerCancel(Event(done, {0, 0}));
-  }
+  for (auto& p : pointers_)
+    if (p.id >= 0) Cancel(p);
 }
 
 bool UiEventSystem::IsOverWidget(float x, float y) {

@@ -27,6 +27,8 @@ class UiEventSystem {
 
   float dragThresholdPixels = 10;
 
+  // A down for an id that is still down means its up was lost: the old
+  // touch lets go without a click first.
   void PointerDown(int id, float x, float y);
   void PointerMove(int id, float x, float y);
   void PointerUp(int id, float x, float y);
@@ -52,6 +54,7 @@ class UiEventSystem {
     bool dragging = false;
   };
   Pointer* Find(int id);
+  void Cancel(Pointer& p);
   Vec2 ToScreen(float x, float y) const;  // window pixels -> screen pixels (y up)
   UiPointerEvent Event(const Pointer& p, Vec2 delta) const;
 
