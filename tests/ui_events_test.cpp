@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UiButton.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiToggle.h"
 #include "support/UiTestSupport.h"

@@ -51,7 +51,7 @@ float UiCanvas::ScaleFor(Vec2 reference, Vec2 screen, float match) {
 }
 
 Vec2 UiCanvas::screenSize() const {
-  const DeviceState& d = const_cast<UiCanvas*>(this)->engine().device();
+  const DeviceState& d = engine().device();
   return {static_cast<float>(std::max(1, d.screenWidth)), static_cast<float>(std::max(1, d.screenHeight))};
 }
 

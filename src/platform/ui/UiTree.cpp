@@ -5,13 +5,12 @@
 #include <typeinfo>
 
 #include "platform/Engine.h"
-#include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiDrawable.h"
 #include "platform/ui/UiLayer.h"
+#include "platform/ui/UiPressable.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiScrollView.h"
-#include "platform/ui/UiToggle.h"
 
 namespace kestrio {
 
@@ -105,9 +104,6 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
     Visit(child->gameObject(), self, canvasIndex, childSort, childHasClip, childClip);
 }
 
-}  // namespace kestrio
-
-namespace kestrio {
 
 int UiTree::HitTest(Vec2 screen) const {
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
