@@ -43,6 +43,7 @@ struct UiNode {
 
 class UiTree {
  public:
+  UiTree() { nodes_.reserve(512); order_.reserve(512); }  // a HUD and its popups fit without growing
   void Gather(Engine& engine);
   const std::vector<UiNode>& nodes() const { return nodes_; }
   const std::vector<int>& drawOrder() const { return order_; }
