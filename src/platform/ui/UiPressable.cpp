@@ -1,9 +1,7 @@
 #include "platform/ui/UiPressable.h"
 
-#include "platform/ui/UiButton.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiDrawable.h"
-#include "platform/ui/UiToggle.h"
 
 namespace kestrio {
 
@@ -71,39 +69,5 @@ void UiPressable::ApplyLook(UiDrawable* sameObjectDrawable, bool effectiveIntera
       break;
   }
 }
-
-void UiButton::Click() {
-  if (!interactable() || !lastEffectiveInteractable() || !isActiveAndEnabled()) return;
-  onClick.Invoke();
-}
-
-void UiButton::OnDisabled() { UiEventSystem::ForgetEverywhere(this, true); }
-
-void UiToggle::OnCreate() {
-  RemapAfterCopy();
-  if (checkPath_.valid()) {
-    checkmark = checkPath_.Resolve(gameObject());
-    checkPath_ = {};
-  }
-  ShowCheckmark();
-}
-
-void UiToggle::SetIsOn(bool on) {
-  if (on == isOn_) return;
-  isOn_ = on;
-  ShowCheckmark();
-  onChanged.Invoke(on);
-}
-
-void UiToggle::SetIsOnWithoutNotify(bool on) {
-  isOn_ = on;
-  ShowCheckmark();
-}
-
-void UiToggle::ShowCheckmark() {
-  if (checkmark && checkmark->activeSelf() != isOn_) checkmark->SetActive(isOn_);
-}
-
-void UiToggle::OnDisabled() { UiEventSystem::ForgetEverywhere(this, true); }
 
 }  // namespace kestrio
