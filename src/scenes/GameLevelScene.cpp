@@ -54,7 +54,9 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
 
 void BuildScene(Engine& engine, GameLevelOptions options) {
   EnsureServiceManagers(engine);
-  if (AdsManager* ads = AdsManager::Instance()) ads->fill = options.advertPays ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
+  // Looked up on the objects: inside a scene build the new managers have not claimed their instance yet.
+  if (AdsManager* ads = engine.FindComponent<AdsManager>())
+    ads->fill = options.advertPays ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
 
   // The race flow manager first: every other race component reads it at creation.
   GameObject& flow = engine.CreateObject("GameManager");
