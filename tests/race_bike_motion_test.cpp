@@ -21,6 +21,8 @@ class BikeMotion : public ::testing::Test {
  protected:
   void SetUp() override {
     TestBike(race.bikeRecord(0));
+    race.missionRecord(0).targetDistance = 100;  // far enough never to finish here
+    race.missionRecord(0).timeCounter = 1000;
     race.ux().accrt = true;
     race.StartRace(0);
   }
@@ -71,7 +73,7 @@ TEST_F(BikeMotion, BrakingTakesThirtyKmhPerSecondDownToTwenty) {
   EXPECT_GT(race.Kmh(), 20.0f);
 }
 
-TEST_F(BikeMotion, TheRightBorderScrapesAtNinetyAndCrashesAboveAHundred) {
+TEST(BikeBorders, TheRightBorderScrapesAtNinetyAndCrashesAboveAHundred) {
   struct Case {
     float kmh;
     bool crashes;

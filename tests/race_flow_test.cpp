@@ -19,7 +19,7 @@ TEST(RaceFlow, InterstitialCadence) {
 }
 
 TEST(RaceFlow, TheStartRequestsAnInterstitialByTheCadence) {
-  for (const auto [mission, requests] : {std::pair{3, 0}, std::pair{4, 1}, std::pair{5, 0}}) {
+  for (const auto& [mission, requests] : {std::pair{3, 0}, std::pair{4, 1}, std::pair{5, 0}}) {
     SCOPED_TRACE(mission);
     RaceFixture race(1, 8);
     race.StartRace(mission);

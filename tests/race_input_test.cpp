@@ -24,15 +24,22 @@ TEST_F(Input, ButtonSteeringReachesExactlyOneAndBothButtonsReturnToZero) {
   in.OnRightButtonPressed();
   race.Seconds(2);
   EXPECT_EQ(in.curTilt, 1.0f);
-  in.OnLeftButtonPressed();  // both held
-  race.Seconds(1);
-  EXPECT_EQ(in.curTilt, 0.0f);
+  // Both held, then neither: back to 0 without passing it (the smoothing halves the
+  // last bit each frame until it is exactly 0).
+  auto settles = [&](float sign) {
+    for (int f = 0; f < 180; ++f) {
+      race.Frame();
+      ASSERT_GE(in.curTilt * sign, 0.0f) << f;
+    }
+    EXPECT_EQ(in.curTilt, 0.0f);
+  };
+  in.OnLeftButtonPressed();
+  settles(1);
   in.OnRightButtonReleased();  // left alone
   race.Seconds(2);
   EXPECT_EQ(in.curTilt, -1.0f);
-  in.OnLeftButtonReleased();  // neither
-  race.Seconds(1);
-  EXPECT_EQ(in.curTilt, 0.0f);
+  in.OnLeftButtonReleased();
+  settles(-1);
 }
 
 TEST_F(Input, TiltIsClampedBeforeItIsSmoothed) {

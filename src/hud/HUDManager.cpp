@@ -151,12 +151,14 @@ Routine HUDManager::OfferRoutine() {
   co_await WaitSeconds{offerArrival};
   AdsManager* adsManager = AdsManager::Instance();
   if (adsManager) adsManager->rewarded = Enums::RewardedAds::Continue;
-  if (adsResponse_) co_return;
+  GameManager* game = GameManager::Instance();
+  // Answered already, or the race has moved on (a continue paid out another way).
+  if (adsResponse_ || !game || game->gameState != Enums::GameState::Continue) co_return;
   adsResponse_ = true;
   if (continueChoice == ContinueChoice::Accept && adsManager) {
     adsManager->RewardedShow();
-  } else if (GameManager* gm = GameManager::Instance()) {
-    gm->GameOver(Enums::GameState::Failed);
+  } else {
+    game->GameOver(Enums::GameState::Failed);
   }
 }
 

@@ -17,7 +17,6 @@ namespace {
 constexpr float kLaneMargin = 0.35f;  // extra side gap that counts as "in the way"
 
 AIVehicle* AsVehicle(AIVehicle* v) { return v; }
-AIVehicle* AsVehicle(GameObject* o) { return o ? o->GetComponent<AIVehicle>() : nullptr; }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "race/InputController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/UserExperienceManager.h"
 #include "platform/Math.h"
@@ -35,6 +36,8 @@ void InputController::OnFrame() {
   }
 
   curTilt = Lerp(oldTilt, curTilt, tiltDamping * dt);
+  // The smoothing halves what is left each frame and would stall on a denormal; settle it.
+  if (std::fabs(curTilt) < 1e-6f) curTilt = 0;
 
   // Steering stays locked until the first race's control tutorial has begun.
   const UserExperienceManager* ux = UserExperienceManager::Instance();

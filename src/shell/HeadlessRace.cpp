@@ -55,7 +55,7 @@ double R2(double v) { return RoundHalfEven(v, 2); }
 
 int RunHeadlessRace(const Options& opts, Engine& engine) { return RunHeadlessRace(opts, engine, stdout); }
 
-int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
+int StartHeadlessRace(const Options& opts, Engine& engine) {
   if (!BaseManager::Instance()) {
     CreateBaseManager(engine);
     engine.Step(kFrame);
@@ -112,11 +112,18 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   engine.LoadScene("GameLevel");
   engine.Step(kFrame);  // the scene is built at the end of this frame
 
-  GameManager* gm = GameManager::Instance();
-  if (!gm) {
+  if (!GameManager::Instance()) {
     std::fprintf(stderr, "kestrio: the race scene did not start\n");
     return 1;
   }
+  return 0;
+}
+
+int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
+  if (const int status = StartHeadlessRace(opts, engine)) return status;
+  GameManager* gm = GameManager::Instance();
+  const BaseManager* base = BaseManager::Instance();
+  const MissionManager* missions = MissionManager::Instance();
 
   const double limit = opts.seconds ? *opts.seconds : kDefaultLimit;
   const auto limitFrames = static_cast<uint64_t>(limit * 60.0 + 0.5);

@@ -12,4 +12,9 @@ class Engine;
 int RunHeadlessRace(const Options& opts, Engine& engine);
 int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out);
 
+// The start of such a race: the persistent managers (made when missing), the
+// bike and mission chosen by the options, and the "GameLevel" scene built.
+// Returns 0, or the exit status after printing why to stderr.
+int StartHeadlessRace(const Options& opts, Engine& engine);
+
 }  // namespace kestrio
