@@ -169,3 +169,51 @@ TEST(RaceFlow, AppPauseStopsTimeAndPausesTheRace) {
 
 }  // namespace
 }  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+TEST(RaceFlow, AnAcceptedOfferWhoseAdvertDoesNotPayEndsTheRace) {
+  GameLevelOptions options = RaceFixture::NoWorld();
+  options.acceptContinue = true;
+  options.advertPays = false;
+  RaceFixture race;
+  race.StartRace(0, true, options);
+  race.gm().GameOver(GS::Continue);
+  race.Seconds(0.55);
+  EXPECT_EQ(race.gm().gameState, GS::Continue);
+  EXPECT_TRUE(race.hud().noInternet);
+  EXPECT_FALSE(race.hud().ads);
+  race.Seconds(1.1);  // the player taps the popup's only button
+  EXPECT_EQ(race.gm().gameState, GS::Failed);
+  EXPECT_EQ(race.hud().missionCompleteCalls, 1);
+}
+
+TEST(RaceFlow, TheBannerStartsTheClockAfterItsTime) {
+  struct Case {
+    Enums::MissionType type;
+    bool lv5, miss;
+    double clockAt;  // 0.5 s in, the stay, 0.9 s out
+  };
+  for (const Case c : {Case{Enums::MissionType::Ride, false, false, 4.4},
+                       Case{Enums::MissionType::Ride, true, false, 1.9},
+                       Case{Enums::MissionType::Overtake, true, false, 6.4},
+                       Case{Enums::MissionType::Overtake, true, true, 1.9}}) {
+    SCOPED_TRACE(c.clockAt);
+    RaceFixture race;
+    race.missionRecord(0).type = c.type;
+    race.missionRecord(0).targetOvertake = 50;
+    race.ux().lv_5 = c.lv5;
+    race.ux().miss = c.miss;
+    race.ux().accrt = true;
+    race.StartRace(0);
+    race.Seconds(c.clockAt - 0.05);
+    EXPECT_FALSE(race.bike().startTimer);
+    race.Seconds(0.1);
+    EXPECT_TRUE(race.bike().startTimer);
+    EXPECT_TRUE(race.ux().miss || c.type != Enums::MissionType::Overtake);
+  }
+}
+
+}  // namespace
+}  // namespace kestrio
