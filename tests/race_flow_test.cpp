@@ -1,6 +1,7 @@
 // The race flow manager: start, the continue offer, the back key, adverts.
 #include <gtest/gtest.h>
 
+#include "platform/ParticleEffect.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
 #include "shell/NotificationManager.h"
@@ -212,6 +213,30 @@ TEST(RaceFlow, TheBannerStartsTheClockAfterItsTime) {
     race.Seconds(0.1);
     EXPECT_TRUE(race.bike().startTimer);
     EXPECT_TRUE(race.ux().miss || c.type != Enums::MissionType::Overtake);
+  }
+}
+
+}  // namespace
+}  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+TEST(RaceFlow, TheSpeedLinesFollowTheBike) {
+  RaceFixture race;
+  race.StartRace(0);
+  ParticleEffect* lines = race.gm().speed;
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->transform().parent(), &race.bike().transform());
+  struct Case {
+    float kmh, startSpeed, emission;
+  };
+  for (const Case c : {Case{20, 100, 10}, Case{80, 120, 30.769f}, Case{150, 225, 50}}) {
+    race.gm().gameState = GS::Paused;  // the bike holds its speed
+    race.SetKmh(c.kmh);
+    race.Frame();
+    EXPECT_NEAR(lines->startSpeed, c.startSpeed, 1e-3f) << c.kmh;
+    EXPECT_NEAR(lines->emissionRate, c.emission, 1e-3f) << c.kmh;
   }
 }
 

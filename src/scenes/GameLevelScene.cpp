@@ -8,6 +8,7 @@
 #include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Physics.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShake.h"
@@ -63,6 +64,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   flow.AddComponent<InputController>();
   GameManager& gm = flow.AddComponent<GameManager>();
   gm.steering = options.steering;
+  gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
   if (options.autopilot) {
     Autopilot& pilot = flow.AddComponent<Autopilot>();
     if (options.autopilotMistakes >= 0) pilot.mistakeChance = options.autopilotMistakes;
