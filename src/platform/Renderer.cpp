@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kLayers = 32;
 constexpr int kSchemes = 4;  // slot 0 is "no scheme"
+constexpr std::size_t kReservedInstances = 128;  // per mesh; more only grows the batch
 
 const char* kMeshVS = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -244,6 +245,8 @@ int Renderer::Impl::MeshFor(const std::string& path) {
   if (auto it = meshByPath.find(path); it != meshByPath.end()) return it->second;
   GpuMesh gm;
   gm.path = path;
+  // Room for a full pool of one kind up front, so no frame grows a batch.
+  gm.instances.reserve(kReservedInstances);
   std::string err;
   if (auto mesh = LoadModelAsset(path, &err)) {
     gm.loaded = Upload(gm, *mesh);
@@ -318,6 +321,9 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
           mloc("uFogDensity"), mloc("uSpecular"), mloc("uRim"), mloc("uUnlit")};
   auto sloc = [&](const char* n) { return glGetUniformLocation(r.skyProgram, n); };
   r.su = {sloc("uInvViewProj"), sloc("uEye"), sloc("uTop"), sloc("uHorizon"), sloc("uToSun"), sloc("uSunColor")};
+  r.opaqueOrder.reserve(256);
+  r.mirroredOrder.reserve(64);
+  r.particleOrder.reserve(16);
   glGenVertexArrays(1, &r.skyVao);
   glGenBuffers(1, &r.instanceBuffer);
   r.schemes[1] = SummerScheme();
@@ -453,6 +459,9 @@ void Renderer::Render(Engine& engine, int width, int height) {
           checkedActive = true;
         }
         int id = r.MeshFor(pe->model);
+        auto& batch = r.meshes[static_cast<std::size_t>(id)].instances;
+        if (batch.capacity() < batch.size() + ParticleEffect::kMaxParticles)
+          batch.reserve(batch.size() + 2 * ParticleEffect::kMaxParticles);  // once per extra effect
         const Mat4 world = obj->transform().localToWorldMatrix();
         for (int i = 0; i < pe->aliveCount(); ++i) {
           const auto& p = pe->particle(i);
@@ -552,7 +561,7 @@ void Renderer::EndScene() {
   for (int id : r.mirroredOrder) total += r.meshes[static_cast<std::size_t>(id)].mirrored.size();
   for (int id : r.particleOrder) total += r.meshes[static_cast<std::size_t>(id)].instances.size();
   glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-  if (total > r.instanceCapacity) r.instanceCapacity = std::max<std::size_t>(total + total / 2, 1024);
+  if (total > r.instanceCapacity) r.instanceCapacity = std::max<std::size_t>(total + total / 2, 4096);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.instanceCapacity * sizeof(InstanceData)), nullptr,
                GL_STREAM_DRAW);
   std::size_t offset = 0;

@@ -70,8 +70,18 @@ float StickValue(Sint16 raw) {
 
 Window::Window(Engine& engine, WindowConfig config)
     : engine_(engine), config_(std::move(config)), impl_(std::make_unique<Impl>()) {
-  // Landscape only, both ways round; touches are not doubled as mouse clicks.
-  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  // The orientations the game allows (landscape both ways round unless it
+  // says otherwise); touches are not doubled as mouse clicks.
+  {
+    const DeviceState& d = engine_.device();
+    std::string orientations;
+    if (d.autorotateLandscapeLeft) orientations += "LandscapeLeft ";
+    if (d.autorotateLandscapeRight) orientations += "LandscapeRight ";
+    if (d.autorotatePortrait) orientations += "Portrait ";
+    if (d.autorotatePortraitUpsideDown) orientations += "PortraitUpsideDown ";
+    if (orientations.empty()) orientations = "LandscapeLeft LandscapeRight";
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, orientations.c_str());
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -257,6 +267,7 @@ void Window::HandleEvent(const void* raw) {
       bool down = e.type == SDL_KEYDOWN;
       in.SetKey(k, down);
       if (down && (k == Key::Escape || k == Key::Back)) device.backPressedThisFrame = true;
+      if (down && k == Key::F11) SetFullscreen(!fullscreen_);  // desktop convenience
       break;
     }
     case SDL_MOUSEMOTION:

@@ -6,7 +6,7 @@
 namespace kestrio {
 namespace {
 
-TEST(Input, KeyEdgesLastOneFrame) {
+TEST(PlatformInput, KeyEdgesLastOneFrame) {
   Input in;
   in.BeginFrame();
   in.SetKey(Key::Space, true);
@@ -33,7 +33,7 @@ TEST(Input, KeyEdgesLastOneFrame) {
   EXPECT_EQ(KeyName(Key::Num7), "7");
 }
 
-TEST(Input, FingersKeepTheirSlotUntilTheFrameAfterLifting) {
+TEST(PlatformInput, FingersKeepTheirSlotUntilTheFrameAfterLifting) {
   Input in;
   in.BeginFrame();
   in.TouchDown(42, {10, 20});
@@ -62,7 +62,7 @@ TEST(Input, FingersKeepTheirSlotUntilTheFrameAfterLifting) {
   EXPECT_EQ(in.FindPointer(Pointer::kMouse)->position, Vec2(5, 6));
 }
 
-TEST(Input, MoreFingersThanSlotsAreIgnored) {
+TEST(PlatformInput, MoreFingersThanSlotsAreIgnored) {
   Input in;
   for (int id = 0; id < Input::kMaxPointers + 5; ++id) in.TouchDown(id, {1, 1});
   int active = 0;
@@ -71,7 +71,7 @@ TEST(Input, MoreFingersThanSlotsAreIgnored) {
   EXPECT_EQ(active, Input::kMaxPointers - 1);
 }
 
-TEST(Input, ReleaseAllLetsGoOfEverything) {
+TEST(PlatformInput, ReleaseAllLetsGoOfEverything) {
   Input in;
   in.SetKey(Key::Up, true);
   in.TouchDown(3, {1, 1});
@@ -84,7 +84,7 @@ TEST(Input, ReleaseAllLetsGoOfEverything) {
   EXPECT_TRUE(in.controller().a.released);
 }
 
-TEST(Input, TiltingRightReadsPositiveXInBothLandscapes) {
+TEST(PlatformInput, TiltingRightReadsPositiveXInBothLandscapes) {
   const float g = 9.80665f;
   // Flat on its back: gravity straight into the table.
   Vec3 flat = SensorToGameAcceleration({0, 0, g}, ScreenOrientation::LandscapeRightUp);
