@@ -4,12 +4,10 @@
 
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
-#include "platform/ParticleEffect.h"
 #include "presentation/FollowCamera.h"
 #include "presentation/RPM1.h"
 #include "presentation/RPM3.h"
 #include "presentation/SegmentDisplay.h"
-#include "presentation/SpeedLinesDriver.h"
 #include "presentation/SpeedoMeter.h"
 
 namespace kestrio {
@@ -102,17 +100,6 @@ void BuildBikeDash(GameObject& root, int modelIndex) {
     speedo.isDigital = true;
     speedo.displayName = base + "SpeedDisplay";
   }
-
-  // Short, faint streaks around the view's edges: at 300 km/h the race sets
-  // a start speed of 450, so a long streak would cross half the sky.
-  ParticleEffect& lines = root.AddComponent<ParticleEffect>();
-  lines.streakSeconds = 0.008f;
-  lines.lifetime = 0.35f;
-  lines.area = Vec3(6, 3, 4);
-  lines.areaCentre = Vec3(0, 2, 30);
-  lines.holeRadius = 2.2f;
-  lines.color = Color(1, 1, 1, 0.35f);
-  root.AddComponent<SpeedLinesDriver>();
 }
 
 }  // namespace kestrio

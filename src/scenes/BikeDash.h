@@ -1,7 +1,7 @@
 #pragma once
 // The bike's presentation parts, added to every bike model: the chase
-// camera's anchor and the camera component, the rev counter and the
-// speedometer on a small dash above the headlight, and the speed lines.
+// camera's anchor and the camera component, and the rev counter and the
+// speedometer on a small dash above the handlebar.
 namespace kestrio {
 
 class GameObject;

@@ -1,6 +1,10 @@
 #include "shell/WindowedGame.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -108,6 +112,16 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   if (!window->ok()) {
     std::fprintf(stderr, "kestrio: cannot open the game window: %s (use --headless to race without one)\n",
                  window->error().c_str());
+    window.reset();
+    engine->Quit();
+    return 1;
+  }
+  // With no display SDL may fall back to a driver that shows nothing: fine
+  // for a screenshot, a game nobody can see for anything else.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && !shooting && !std::getenv("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr, "kestrio: no display to show the game on (use --headless to race without one)\n");
     window.reset();
     engine->Quit();
     return 1;

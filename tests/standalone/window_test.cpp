@@ -120,7 +120,7 @@ TEST_F(WindowTest, ALockedMissionOrAMissingDisplayEndsWithAReason) {
   EXPECT_NE(Slurp(dir.File("stderr.txt")).find("locked"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(shot));
 
-  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + Game(dir, "--endless");
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Game(dir, "--endless");
   EXPECT_EQ(test::RunCommand(noDisplay), 1);
   EXPECT_NE(Slurp(dir.File("stderr.txt")).find("--headless"), std::string::npos) << Slurp(dir.File("stderr.txt"));
 }
