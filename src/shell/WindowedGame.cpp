@@ -145,6 +145,9 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     return status;
   }
 
+  if (!opts.autopilot)
+    Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause (Q on the pause "
+        "menu quits), Escape back");
   RaceControls controls;
   const GameManager* configured = nullptr;
   bool ended = false, firstFrameSeen = false, saved = false;
@@ -195,6 +198,10 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (shooting) draw = engine->time().time + dt >= shootAt - 1e-6 || late;
     engine->Step(dt);
 
+    if (opts.seconds && engine->time().time >= *opts.seconds) {
+      Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + " s of game time");
+      break;
+    }
     gm = GameManager::Instance();
     if (!firstFrameSeen && gm && gm->bikeController) {
       firstFrameSeen = true;

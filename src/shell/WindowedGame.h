@@ -3,7 +3,8 @@
 // `kestrio --race N` or `kestrio --endless`, with --size WxH, --fullscreen,
 // --autopilot and --screenshot FILE --at T (saves the frame at game time T
 // as PNG and quits; such runs step fixed 1/60 s frames so the picture is the
-// same on every machine for a seed).
+// same on every machine for a seed) and --seconds S (quits after S seconds of
+// game time).
 namespace kestrio {
 
 struct Options;
