@@ -118,8 +118,9 @@ void GameManager::OnFrame() {
   if (bikeController) {
     speed.startSpeed = std::max(bikeController->CurrentSpeed() * 1.5f, 100.0f);
     speed.emissionRate = Clamp(bikeController->curSpeed, 10, 50);
-  } else {
-    log::Debug("nothing");
+  } else if (!speedLinesSkipped_) {
+    speedLinesSkipped_ = true;  // once: a missing bike must not flood the log every frame
+    log::Info("nothing");
   }
 
   DeviceState& device = engine().device();

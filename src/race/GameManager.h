@@ -68,6 +68,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   void DisableRetry();
 
   bool duplicate_ = false;
+  bool speedLinesSkipped_ = false;
 };
 
 }  // namespace kestrio
