@@ -171,17 +171,17 @@ TEST(Conventions, LerpsClampAndQuaternionLerpTakesTheShortWay) {
 }  // namespace
 }  // namespace kestrio
 
-#include "platform/Curve.h"
+#include "platform/AnimationCurve.h"
 
 namespace kestrio {
 namespace {
 
 TEST(Curves, HermiteBetweenKeysAndHeldOutside) {
-  Curve flat = Curve::EaseInOut(0, 0, 1, 1);
-  Curve line = Curve::Linear(0, 0, 2, 4);
-  Curve shaped{{1, 1, 0, 0}, {0, 0, 0, 2}, {2, 0, 0, 0}};  // keys given out of order
+  AnimationCurve flat{{0, 0, 0, 0}, {1, 1, 0, 0}};  // flat tangents at both ends
+  AnimationCurve line = AnimationCurve::Linear(0, 0, 2, 4);
+  AnimationCurve shaped{{1, 1, 0, 0}, {0, 0, 0, 2}, {2, 0, 0, 0}};  // keys given out of order
   struct Case {
-    const Curve* curve;
+    const AnimationCurve* curve;
     float t, expected;
   };
   const Case cases[] = {
@@ -191,9 +191,9 @@ TEST(Curves, HermiteBetweenKeysAndHeldOutside) {
       {&shaped, 0.5f, 0.75f}, {&shaped, 1.0f, 1.0f}, {&shaped, 1.5f, 0.5f},
   };
   for (const auto& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.t), c.expected, 1e-5f) << c.t;
-  EXPECT_EQ(Curve().Evaluate(0.5f), 0.0f);
-  EXPECT_EQ(Curve::Constant(3).Evaluate(10), 3.0f);
-  Curve added;
+  EXPECT_EQ(AnimationCurve().Evaluate(0.5f), 0.0f);
+  EXPECT_EQ(AnimationCurve::Constant(3).Evaluate(10), 3.0f);
+  AnimationCurve added;
   added.AddKey({1, 10, 0, 0});
   added.AddKey({0, 0, 0, 0});
   EXPECT_EQ(added.keys().front().time, 0.0f);

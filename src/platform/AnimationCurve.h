@@ -4,9 +4,14 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/Curve.h"  // Keyframe
-
 namespace kestrio {
+
+struct Keyframe {
+  float time = 0;
+  float value = 0;
+  float inTangent = 0;   // slope arriving at the key (value per unit of time)
+  float outTangent = 0;  // slope leaving the key
+};
 
 struct CurvePoint {
   float time = 0;
