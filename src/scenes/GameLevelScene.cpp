@@ -9,13 +9,13 @@
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
-#include "presentation/AudioManager.h"
 #include "presentation/CameraShake.h"
 #include "presentation/FollowCamera.h"
 #include "race/Autopilot.h"
 #include "race/BikeController.h"
 #include "race/GameManager.h"
 #include "race/InputController.h"
+#include "scenes/SoundContent.h"
 #include "scenes/WorldContent.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
@@ -50,6 +50,7 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   GameObject& bar = engine.CreateObject("Handlebar", &model);
   bar.transform().SetLocalPosition(Vec3(0, 1.0f, 0.55f));
   bar.AddComponent<MeshRenderer>("models/bikes/bike_" + n + "_bar");
+  AddEngineSound(root);
 }
 
 void BuildScene(Engine& engine, GameLevelOptions options) {
@@ -70,13 +71,12 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   HUDManager& hud = hudObject.AddComponent<HUDManager>();
   hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
 
-  engine.CreateObject("AudioManager").AddComponent<AudioManager>();
-
   GameObject& camera = engine.CreateObject("Main Camera");
   camera.SetTag("MainCamera");
   camera.transform().SetPosition(Vec3(0, 2.5f, -6));
   camera.AddComponent<FollowCamera>();
   camera.AddComponent<CameraShake>();
+  AddRaceSound(engine, camera);
 
   GameObject& head = engine.CreateObject("Head");
   head.SetTag("Head");

@@ -13,6 +13,7 @@
 #include "race/GameManager.h"
 #include "scenes/GameLevelScene.h"
 #include "scenes/PersistentObjects.h"
+#include "shell/AudioOut.h"
 #include "shell/CommandLine.h"
 #include "world/AIManager.h"
 
@@ -121,6 +122,12 @@ int StartHeadlessRace(const Options& opts, Engine& engine) {
 
 int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   if (const int status = StartHeadlessRace(opts, engine)) return status;
+  // Sound from the race's first frame on, in step with game time (rendered to --audio-out).
+  std::string audioError;
+  if (!AudioOut::Begin(opts, AudioOut::Mode::Headless, &audioError)) {
+    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioError.c_str());
+    return 1;
+  }
   GameManager* gm = GameManager::Instance();
   const BaseManager* base = BaseManager::Instance();
   const MissionManager* missions = MissionManager::Instance();
@@ -134,6 +141,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   while (true) {
     if (!ended && frame >= limitFrames) break;
     engine.Step(kFrame);
+    AudioOut::Frame(engine.time().unscaledDeltaTime);
     ++frame;
     gm = GameManager::Instance();
     if (!gm) break;
@@ -153,6 +161,8 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     if (ended && ++extraFrames >= static_cast<uint64_t>(kResultSeconds * 60)) break;
   }
 
+  AudioOut::End();
+
   const BikeController* bike = gm ? gm->bikeController : nullptr;
   const Enums::GameState state = gm ? gm->gameState : Enums::GameState::Paused;
   const char* outcome = Final(state) ? StateName(state) : "Running";
@@ -164,10 +174,11 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   std::fprintf(out,
                "{\"outcome\":\"%s\",\"mission\":%d,\"type\":\"%s\",\"distance_km\":%.2f,\"seconds\":%.2f,"
                "\"top_speed_kmh\":%.2f,\"near_misses\":%d,\"best_combo\":%d,\"crashes\":%d,\"score\":%d,"
-               "\"coins_collected\":%d,\"level\":%d}\n",
+               "\"coins_collected\":%d,\"level\":%d,\"run_seconds\":%.4f}\n",
                outcome, missions->_isEndless ? 0 : missions->curMission + 1, TypeName(type), R2(z / 1000.0), R2(seconds),
                R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bestCombo, bike ? bike->crash : 0,
-               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, base->stats.level);
+               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, base->stats.level,
+               static_cast<double>(frame) / 60.0);
   std::fflush(out);
   return 0;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The sound of the scenes, from assets/sound/engine.json and effects.json:
+// the bike's engine, the race's effects manager, the camera's listener,
+// ambience loop and interface sounds, and the menu's music.
+namespace kestrio {
+
+class Engine;
+class GameObject;
+class BikeEngineSound;
+class MenuMusic;
+struct EngineSoundAsset;
+
+// Applies the content to a component: clips loaded, curves built. False (with
+// one log line) when a curve does not build; missing clips leave that layer silent.
+bool ConfigureEngineSound(BikeEngineSound& sound, const EngineSoundAsset& content);
+
+// The engine sound on the bike's object.
+BikeEngineSound& AddEngineSound(GameObject& bike);
+// The "AudioManager" object, and on the main camera: the listener, the ambience
+// loop (its first audio source, volume 0 until the camera shake sets it) and
+// the interface sounds.
+void AddRaceSound(Engine& engine, GameObject& camera);
+// The music source for the menu scene.
+MenuMusic& AddMenuMusic(GameObject& host);
+
+}  // namespace kestrio
