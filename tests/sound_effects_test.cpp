@@ -7,7 +7,6 @@
 #include "platform/Callback.h"
 #include "presentation/AudioManager.h"
 #include "presentation/MenuMusic.h"
-#include "presentation/SoundSettings.h"
 #include "presentation/UIButtonSound.h"
 #include "scenes/SoundContent.h"
 #include "shell/AudioOut.h"
@@ -197,14 +196,18 @@ TEST(RaceSoundInRace, TheCameraCarriesTheListenerTheAmbienceLoopAndTheButtonSoun
   EXPECT_EQ(ui->m_Close->clip, AudioClip::Load("Sounds/ui_close"));
   EXPECT_EQ(ui->m_Select->clip, AudioClip::Load("Sounds/ui_select"));
 
-  EXPECT_FLOAT_EQ(CameraAmbienceVolume(), 0.5f);
+  // Half volume while the race runs with sound on, silent otherwise.
+  race.Frame();
+  EXPECT_FLOAT_EQ(ambience->volume, 0.5f);
   for (GS s : {GS::Paused, GS::Completed, GS::Failed, GS::Continue}) {
     race.gm().gameState = s;
-    EXPECT_FLOAT_EQ(CameraAmbienceVolume(), 0) << static_cast<int>(s);
+    race.Frame();
+    EXPECT_FLOAT_EQ(ambience->volume, 0) << static_cast<int>(s);
   }
   race.gm().gameState = GS::Running;
   SettingsManager::Instance()->prefs.sound = false;
-  EXPECT_FLOAT_EQ(CameraAmbienceVolume(), 0);
+  race.Frame();
+  EXPECT_FLOAT_EQ(ambience->volume, 0);
 }
 
 // A listener list of the shape buttons have.

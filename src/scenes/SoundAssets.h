@@ -66,7 +66,7 @@ struct EffectsAsset {
   std::string crashClip, timerClip, railingClip, overtakeClip, failClip, completeClip, collectClip;
   // Interface sounds.
   std::string clickSound, closeSound, selectSound;
-  // The camera's ambience loop (its volume is set every frame by the camera shake).
+  // The camera's ambience loop.
   std::string ambienceClip;
   float ambienceMinDistance = 1, ambienceMaxDistance = 500;
   float ambienceSpatialBlend = 0;

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "presentation/AudioManager.h"
 #include "presentation/BikeEngineSound.h"
+#include "presentation/CameraAmbience.h"
 #include "presentation/MenuMusic.h"
 #include "presentation/UIButtonSound.h"
 #include "scenes/SoundAssets.h"
@@ -140,6 +141,7 @@ void AddRaceSound(Engine& engine, GameObject& camera) {
   ambience.spatialBlend = fx.ambienceSpatialBlend;
   ambience.minDistance = fx.ambienceMinDistance;
   ambience.maxDistance = fx.ambienceMaxDistance;
+  camera.AddComponent<CameraAmbience>();
 
   UIButtonSound& ui = camera.AddComponent<UIButtonSound>();
   ui.clickSound = Clip(fx.clickSound);

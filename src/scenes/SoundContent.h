@@ -17,7 +17,7 @@ bool ConfigureEngineSound(BikeEngineSound& sound, const EngineSoundAsset& conten
 // The engine sound on the bike's object.
 BikeEngineSound& AddEngineSound(GameObject& bike);
 // The "AudioManager" object, and on the main camera: the listener, the ambience
-// loop (its first audio source, volume 0 until the camera shake sets it) and
+// loop (its first audio source) with the component that sets its volume, and
 // the interface sounds.
 void AddRaceSound(Engine& engine, GameObject& camera);
 // The music source for the menu scene.
