@@ -4,7 +4,7 @@
 
 #include "data/SettingsManager.h"
 #include "platform/Audio.h"
-#include "platform/Callback.h"
+#include "platform/ui/UiButton.h"
 #include "presentation/AudioManager.h"
 #include "presentation/MenuMusic.h"
 #include "presentation/UIButtonSound.h"
@@ -210,15 +210,6 @@ TEST(RaceSoundInRace, TheCameraCarriesTheListenerTheAmbienceLoopAndTheButtonSoun
   EXPECT_FLOAT_EQ(ambience->volume, 0);
 }
 
-// A listener list of the shape buttons have.
-struct FakeClickListeners {
-  Callback<void()> slot;
-  int Add(Callback<void()> fn) {
-    slot = std::move(fn);
-    return 0;
-  }
-};
-
 // The interface sounds, heard: rendered to a file and measured.
 class InterfaceSound : public ::testing::Test {
  protected:
@@ -294,12 +285,18 @@ TEST_F(InterfaceSound, SoundOffPlaysThemSilently) {
   EXPECT_LT(test::Peak(test::Channel(Finish(), 0, 0, 0.6)), 1e-4);
 }
 
-TEST_F(InterfaceSound, AButtonBoundToASoundPlaysItOnEveryClick) {
-  FakeClickListeners onClick;
-  EXPECT_EQ(ui->Attach(onClick, ButtonSound::Select), 0);
-  onClick.slot();
+TEST_F(InterfaceSound, ABoundButtonSoundsOnEveryClickAndOnlyThen) {
+  UiButton& button = race.engine().CreateObject("Button").AddComponent<UiButton>();
+  EXPECT_GE(ui->Attach(button, ButtonSound::Select), 0);
   Run(0.3);
-  EXPECT_GT(test::Peak(test::Channel(Finish(), 0, 0.1, 0.4)), 0.05);
+  for (int i = 0; i < 2; ++i) {
+    button.Click();
+    Run(0.4);
+  }
+  const wav::Pcm pcm = Finish();
+  EXPECT_LT(test::Peak(test::Channel(pcm, 0, 0.1, 0.4)), 1e-4);
+  EXPECT_GT(test::Peak(test::Channel(pcm, 0, 0.4, 0.6)), 0.05);
+  EXPECT_GT(test::Peak(test::Channel(pcm, 0, 0.8, 1.0)), 0.05);
 }
 
 TEST(MenuMusicSound, FollowsTheMusicSettingWhileTheMenuRuns) {

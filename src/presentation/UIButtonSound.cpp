@@ -1,6 +1,7 @@
 #include "presentation/UIButtonSound.h"
 
 #include "platform/Audio.h"
+#include "platform/ui/UiButton.h"
 #include "presentation/SoundSettings.h"
 
 namespace kestrio {
@@ -29,6 +30,8 @@ void UIButtonSound::PlayOn(AudioSource* source) {
 void UIButtonSound::PlayClick() { PlayOn(m_Click); }
 void UIButtonSound::PlayClose() { PlayOn(m_Close); }
 void UIButtonSound::PlaySelect() { PlayOn(m_Select); }
+
+int UIButtonSound::Attach(UiButton& button, ButtonSound kind) { return button.onClick.Add(Listener(kind)); }
 
 void UIButtonSound::Play(ButtonSound kind) {
   switch (kind) {

@@ -9,6 +9,7 @@ namespace kestrio {
 
 class AudioClip;
 class AudioSource;
+class UiButton;
 
 enum class ButtonSound { Click, Close, Select };
 
@@ -31,12 +32,10 @@ class UIButtonSound : public ComponentOf<UIButtonSound> {
   Callback<void()> Listener(ButtonSound kind) {
     return [this, kind] { Play(kind); };
   }
-  // Binds the sound to a listener list with Add(Callback<void()>) (a button's
-  // onClick); returns the list's handle. The button must not outlive the camera.
-  template <class Listeners>
-  int Attach(Listeners& listeners, ButtonSound kind) {
-    return listeners.Add(Listener(kind));
-  }
+  // Plays the sound on every click of the button; returns the listener's
+  // handle in button.onClick (-1 when its list is full). The scene's buttons
+  // go with the camera, so the listener never outlives this component.
+  int Attach(UiButton& button, ButtonSound kind);
 
   void OnFirstEnable() override;
 
