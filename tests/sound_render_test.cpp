@@ -10,6 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/WavFile.h"
 #include "presentation/BikeEngineSound.h"
+#include "presentation/CameraAmbience.h"
 #include "shell/AudioOut.h"
 #include "support/AudioAnalysis.h"
 #include "support/RaceFixture.h"
@@ -34,6 +35,9 @@ class RaceRender : public ::testing::Test {
     ASSERT_NE(es, nullptr);
     camera = race.engine().FindWithTag("MainCamera");
     ASSERT_NE(camera, nullptr);
+    // The engine and the effects alone: the ambience bed would mask the measure.
+    camera->GetComponent<CameraAmbience>()->SetEnabled(false);
+    camera->GetComponent<AudioSource>()->mute = true;
   }
   void TearDown() override { AudioSystem::Shutdown(); }
 
