@@ -35,7 +35,7 @@ class RaceSound : public ::testing::Test {
     SettingsManager::Instance()->prefs.sound = sound;
     camera = &race.engine().CreateObject("Main Camera");
     camera->SetTag("MainCamera");
-    AddRaceSound(race.engine(), *camera);
+    AddRaceSound(race.engine(), camera);
     Frames(1);
     am = AudioManager::Instance();
     ASSERT_NE(am, nullptr);

@@ -10,6 +10,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Physics.h"
+#include "presentation/AudioManager.h"
 #include "presentation/CameraShake.h"
 #include "presentation/FollowCamera.h"
 #include "race/Autopilot.h"
@@ -35,6 +36,7 @@ constexpr int kModelCount = 8;  // bike_1 .. bike_8
 void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   root.SetTag("Player");
   BikeController& bike = root.AddComponent<BikeController>();
+  AddEngineSound(root);
   bike.leftBorder = -kRoadBorder;
   bike.rightBorder = kRoadBorder;
   bike.halfLength = 1;
@@ -51,7 +53,6 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   GameObject& bar = engine.CreateObject("Handlebar", &model);
   bar.transform().SetLocalPosition(Vec3(0, 1.0f, 0.55f));
   bar.AddComponent<MeshRenderer>("models/bikes/bike_" + n + "_bar");
-  AddEngineSound(root);
 }
 
 void BuildScene(Engine& engine, GameLevelOptions options) {
@@ -75,12 +76,13 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   HUDManager& hud = hudObject.AddComponent<HUDManager>();
   hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
 
+  engine.CreateObject("AudioManager").AddComponent<AudioManager>();
+
   GameObject& camera = engine.CreateObject("Main Camera");
   camera.SetTag("MainCamera");
   camera.transform().SetPosition(Vec3(0, 2.5f, -6));
   camera.AddComponent<FollowCamera>();
   camera.AddComponent<CameraShake>();
-  AddRaceSound(engine, camera);
 
   GameObject& head = engine.CreateObject("Head");
   head.SetTag("Head");
@@ -89,6 +91,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
 
   const MissionManager* mm = MissionManager::Instance();
   if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
+  AddRaceSound(engine);
 }
 
 }  // namespace

@@ -121,10 +121,14 @@ BikeEngineSound& AddEngineSound(GameObject& bike) {
   return sound;
 }
 
-void AddRaceSound(Engine& engine, GameObject& camera) {
+void AddRaceSound(Engine& engine) { AddRaceSound(engine, engine.FindWithTag("MainCamera")); }
+
+void AddRaceSound(Engine& engine, GameObject* camera) {
   const auto fx = LoadContent<EffectsAsset>(kEffectsAsset);
 
-  AudioManager& audio = engine.CreateObject("AudioManager").AddComponent<AudioManager>();
+  GameObject* host = engine.Find("AudioManager");
+  AudioManager* found = host ? host->GetComponent<AudioManager>() : nullptr;
+  AudioManager& audio = found ? *found : engine.CreateObject("AudioManager").AddComponent<AudioManager>();
   audio.crashClip = Clip(fx.crashClip);
   audio.timerClip = Clip(fx.timerClip);
   audio.railingClip = Clip(fx.railingClip);
@@ -133,17 +137,21 @@ void AddRaceSound(Engine& engine, GameObject& camera) {
   audio.completeClip = Clip(fx.completeClip);
   audio.collectClip = Clip(fx.collectClip);
 
-  camera.AddComponent<AudioListener>();
-  AudioSource& ambience = camera.AddComponent<AudioSource>(Clip(fx.ambienceClip));
+  if (!camera) {
+    log::Error("race sound: no main camera to carry the listener");
+    return;
+  }
+  camera->AddComponent<AudioListener>();
+  AudioSource& ambience = camera->AddComponent<AudioSource>(Clip(fx.ambienceClip));
   ambience.loop = true;
   ambience.volume = 0;
   ambience.playOnEnable = true;
   ambience.spatialBlend = fx.ambienceSpatialBlend;
   ambience.minDistance = fx.ambienceMinDistance;
   ambience.maxDistance = fx.ambienceMaxDistance;
-  camera.AddComponent<CameraAmbience>();
+  camera->AddComponent<CameraAmbience>();
 
-  UIButtonSound& ui = camera.AddComponent<UIButtonSound>();
+  UIButtonSound& ui = camera->AddComponent<UIButtonSound>();
   ui.clickSound = Clip(fx.clickSound);
   ui.closeSound = Clip(fx.closeSound);
   ui.selectSound = Clip(fx.selectSound);

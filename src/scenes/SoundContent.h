@@ -16,10 +16,14 @@ bool ConfigureEngineSound(BikeEngineSound& sound, const EngineSoundAsset& conten
 
 // The engine sound on the bike's object.
 BikeEngineSound& AddEngineSound(GameObject& bike);
-// The "AudioManager" object, and on the main camera: the listener, the ambience
-// loop (its first audio source) with the component that sets its volume, and
-// the interface sounds.
-void AddRaceSound(Engine& engine, GameObject& camera);
+// The race scene's sound, once its objects are made: the clips of the
+// "AudioManager" object's manager (the object is made when missing), and on
+// the main camera (tagged "MainCamera") the listener, the ambience loop (its
+// first audio source) with the component that sets its volume, and the
+// interface sounds.
+void AddRaceSound(Engine& engine);
+// The same with the camera given.
+void AddRaceSound(Engine& engine, GameObject* camera);
 // The music source for the menu scene.
 MenuMusic& AddMenuMusic(GameObject& host);
 
