@@ -295,3 +295,30 @@ TEST(EngineSoundContent, CurveKeysAreChecked) {
 
 }  // namespace
 }  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+// Sound draws its own random numbers: the same seed rides the same race
+// whether sound is on or off.
+TEST(EngineSoundRace, TheSoundSettingDoesNotChangeTheRace) {
+  auto ride = [](bool sound) {
+    RaceFixture race(3, 6, 4);
+    SettingsManager::Instance()->prefs.sound = sound;
+    race.ux().accrt = true;
+    GameLevelOptions o;
+    o.autopilot = true;
+    o.acceptContinue = true;
+    race.StartRace(0, true, o);
+    race.Seconds(40);
+    const BikeController& b = race.bike();
+    return std::vector<float>{b.transform().position().x, b.transform().position().z, b.highscore,
+                              static_cast<float>(b.overtakeCount), static_cast<float>(b.crash)};
+  };
+  const auto on = ride(true), off = ride(false);
+  EXPECT_EQ(on, off);
+  EXPECT_GT(on[3], 0);  // it met the traffic
+}
+
+}  // namespace
+}  // namespace kestrio

@@ -18,7 +18,8 @@ struct CurveAsset {
   template <class V>
   void Visit(V& v) { v("shape", shape); v("keys", keys); }
 
-  // Null when a key does not have 2 or 4 numbers or the shape is unknown; why says which.
+  // False when a key does not have 2 or 4 numbers, keys do not move on in time
+  // or the shape is unknown; why says which.
   bool Build(AnimationCurve& out, std::string* why) const;
 };
 
