@@ -216,6 +216,44 @@ TEST(UiToggle, NotifiesOnlyRealChanges) {
   EXPECT_EQ(heard, (std::vector<bool>{true, true}));
 }
 
+TEST(UiWidgetCopies, ReferencesIntoTheirOwnTreeFollowTheCopy) {
+  UiWorld w;
+  UiRect& card = w.Widget("card", w.root(), {0, 0}, {300, 300});
+  auto& button = card.gameObject().AddComponent<UiButton>();
+  UiImage& face = w.Image("face", card.gameObject(), {0, 0}, {200, 200});
+  button.targetGraphic = &face;
+  UiImage& outside = w.Image("outside", w.root(), {500, 0}, {10, 10});
+  UiRect& toggleRect = w.Widget("toggle", card.gameObject(), {0, 100}, {50, 50});
+  UiRect& mark = w.Widget("mark", toggleRect.gameObject(), {0, 0}, {20, 20});
+  auto& toggle = toggleRect.gameObject().AddComponent<UiToggle>();
+  toggle.checkmark = &mark.gameObject();
+  toggle.targetGraphic = &outside;  // outside the copied tree: kept as it is
+  auto& view = card.gameObject().AddComponent<UiScrollView>();
+  view.content = &mark;
+
+  GameObject& copy = w.engine.Instantiate(card.gameObject(), &w.root());
+  auto* b2 = copy.GetComponent<UiButton>();
+  auto* t2 = copy.transform().Find("toggle")->gameObject().GetComponent<UiToggle>();
+  auto* v2 = copy.GetComponent<UiScrollView>();
+  GameObject& face2 = copy.transform().Find("face")->gameObject();
+  GameObject& mark2 = copy.transform().Find("toggle/mark")->gameObject();
+  ASSERT_TRUE(b2 && t2 && v2);
+  EXPECT_EQ(b2->targetGraphic, face2.GetComponent<UiImage>());
+  EXPECT_EQ(t2->checkmark, &mark2);
+  EXPECT_EQ(t2->targetGraphic, &outside);
+  EXPECT_EQ(v2->content, mark2.GetComponent<UiRect>());
+  EXPECT_TRUE(b2->onClick.empty());
+  // Pressing the copy changes only the copy's face.
+  copy.GetComponent<UiRect>()->SetAnchoredPosition({-500, 0});
+  Vec2 at = w.Window({460, 540});
+  w.events.PointerDown(1, at.x, at.y);
+  UiTree tree;
+  tree.Gather(w.engine);
+  EXPECT_EQ(face2.GetComponent<UiImage>()->stateTint, b2->pressedColor);
+  EXPECT_EQ(face.stateTint, button.normalColor);
+  w.events.PointerUp(1, at.x, at.y);
+}
+
 struct Carousel {
   UiScrollView* view;
   UiRect* content;

@@ -13,10 +13,12 @@ class UiButton : public ComponentOf<UiButton>, public UiSelectable {
 
   UiButton() = default;
   // Listeners usually capture the component that bound them, so copies start without any.
+  // (Bind them in OnCreate or OnFirstEnable of the component that owns the handler.)
   UiButton(const UiButton& o) : ComponentOf<UiButton>(o), UiSelectable(o) {}
 
   Component& component() override { return *this; }
   void Click();  // as if tapped (keyboard, tests); ignored when not interactable
+  void OnCreate() override { RemapAfterCopy(); }
   void OnDisabled() override;
 
  protected:

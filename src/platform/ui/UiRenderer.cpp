@@ -223,6 +223,7 @@ void UiRenderer::Draw(Engine& engine, int pixelWidth, int pixelHeight) {
     ++stats_.widgets;
   }
   AppendLabels(engine);
+  stats_.vertices = static_cast<int>(verts_.size());
   if (!program_ || indices_.empty()) return;
   Flush(pixelWidth, pixelHeight);
 }
@@ -289,7 +290,6 @@ void UiRenderer::Flush(int pixelWidth, int pixelHeight) {
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     ++stats_.drawCalls;
   }
-  stats_.vertices = static_cast<int>(verts_.size());
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
   if (scissor) glEnable(GL_SCISSOR_TEST); else glDisable(GL_SCISSOR_TEST);

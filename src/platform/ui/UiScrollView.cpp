@@ -17,7 +17,15 @@ UiScrollView::UiScrollView(const UiScrollView& o)
       clamped(o.clamped),
       inertia(o.inertia),
       decelerationRate(o.decelerationRate),
-      clipContent(o.clipContent) {}
+      clipContent(o.clipContent),
+      contentPath_(UiChildPath::Of(o.gameObject(), o.content ? &o.content->gameObject() : nullptr)) {}
+
+void UiScrollView::OnCreate() {
+  if (!contentPath_.valid()) return;
+  GameObject* o = contentPath_.Resolve(gameObject());
+  content = o ? o->GetComponent<UiRect>() : nullptr;
+  contentPath_ = {};
+}
 
 UiScrollView::~UiScrollView() { UiEventSystem::ForgetEverywhere(this, false); }
 

@@ -6,6 +6,7 @@
 // Normalized positions: horizontal 0 shows the content's left end, 1 its
 // right end; vertical 0 its bottom, 1 its top.
 #include "platform/GameObject.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSelectable.h"
 #include "platform/ui/UiTypes.h"
 
@@ -15,7 +16,7 @@ class UiRect;
 
 class UiScrollView : public ComponentOf<UiScrollView> {
  public:
-  UiRect* content = nullptr;  // not remapped by copies: set it again on the copy
+  UiRect* content = nullptr;  // beneath this object: copies point at their own
   bool horizontal = true;
   bool vertical = false;
   bool clamped = true;        // the content never leaves its range
@@ -44,6 +45,7 @@ class UiScrollView : public ComponentOf<UiScrollView> {
   void Drag(const UiPointerEvent& e, Vec2 localDelta);
   void EndDrag(const UiPointerEvent& e);
 
+  void OnCreate() override;
   void OnFrame() override;
   void OnDisabled() override;
 
@@ -56,6 +58,7 @@ class UiScrollView : public ComponentOf<UiScrollView> {
   int dragPointer_ = -1;
   Vec2 velocity_{0, 0};
   Vec2 pendingDelta_{0, 0};  // moved since the last frame, for the flick speed
+  UiChildPath contentPath_;
 };
 
 }  // namespace kestrio

@@ -14,8 +14,21 @@ UiSelectable::UiSelectable(const UiSelectable& o)
       disabledColor(o.disabledColor),
       pressedSprite(o.pressedSprite),
       disabledSprite(o.disabledSprite),
-      targetGraphic(nullptr),
-      interactable_(o.interactable_) {}
+      targetGraphic(o.targetGraphic),
+      interactable_(o.interactable_),
+      copied_(true) {
+  if (o.targetGraphic) targetPath_ = UiChildPath::Of(const_cast<UiSelectable&>(o).component().gameObject(),
+                                                      &o.targetGraphic->component().gameObject());
+}
+
+void UiSelectable::RemapAfterCopy() {
+  if (!copied_ || !targetPath_.valid()) return;
+  copied_ = false;
+  targetGraphic = nullptr;
+  if (GameObject* o = targetPath_.Resolve(component().gameObject()))
+    for (auto& c : o->components())
+      if (auto* g = dynamic_cast<UiGraphic*>(c.get())) { targetGraphic = g; break; }
+}
 
 UiSelectable::~UiSelectable() { UiEventSystem::ForgetEverywhere(this, false); }
 
@@ -29,7 +42,8 @@ void UiSelectable::PointerUp(const UiPointerEvent& e, bool inside) {
   if (pressCount_ <= 0) return;
   bool last = --pressCount_ == 0;
   if (last) OnRelease(e);
-  if (inside && interactable_ && effectiveInteractable_) OnClick(e);
+  // A release handler may have hidden the widget: then there is no click.
+  if (inside && interactable_ && effectiveInteractable_ && component().isActiveAndEnabled()) OnClick(e);
 }
 
 void UiSelectable::PointerCancel(const UiPointerEvent& e) {
@@ -64,6 +78,15 @@ void UiButton::Click() {
 }
 
 void UiButton::OnDisabled() { UiEventSystem::ForgetEverywhere(this, true); }
+
+void UiToggle::OnCreate() {
+  RemapAfterCopy();
+  if (checkPath_.valid()) {
+    checkmark = checkPath_.Resolve(gameObject());
+    checkPath_ = {};
+  }
+  ShowCheckmark();
+}
 
 void UiToggle::SetIsOn(bool on) {
   if (on == isOn_) return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/GameObject.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kestrio {
@@ -31,7 +32,8 @@ class UiSelectable {
   const UiSprite* pressedSprite = nullptr;
   const UiSprite* disabledSprite = nullptr;
   // The graphic showing the state; null: the graphic on the same object.
-  // Not remapped when a template is copied: set it again on the copy.
+  // When the graphic is on this object or beneath it, a copy of the tree
+  // points at its own copy of the graphic.
   UiGraphic* targetGraphic = nullptr;
 
   UiSelectable() = default;
@@ -53,6 +55,8 @@ class UiSelectable {
   bool lastEffectiveInteractable() const { return effectiveInteractable_; }
 
  protected:
+  // Call from OnCreate: a copy re-points targetGraphic into its own tree.
+  void RemapAfterCopy();
   virtual void OnPress(const UiPointerEvent&) {}
   virtual void OnRelease(const UiPointerEvent&) {}
   virtual void OnClick(const UiPointerEvent&) {}
@@ -61,6 +65,8 @@ class UiSelectable {
   bool interactable_ = true;
   bool effectiveInteractable_ = true;
   int pressCount_ = 0;
+  bool copied_ = false;
+  UiChildPath targetPath_;
 };
 
 }  // namespace kestrio

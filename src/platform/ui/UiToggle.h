@@ -8,17 +8,19 @@ namespace kestrio {
 class UiToggle : public ComponentOf<UiToggle>, public UiSelectable {
  public:
   UiListeners<void(bool), 4> onValueChanged;
-  GameObject* checkmark = nullptr;  // not remapped by copies, like targetGraphic
+  GameObject* checkmark = nullptr;  // on or beneath this object: copies point at their own
 
   UiToggle() = default;
-  UiToggle(const UiToggle& o) : ComponentOf<UiToggle>(o), UiSelectable(o), checkmark(o.checkmark), isOn_(o.isOn_) {}
+  UiToggle(const UiToggle& o)
+      : ComponentOf<UiToggle>(o), UiSelectable(o), checkmark(o.checkmark), isOn_(o.isOn_),
+        checkPath_(UiChildPath::Of(o.gameObject(), o.checkmark)) {}
 
   bool isOn() const { return isOn_; }
   void SetIsOn(bool on);               // notifies when the value changes
   void SetIsOnWithoutNotify(bool on);  // never notifies
 
   Component& component() override { return *this; }
-  void OnCreate() override { ShowCheckmark(); }
+  void OnCreate() override;
   void OnDisabled() override;
 
  protected:
@@ -27,6 +29,7 @@ class UiToggle : public ComponentOf<UiToggle>, public UiSelectable {
  private:
   void ShowCheckmark();
   bool isOn_ = false;
+  UiChildPath checkPath_;
 };
 
 }  // namespace kestrio

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/Engine.h"
 #include "platform/ui/UiButton.h"
@@ -42,7 +43,9 @@ void UiTree::Gather(Engine& engine) {
 
 void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrder, bool hasClip, UiBox clip) {
   if (!object.activeSelf()) return;
-  UiRect* rect = object.GetComponent<UiRect>();
+  UiRect* rect = nullptr;
+  for (const auto& c : object.components())
+    if (typeid(*c) == typeid(UiRect)) { rect = static_cast<UiRect*>(c.get()); break; }
   if (!rect) return;  // a plain object ends the widget tree
 
   UiNode n;
@@ -51,12 +54,15 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
   n.parent = parent;
   n.canvasIndex = canvasIndex;
   n.treeIndex = static_cast<int>(nodes_.size());
-  n.local = rect->LocalRect();
-  UiCanvas* canvas = object.GetComponent<UiCanvas>();
-  if (parent < 0 && canvas) {
-    n.toScreen = canvas->RootToScreen();
+  const UiRect::Parts& parts = rect->parts();
+  if (parent < 0) {
+    n.local = rect->LocalRect();
+    n.toScreen = parts.canvas->RootToScreen();
   } else {
     const UiNode& p = nodes_[parent];
+    // From the parent's rectangle directly: no walk up the chain per node.
+    Vec2 size = rect->SizeInParent(p.local);
+    n.local = {-rect->pivot.x * size.x, -rect->pivot.y * size.y, size.x, size.y};
     n.toScreen = p.toScreen * rect->LocalToParent(p.local);
     n.alpha = p.alpha;
     n.interactable = p.interactable;
@@ -67,14 +73,11 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
   n.sortOrder = sortOrder;
   n.pixelScale = std::sqrt(n.toScreen.c * n.toScreen.c + n.toScreen.d * n.toScreen.d);
 
-  for (auto& comp : object.components()) {
-    Component* c = comp.get();
-    if (!c->enabled()) continue;
-    if (!n.graphic) n.graphic = dynamic_cast<UiGraphic*>(c);
-    if (!n.selectable) n.selectable = dynamic_cast<UiSelectable*>(c);
-    if (!n.scroll) n.scroll = dynamic_cast<UiScrollView*>(c);
-    if (!n.layer) n.layer = dynamic_cast<UiLayer*>(c);
-  }
+  auto on = [](auto* c) { return c && c->component().enabled() ? c : nullptr; };
+  n.graphic = on(parts.graphic);
+  n.selectable = on(parts.selectable);
+  n.scroll = parts.scroll && parts.scroll->enabled() ? parts.scroll : nullptr;
+  n.layer = parts.layer && parts.layer->enabled() ? parts.layer : nullptr;
   if (UiLayer* l = n.layer) {
     n.alpha *= l->alpha;
     n.interactable = n.interactable && l->interactable;
