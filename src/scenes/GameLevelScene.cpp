@@ -60,7 +60,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   GameObject& flow = engine.CreateObject("GameManager");
   flow.AddComponent<InputController>();
   GameManager& gm = flow.AddComponent<GameManager>();
-  gm.steering = Enums::SteeringType::Button;
+  gm.steering = options.steering;
   if (options.autopilot) {
     Autopilot& pilot = flow.AddComponent<Autopilot>();
     if (options.autopilotMistakes >= 0) pilot.mistakeChance = options.autopilotMistakes;
