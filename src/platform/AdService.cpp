@@ -150,6 +150,7 @@ void AdService::Post(Ev ev, int unit, const std::string* error) {
 }
 
 void AdService::Request(std::string_view unit, Kind kind) {
+  ++(kind == Kind::Rewarded ? rewardedRequests : interstitialRequests);
   const Ev failed = kind == Kind::Rewarded ? Ev::RewardedFailed : Ev::InterstitialFailed;
   const int i = Find(unit, kind);
   if (i < 0) {

@@ -70,6 +70,7 @@ class AdService : public ComponentOf<AdService> {
   bool present = false;    // draw the adverts (set from the engine: windowed runs)
   bool autoClose = false;  // close an advert as soon as its close control becomes active (headless runs)
   std::vector<HouseAdvert> adverts;  // shown in turn; a plain card when empty
+  int interstitialRequests = 0, rewardedRequests = 0;  // requests received (diagnostics)
   std::string rewardLabel = "reward";
   float rewardAmount = 1;
 
