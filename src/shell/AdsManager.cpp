@@ -188,8 +188,9 @@ void AdsManager::OnInterstitialDismissed(const std::string&) {}
 // ---------------------------------------------------------------- rewarded events
 
 void AdsManager::OnRewardedLoaded(const std::string&) {
-  // Shows the unit of the current request, whichever unit the event names.
-  if (service_) service_->ShowRewardedVideo(rewardedAdUnit);
+  // Shows the unit of the current request, whichever unit the event names; a
+  // load nobody waits for any more (its outcome already dispatched) stays unseen.
+  if (service_ && pending_) service_->ShowRewardedVideo(rewardedAdUnit);
 }
 
 void AdsManager::OnRewardedFailed(const std::string& unit, const std::string&) {
