@@ -10,6 +10,9 @@
 //     window.Present();                       // swap, then sleep to the cap
 //   }
 // or simply window.RunFrame() in the loop, which does the three steps.
+// The window installs the engine's draw hook (the 3D scene from the main
+// camera, then the overlay) and removes it when destroyed: destroy the
+// window before the engine. Headless runs create no window at all.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -16,8 +16,6 @@ namespace {
 
 constexpr float kLaneMargin = 0.35f;  // extra side gap that counts as "in the way"
 
-AIVehicle* AsVehicle(AIVehicle* v) { return v; }
-
 }  // namespace
 
 void Autopilot::OnFirstEnable() {
@@ -54,8 +52,7 @@ void Autopilot::Snapshot(const BikeController&) {
   AIManager* traffic = AIManager::Instance();
   if (!traffic) return;
   int slot = 0;
-  for (auto& entry : traffic->vehicles) {
-    AIVehicle* v = AsVehicle(entry);
+  for (AIVehicle* v : traffic->vehicles) {
     const int s = slot++;
     if (!v || !v->isActive || carCount_ >= kMaxCars) continue;
     const Vec3 p = v->gameObject().transform().position();
@@ -212,8 +209,7 @@ void Autopilot::Drive(const BikeController& bike, float dt) {
   AIManager* traffic = AIManager::Instance();
   if (traffic) {
     int slot = 0;
-    for (auto& entry : traffic->vehicles) {
-      AIVehicle* v = AsVehicle(entry);
+    for (AIVehicle* v : traffic->vehicles) {
       const int s = slot++;
       if (!v || !v->isActive) continue;
       const Vec3 p = v->gameObject().transform().position();

@@ -59,7 +59,7 @@ TEST(UiFrame, SteadyHudFrameDoesNotAllocate) {
   UiRect& popup = CreateUiObject(engine, "popup", &root);
   auto& layer = popup.gameObject().AddComponent<UiLayer>();
   UiRect& box = CreateUiObject(engine, "box", &popup.gameObject());
-  box.gameObject().AddComponent<UiImage>(UiSpriteNamed("panel")).type = UiImageType::Sliced;
+  box.gameObject().AddComponent<UiImage>(UiSpriteNamed("panel")).mode = UiImageMode::NineSlice;
   UiRect& view = CreateUiObject(engine, "view", &root);
   auto& scroll = view.gameObject().AddComponent<UiScrollView>();
   UiRect& content = CreateUiObject(engine, "content", &view.gameObject());

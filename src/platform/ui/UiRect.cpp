@@ -4,10 +4,10 @@
 
 #include "platform/Engine.h"
 #include "platform/ui/UiCanvas.h"
-#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiDrawable.h"
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiScrollView.h"
-#include "platform/ui/UiSelectable.h"
+#include "platform/ui/UiPressable.h"
 
 namespace kestrio {
 
@@ -68,8 +68,8 @@ const UiRect::Parts& UiRect::parts() const {
     Parts p;
     for (const auto& comp : comps) {
       Component* c = comp.get();
-      if (!p.graphic) p.graphic = dynamic_cast<UiGraphic*>(c);
-      if (!p.selectable) p.selectable = dynamic_cast<UiSelectable*>(c);
+      if (!p.drawable) p.drawable = dynamic_cast<UiDrawable*>(c);
+      if (!p.pressable) p.pressable = dynamic_cast<UiPressable*>(c);
       if (!p.scroll) p.scroll = dynamic_cast<UiScrollView*>(c);
       if (!p.layer) p.layer = dynamic_cast<UiLayer*>(c);
       if (!p.canvas) p.canvas = dynamic_cast<UiCanvas*>(c);

@@ -14,8 +14,8 @@
 namespace kestrio {
 
 class UiCanvas;
-class UiGraphic;
-class UiSelectable;
+class UiDrawable;
+class UiPressable;
 class UiScrollView;
 class UiLayer;
 
@@ -24,8 +24,8 @@ class UiRect : public ComponentOf<UiRect> {
   // The other interface components on this object, found once per change of
   // the object's component list (the gather pass asks every frame).
   struct Parts {
-    UiGraphic* graphic = nullptr;
-    UiSelectable* selectable = nullptr;
+    UiDrawable* drawable = nullptr;
+    UiPressable* pressable = nullptr;
     UiScrollView* scroll = nullptr;
     UiLayer* layer = nullptr;
     UiCanvas* canvas = nullptr;

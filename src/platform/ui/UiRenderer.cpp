@@ -216,10 +216,10 @@ void UiRenderer::Draw(Engine& engine, int pixelWidth, int pixelHeight) {
   const auto& nodes = tree_.nodes();
   for (int idx : tree_.drawOrder()) {
     const UiNode& n = nodes[idx];
-    if (!n.graphic || n.alpha <= 0) continue;
+    if (!n.drawable || n.alpha <= 0) continue;
     geometry_.Clear();
-    n.graphic->BuildGeometry(n.local, n.pixelScale, geometry_);
-    Append(n, geometry_, Mul(n.graphic->color, n.graphic->stateTint));
+    n.drawable->BuildGeometry(n.local, n.pixelScale, geometry_);
+    Append(n, geometry_, Mul(n.drawable->color, n.drawable->stateTint));
     ++stats_.widgets;
   }
   AppendLabels(engine);

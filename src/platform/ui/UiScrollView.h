@@ -7,7 +7,7 @@
 // right end; vertical 0 its bottom, 1 its top.
 #include "platform/GameObject.h"
 #include "platform/ui/UiRect.h"
-#include "platform/ui/UiSelectable.h"
+#include "platform/ui/UiPressable.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kestrio {
@@ -21,12 +21,12 @@ class UiScrollView : public ComponentOf<UiScrollView> {
   bool vertical = false;
   bool clamped = true;        // the content never leaves its range
   bool inertia = false;
-  float decelerationRate = 0.135f;  // share of the speed left after one second
+  float speedKeptPerSecond = 0.135f;  // share of the speed left after one second
   bool clipContent = true;    // draw and touch the content only inside the view
 
-  UiListeners<void(const UiPointerEvent&), 4> onBeginDrag;
-  UiListeners<void(const UiPointerEvent&), 4> onDrag;
-  UiListeners<void(const UiPointerEvent&), 4> onEndDrag;
+  UiListeners<void(const UiPointerEvent&), 4> onDragBegin;
+  UiListeners<void(const UiPointerEvent&), 4> onDragMove;
+  UiListeners<void(const UiPointerEvent&), 4> onDragEnd;
 
   UiScrollView() = default;
   UiScrollView(const UiScrollView& o);
@@ -41,9 +41,9 @@ class UiScrollView : public ComponentOf<UiScrollView> {
   bool dragging() const { return dragging_; }
 
   // Event system side (deltas already in the view's local units).
-  void BeginDrag(const UiPointerEvent& e);
-  void Drag(const UiPointerEvent& e, Vec2 localDelta);
-  void EndDrag(const UiPointerEvent& e);
+  void DragBegin(const UiPointerEvent& e);
+  void DragMove(const UiPointerEvent& e, Vec2 localDelta);
+  void DragEnd(const UiPointerEvent& e);
 
   void OnCreate() override;
   void OnFrame() override;

@@ -1,18 +1,18 @@
 #pragma once
 // An on/off switch. A tap flips it; listeners hear only real changes.
 // An optional check mark object is shown while it is on.
-#include "platform/ui/UiSelectable.h"
+#include "platform/ui/UiPressable.h"
 
 namespace kestrio {
 
-class UiToggle : public ComponentOf<UiToggle>, public UiSelectable {
+class UiToggle : public ComponentOf<UiToggle>, public UiPressable {
  public:
-  UiListeners<void(bool), 4> onValueChanged;
+  UiListeners<void(bool), 4> onChanged;
   GameObject* checkmark = nullptr;  // on or beneath this object: copies point at their own
 
   UiToggle() = default;
   UiToggle(const UiToggle& o)
-      : ComponentOf<UiToggle>(o), UiSelectable(o), checkmark(o.checkmark), isOn_(o.isOn_),
+      : ComponentOf<UiToggle>(o), UiPressable(o), checkmark(o.checkmark), isOn_(o.isOn_),
         checkPath_(UiChildPath::Of(o.gameObject(), o.checkmark)) {}
 
   bool isOn() const { return isOn_; }

@@ -5,13 +5,12 @@
 #include <typeinfo>
 
 #include "platform/Engine.h"
-#include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
-#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiDrawable.h"
 #include "platform/ui/UiLayer.h"
+#include "platform/ui/UiPressable.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiScrollView.h"
-#include "platform/ui/UiToggle.h"
 
 namespace kestrio {
 
@@ -74,8 +73,8 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
   n.pixelScale = std::sqrt(n.toScreen.c * n.toScreen.c + n.toScreen.d * n.toScreen.d);
 
   auto on = [](auto* c) { return c && c->component().enabled() ? c : nullptr; };
-  n.graphic = on(parts.graphic);
-  n.selectable = on(parts.selectable);
+  n.drawable = on(parts.drawable);
+  n.pressable = on(parts.pressable);
   n.scroll = parts.scroll && parts.scroll->enabled() ? parts.scroll : nullptr;
   n.layer = parts.layer && parts.layer->enabled() ? parts.layer : nullptr;
   if (UiLayer* l = n.layer) {
@@ -83,9 +82,9 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
     n.interactable = n.interactable && l->interactable;
     if (!l->receivesTouches) n.touchable = false;
     if (l->transparentIgnoresTouches && n.alpha <= 0) n.touchable = false;
-    if (l->overrideSorting) n.sortOrder = l->sortOrder;
+    if (l->ownSortOrder) n.sortOrder = l->sortOrder;
   }
-  if (n.selectable) n.selectable->ApplyLook(n.graphic, n.interactable);
+  if (n.pressable) n.pressable->ApplyLook(n.drawable, n.interactable);
 
   int self = static_cast<int>(nodes_.size());
   nodes_.push_back(n);
@@ -105,24 +104,21 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
     Visit(child->gameObject(), self, canvasIndex, childSort, childHasClip, childClip);
 }
 
-}  // namespace kestrio
-
-namespace kestrio {
 
 int UiTree::HitTest(Vec2 screen) const {
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     const UiNode& n = nodes_[*it];
     if (!n.touchable) continue;
-    bool target = (n.graphic && n.graphic->touchTarget) || n.selectable || n.scroll ||
+    bool target = (n.drawable && n.drawable->touchTarget) || n.pressable || n.scroll ||
                   (n.layer && n.layer->blocksTouches);
     if (target && n.Contains(screen)) return *it;
   }
   return -1;
 }
 
-int UiTree::SelectableAt(int node) const {
+int UiTree::PressableAt(int node) const {
   for (int i = node; i >= 0; i = nodes_[i].parent)
-    if (nodes_[i].selectable) return i;
+    if (nodes_[i].pressable) return i;
   return -1;
 }
 
