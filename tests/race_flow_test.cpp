@@ -183,7 +183,7 @@ TEST(RaceFlow, AnAcceptedOfferWhoseAdvertDoesNotPayEndsTheRace) {
   RaceFixture race;
   race.StartRace(0, true, options);
   race.gm().GameOver(GS::Continue);
-  race.Seconds(0.55);
+  race.Seconds(0.55 + LoadAdServiceSettings().loadSeconds);  // the offer, then the unfilled request
   EXPECT_EQ(race.gm().gameState, GS::Continue);
   EXPECT_TRUE(race.hud().noInternet);
   EXPECT_FALSE(race.hud().ads);

@@ -248,7 +248,7 @@ TEST(UiLayoutAsset, BuildsTheTreeAndNamesAMemberOfTheWrongType) {
        "image": {"color": "#ff000080"},
        "children": [
          {"name": "Label", "anchor": [0.5, 1], "size": [200, 50], "text": {"text": "Hi", "size": "big"}},
-         {"name": "Hidden", "active": false, "image": {"sprite": "dot", "type": "filled", "amount": 0.25}}
+         {"name": "Hidden", "active": false, "image": {"sprite": "dot", "mode": "fill", "amount": 0.25}}
        ]}
     ]})";
   UiLayout layout = BuildUiLayoutFromText(engine, text);

@@ -79,12 +79,12 @@ void ReadImage(Reader& r, const json& j, UiImage& image, const std::string& wher
   std::string sprite;
   if (r.Text(j, "sprite", sprite, where) && !sprite.empty()) image.sprite = UiSpriteNamed(sprite);
   r.Tint(j, "color", image.color, where);
-  std::string type, fill, origin;
-  if (r.Text(j, "type", type, where)) {
-    if (type == "sliced") image.type = UiImageType::Sliced;
-    else if (type == "filled") image.type = UiImageType::Filled;
-    else if (type == "simple") image.type = UiImageType::Simple;
-    else r.Note(where, "type", "simple, sliced or filled");
+  std::string mode, fill, origin;
+  if (r.Text(j, "mode", mode, where)) {
+    if (mode == "nineSlice") image.mode = UiImageMode::NineSlice;
+    else if (mode == "fill") image.mode = UiImageMode::Fill;
+    else if (mode == "stretch") image.mode = UiImageMode::Stretch;
+    else r.Note(where, "mode", "stretch, nineSlice or fill");
   }
   if (r.Text(j, "fill", fill, where)) {
     if (fill == "horizontal") image.fillMethod = UiFillMethod::Horizontal;
@@ -238,7 +238,7 @@ UiLayout BuildUiLayoutFromText(Engine& engine, std::string_view text, GameObject
     r.Number(*c, "match", match, "canvas");
     r.Number(*c, "sortOrder", order, "canvas");
     UiCanvas& canvas = CreateUiCanvas(engine, name, match, static_cast<int>(order));
-    r.Pair(*c, "reference", canvas.referenceResolution, "canvas");
+    r.Pair(*c, "reference", canvas.reference, "canvas");
     if (parent) canvas.transform().SetParent(&parent->transform(), false);
     root = &canvas.gameObject();
   }

@@ -4,13 +4,13 @@
 //   { "canvas": {"name": "Loading", "reference": [1920, 1080], "match": 0.5, "sortOrder": 900},
 //     "settings": {"link": "https://..."},
 //     "widgets": [ {"name": "Bar", "anchor": [0.5, 0.2], "size": [900, 36],
-//                   "image": {"sprite": "bar", "type": "sliced", "color": "#1b2a3d"},
+//                   "image": {"sprite": "bar", "mode": "nineSlice", "color": "#1b2a3d"},
 //                   "children": [ ... ]} ] }
 //
 // A widget: "name"; placement "anchor" [x, y] or "anchorMin"/"anchorMax", or
 // "stretch": true with an optional "margin" [left, bottom, right, top];
 // "pivot", "pos", "size", "scale", "rotation", "active"; parts "image"
-// {sprite, color, type simple|sliced|filled, fill horizontal|vertical|radial,
+// {sprite, color, mode stretch|nineSlice|fill, fill horizontal|vertical|radial,
 // origin, amount, preserveAspect, sliceScale, touch}, "text" {text, size,
 // color, align, valign, font bold|regular, wrap}, "button" {} and "layer"
 // {alpha, blocksTouches, sortOrder, interactable}; "children".
