@@ -101,7 +101,7 @@ void ReadImage(Reader& r, const json& j, UiImage& image, const std::string& wher
   }
   float amount = 1;
   if (r.Number(j, "amount", amount, where)) image.SetFillAmount(amount);
-  r.Flag(j, "preserveAspect", image.preserveAspect, where);
+  r.Flag(j, "keepAspect", image.preserveAspect, where);
   r.Number(j, "sliceScale", image.sliceScale, where);
   r.Flag(j, "touch", image.touchTarget, where);
 }

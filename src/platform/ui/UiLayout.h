@@ -11,7 +11,7 @@
 // "stretch": true with an optional "margin" [left, bottom, right, top];
 // "pivot", "pos", "size", "scale", "rotation", "active"; parts "image"
 // {sprite, color, mode stretch|nineSlice|fill, fill horizontal|vertical|radial,
-// origin, amount, preserveAspect, sliceScale, touch}, "text" {text, size,
+// origin, amount, keepAspect, sliceScale, touch}, "text" {text, size,
 // color, align, valign, font bold|regular, wrap}, "button" {} and "layer"
 // {alpha, blocksTouches, sortOrder, interactable}; "children".
 #include <map>
