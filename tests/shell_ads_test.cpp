@@ -321,7 +321,24 @@ TEST(AdsManager, AnExpiredInterstitialIsRequestedAgainWithoutCounting) {
   EXPECT_TRUE(rig.ads->service()->showing());
 }
 
-// In a race: the continue and the double reward.
+// In a race: the interstitial by the cadence, the continue and the double reward.
+TEST(AdsManager, ARaceByTheCadencePreparesAnInterstitialAndTheResultShowsIt) {
+  for (const auto& [mission, due] : {std::pair{3, false}, std::pair{4, true}, std::pair{5, false}, std::pair{19, true}}) {
+    SCOPED_TRACE(mission);
+    test::RaceFixture race(1, 21);
+    for (int m = 0; m <= mission; ++m) race.missionRecord(m).state = Enums::MissionState::Unlocked;
+    race.StartRace(mission);
+    AdsManager& ads = *AdsManager::Instance();
+    race.Seconds(ads.service()->settings.loadSeconds + 0.1);
+    EXPECT_EQ(ads.service()->IsReady(ads._interstitialAdUnits[0]), due) << "prepared at the start";
+    race.gm().GameOver(GS::Completed);
+    race.Frame();
+    EXPECT_EQ(ads.service()->showing(), due) << "shown with the result";
+    race.Seconds(ads.service()->settings.interstitialCloseSeconds + 0.1);
+    EXPECT_FALSE(ads.service()->showing()) << "a headless run closes it when it may";
+  }
+}
+
 TEST(AdsManager, APaidContinueResumesThroughTheCountdownAndAnUnpaidOneOpensNoInternet) {
   for (const bool pays : {true, false}) {
     SCOPED_TRACE(pays);
