@@ -286,6 +286,7 @@ void BikeController::OverTaken() {
   highscore += 100.0f * static_cast<float>(combo + 1);
   ++overtakeCount;
   ++combo;
+  bestCombo = std::max(bestCombo, combo);
 }
 
 void BikeController::Revive(float dist, float time) {
