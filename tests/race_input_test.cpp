@@ -57,6 +57,18 @@ TEST_F(Input, TheBikeSteersWithTheValueComputedInTheSameFrame) {
   EXPECT_NEAR(bike.handleRotation, tilt * bike.handleRotationAngle * 10 * RaceFixture::kFrame, 1e-4f);
 }
 
+TEST(InputDefaults, AFlowManagerWithNothingConfiguredSteersByTilt) {
+  RaceFixture race;
+  race.ux().accrt = true;
+  GameObject& flow = race.engine().CreateObject("GameManager");
+  InputController& in = flow.AddComponent<InputController>();
+  flow.AddComponent<GameManager>();
+  race.Frame();  // first enables: the race runs (without a bike model)
+  race.engine().device().acceleration = Vec3(0.3f, 0, -1);
+  race.Frame();
+  EXPECT_FLOAT_EQ(in.curTilt, 0.5f);  // clamped to 1, then halfway by the smoothing
+}
+
 TEST_F(Input, TiltIsClampedBeforeItIsSmoothed) {
   Start(true, Enums::SteeringType::Tilt);
   race.engine().device().acceleration = Vec3(0.3f, 0, -1);  // 0.3 g x gain 5 = 1.5, clamped to 1
