@@ -112,7 +112,6 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   const auto limitFrames = static_cast<uint64_t>(limit * 60.0 + 0.5);
   uint64_t frame = 0, endFrame = 0, extraFrames = 0;
   bool ended = false;
-  int bestCombo = 0;
   int nextTrace = 1;
   while (true) {
     if (!ended && frame >= limitFrames) break;
@@ -122,7 +121,6 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     gm = GameManager::Instance();
     if (!gm) break;
     const BikeController* bike = gm->bikeController;
-    if (bike) bestCombo = std::max(bestCombo, bike->combo);
     if (opts.trace && bike && frame == static_cast<uint64_t>(nextTrace) * 60) {
       const AIManager* traffic = AIManager::Instance();
       std::fprintf(out, "{\"t\":%d,\"z\":%.2f,\"speed\":%.2f,\"gear\":%d,\"state\":\"%s\",\"vehicles\":%d}\n", nextTrace,
@@ -152,7 +150,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
                "\"top_speed_kmh\":%.2f,\"near_misses\":%d,\"best_combo\":%d,\"crashes\":%d,\"score\":%d,"
                "\"coins_collected\":%d,\"level\":%d,\"run_seconds\":%.4f}\n",
                outcome, missions->_isEndless ? 0 : missions->curMission + 1, TypeName(type), R2(z / 1000.0), R2(seconds),
-               R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bestCombo, bike ? bike->crash : 0,
+               R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bike ? bike->bestCombo : 0, bike ? bike->crash : 0,
                bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, base->stats.level,
                static_cast<double>(frame) / 60.0);
   std::fflush(out);
