@@ -21,7 +21,9 @@
 #include "race/GameManager.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
-#include "shell/HeadlessRace.h"
+#include "shell/AudioOut.h"
+#include "shell/GameFlow.h"
+#include "shell/PopupManager.h"
 #include "shell/RaceControls.h"
 
 namespace kestrio {
@@ -74,7 +76,9 @@ void StartNextRace(Engine& engine) {
     }
   }
   mm->Load();
-  engine.LoadScene("GameLevel");
+  // Through the loading screen, as every scene change after the start.
+  if (PopupManager* popups = PopupManager::Instance()) popups->LoadScene("GameLevel");
+  else engine.LoadScene("GameLevel");
 }
 
 }  // namespace
@@ -135,14 +139,19 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (draw) win->renderer().Render(e, win->width(), win->height());
   });
 
-  // The race: --race N, --endless, or the profile's current mission.
-  Options race = opts;
-  if (!race.race && !race.endless)
-    if (const MissionManager* mm = MissionManager::Instance()) race.race = mm->curMission + 1;
-  if (const int status = StartHeadlessRace(race, *engine)) {
+  // "Persistent" first, then behind its loading screen the race: --race N,
+  // --endless, or the profile's current mission.
+  if (const int status = StartGameFlow(*engine, opts)) {
     window.reset();
     engine->Quit();
     return status;
+  }
+  std::string audioError;
+  if (!AudioOut::Begin(opts, AudioOut::Mode::Window, &audioError)) {
+    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioError.c_str());
+    window.reset();
+    engine->Quit();
+    return 1;
   }
 
   if (!opts.autopilot)
@@ -151,6 +160,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   RaceControls controls;
   const GameManager* configured = nullptr;
   bool ended = false, firstFrameSeen = false, saved = false;
+  double raceStart = -1;  // game time of the first race frame: --at and --seconds count from there
   int status = 0;
   while (window->PumpEvents()) {
     Input& in = window->input();
@@ -194,28 +204,31 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       controls.Apply(ReadControls(in, window->width(), window->height()), *gm->inputController);
 
     float dt = shooting ? kFixedFrame : window->FrameDelta();
+    const double raceTime = raceStart < 0 ? -1 : engine->time().time - raceStart;
     const bool late = shooting && engine->time().unscaledTime > shootAt + kScreenshotGrace;
-    if (shooting) draw = engine->time().time + dt >= shootAt - 1e-6 || late;
+    if (shooting) draw = (raceStart >= 0 && raceTime + dt >= shootAt - 1e-6) || late;
     engine->Step(dt);
+    AudioOut::Frame(engine->time().unscaledDeltaTime);
 
-    if (opts.seconds && engine->time().time >= *opts.seconds) {
+    if (opts.seconds && raceStart >= 0 && engine->time().time - raceStart >= *opts.seconds) {
       Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + " s of game time");
       break;
     }
     gm = GameManager::Instance();
     if (!firstFrameSeen && gm && gm->bikeController) {
       firstFrameSeen = true;
+      raceStart = engine->time().time - dt;
       const double age = ProcessAgeMs();
       char line[96];
       std::snprintf(line, sizeof line, "first race frame %.0f ms after the process started", age);
       Say(line);
     }
-    if (shooting && draw && (engine->time().time >= shootAt - 1e-6 || late)) {
+    if (shooting && draw && ((raceStart >= 0 && engine->time().time - raceStart >= shootAt - 1e-6) || late)) {
       if (late) log::Warn("the game clock stalled; taking the screenshot now");
       saved = window->SaveScreenshot(opts.screenshot);
       if (saved) {
         char line[64];
-        std::snprintf(line, sizeof line, " at %.2f s of game time", engine->time().time);
+        std::snprintf(line, sizeof line, " at %.2f s of race time", raceStart >= 0 ? engine->time().time - raceStart : 0.0);
         Say("screenshot " + opts.screenshot + line);
       } else {
         std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", opts.screenshot.c_str());
@@ -226,6 +239,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     window->Present();
   }
 
+  AudioOut::End();
   window.reset();
   engine->Quit();
   return status;
