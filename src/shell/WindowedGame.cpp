@@ -136,7 +136,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   bool draw = !shooting;
   Window* win = window.get();
   engine->SetDrawHook([win, &draw](Engine& e) {
-    if (draw) win->renderer().Render(e, win->width(), win->height());
+    if (draw) win->DrawFrame(e);
   });
 
   // "Persistent" first, then behind its loading screen the race: --race N,
