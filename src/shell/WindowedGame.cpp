@@ -159,7 +159,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
         "menu quits), Escape back");
   RaceControls controls;
   const GameManager* configured = nullptr;
-  bool ended = false, firstFrameSeen = false, saved = false;
+  bool ended = false, firstFrameSeen = false;
   double raceStart = -1;  // game time of the first race frame: --at and --seconds count from there
   int status = 0;
   while (window->PumpEvents()) {
@@ -225,8 +225,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     }
     if (shooting && draw && ((raceStart >= 0 && engine->time().time - raceStart >= shootAt - 1e-6) || late)) {
       if (late) log::Warn("the game clock stalled; taking the screenshot now");
-      saved = window->SaveScreenshot(opts.screenshot);
-      if (saved) {
+      if (window->SaveScreenshot(opts.screenshot)) {
         char line[64];
         std::snprintf(line, sizeof line, " at %.2f s of race time", raceStart >= 0 ? engine->time().time - raceStart : 0.0);
         Say("screenshot " + opts.screenshot + line);
