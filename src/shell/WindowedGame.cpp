@@ -211,7 +211,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     AudioOut::Frame(engine->time().unscaledDeltaTime);
 
     if (opts.seconds && raceStart >= 0 && engine->time().time - raceStart >= *opts.seconds) {
-      Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + " s of game time");
+      Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + " s of race time");
       break;
     }
     gm = GameManager::Instance();
