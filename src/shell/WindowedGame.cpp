@@ -159,7 +159,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
         "menu quits), Escape back");
   RaceControls controls;
   const GameManager* configured = nullptr;
-  bool ended = false, firstFrameSeen = false;
+  bool ended = false, nextRequested = false, firstFrameSeen = false;
   double raceStart = -1;  // game time of the first race frame: --at and --seconds count from there
   int status = 0;
   while (window->PumpEvents()) {
@@ -176,28 +176,27 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (gm && gm != configured) {
       configured = gm;
       controls.Reset();
-      ended = false;
+      ended = nextRequested = false;
       if (device.hasAccelerometer) {
         gm->steering = Enums::SteeringType::Tilt;
         log::Info("steering by tilt: the device has an accelerometer");
       }
     }
 
-    if (Final(gm)) {
-      if (!ended) {
-        ended = true;
-        Say(std::string("race over (") + StateName(gm->gameState) + "): Enter for the next race, Escape to quit");
+    if (Final(gm) && !ended) {
+      ended = true;
+      Say(std::string("race over (") + StateName(gm->gameState) + "): Enter for the next race, Escape to quit");
+    }
+    if (gm && hud) {
+      const LoopAction action = ReadLoopAction(in, gm->gameState, hud->pauseMenu);
+      if (action == LoopAction::Quit) break;
+      if (action == LoopAction::Pause) hud->PauseGame(true);
+      if (action == LoopAction::Resume) hud->PauseGame(false);
+      // One request per finished race: the load takes a few frames.
+      if (action == LoopAction::NextRace && !nextRequested) {
+        nextRequested = true;
+        StartNextRace(*engine);
       }
-      if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::Back) || pad.back.pressed) break;
-      if (in.GetKeyDown(Key::Enter) || pad.start.pressed) StartNextRace(*engine);
-    } else if (gm && hud) {
-      // P (or the pad's Start) pauses a running race and resumes from the pause menu.
-      if (in.GetKeyDown(Key::P) || pad.start.pressed) {
-        if (gm->gameState == Enums::GameState::Running) hud->PauseGame(true);
-        else if (hud->pauseMenu) hud->PauseGame(false);
-      }
-      // Q on the pause menu leaves the game.
-      if (hud->pauseMenu && in.GetKeyDown(Key::Q)) break;
     }
 
     if (gm && gm->inputController && !opts.autopilot)
