@@ -190,8 +190,14 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (gm && hud) {
       const LoopAction action = ReadLoopAction(in, gm->gameState, hud->pauseMenu);
       if (action == LoopAction::Quit) break;
-      if (action == LoopAction::Pause) hud->PauseGame(true);
-      if (action == LoopAction::Resume) hud->PauseGame(false);
+      if (action == LoopAction::Pause) {
+        log::Info("paused");
+        hud->PauseGame(true);
+      }
+      if (action == LoopAction::Resume) {
+        log::Info("resuming after the countdown");
+        hud->PauseGame(false);
+      }
       // One request per finished race: the load takes a few frames.
       if (action == LoopAction::NextRace && !nextRequested) {
         nextRequested = true;
