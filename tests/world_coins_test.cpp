@@ -249,6 +249,11 @@ TEST(Coin, SpinsAboutTheVerticalAxisAndShowsFromIdentity) {
   EXPECT_NEAR(std::fabs(glm::dot(coin.transform().localRotation(), QuatIdentity())), 1, 1e-6);
   c.w.Seconds(0.3f);
   EXPECT_GT(TurnDegrees(coin.transform().localRotation()), 1);
+  // Parked, it holds still.
+  coin.HideCollectable(true);
+  const Quat parked = coin.transform().localRotation();
+  c.w.Seconds(0.4f);
+  EXPECT_EQ(coin.transform().localRotation(), parked);
 }
 
 }  // namespace

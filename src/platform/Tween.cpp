@@ -92,6 +92,7 @@ struct TweenEngine::Impl {
     Axis axis = Axis::X;
     bool unscaled = false;
     bool started = false;
+    bool paused = false;         // top-level tweens: the clock is held
     bool completeFired = false;  // sequence children
     bool fired = false;          // callback steps
     int loops = 1;               // -1: forever
@@ -524,6 +525,7 @@ void TweenEngine::Update(float scaledDelta, float unscaledDelta) {
       continue;
     }
     auto& s = im.slots[e.index];
+    if (s.paused) continue;
     s.elapsed += s.unscaled ? unscaledDelta : scaledDelta;
     if (im.Eval(e.index, s.elapsed)) {
       im.Finish(e.index, e.generation);
@@ -617,6 +619,21 @@ Tween& Tween::AppendCallback(Callback<void()> action) {
   im->Link(index_, i, s->cursor);
   s->lastStart = s->cursor;
   return *this;
+}
+
+Tween& Tween::Pause() {
+  KESTRIO_TWEEN_SLOT();
+  if (s) engine_->impl_->slots[engine_->impl_->Root(index_)].paused = true;
+  return *this;
+}
+Tween& Tween::Play() {
+  KESTRIO_TWEEN_SLOT();
+  if (s) engine_->impl_->slots[engine_->impl_->Root(index_)].paused = false;
+  return *this;
+}
+bool Tween::IsPlaying() const {
+  KESTRIO_TWEEN_SLOT();
+  return s && !engine_->impl_->slots[engine_->impl_->Root(index_)].paused;
 }
 
 bool Tween::IsActive() const {

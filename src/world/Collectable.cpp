@@ -14,6 +14,10 @@ void Collectable::OnFirstEnable() {
   bike = player ? player->GetComponent<BikeController>() : nullptr;
 }
 
+// A parked coin is not drawn: its spin is held until it is back on the road.
+void Collectable::OnEnabled() { spin_.Play(); }
+void Collectable::OnDisabled() { spin_.Pause(); }
+
 void Collectable::OnPhysicsStep() {
   if (!isActive || !bike) return;
   const float b = bike->transform().position().z;
