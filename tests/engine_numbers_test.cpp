@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include <glm/geometric.hpp>
@@ -148,6 +149,20 @@ TEST(Conventions, AxesAndEulerOrder) {
   Quat look = LookRotation({1, 0, 0});
   EXPECT_TRUE(near(look * Vec3(0, 0, 1), Vec3(1, 0, 0)));
   EXPECT_TRUE(near(look * Vec3(0, 1, 0), Vec3(0, 1, 0)));
+}
+
+TEST(Conventions, EulerWithZeroAnglesGivesTheSameBitsAsTheFullProduct) {
+  // Races replay bit for bit: skipping the work for zero angles must not change a bit, signed zeros included.
+  auto full = [](const Vec3& e) {
+    return glm::angleAxis(e.y * kDeg2Rad, Vec3(0, 1, 0)) * glm::angleAxis(e.x * kDeg2Rad, Vec3(1, 0, 0)) *
+           glm::angleAxis(e.z * kDeg2Rad, Vec3(0, 0, 1));
+  };
+  const Vec3 cases[] = {{0, 0, 0},      {-0.0f, 0, -0.0f}, {0, 137.25f, 0}, {0, -0.0f, 0},   {0, 0, -12.5f},
+                        {-0.0f, 250, 0}, {33, 0, 0},       {0, 190, -0.0f}, {5, 0, 7},       {30, 60, 45}};
+  for (const Vec3& e : cases) {
+    const Quat a = QuatEuler(e), b = full(e);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << e.x << "," << e.y << "," << e.z;
+  }
 }
 
 TEST(Conventions, LerpsClampAndQuaternionLerpTakesTheShortWay) {
