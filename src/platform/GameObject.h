@@ -130,6 +130,7 @@ class Component {
   bool started_ = false;
   bool liveEnabled_ = false;  // last reported enabled state (OnEnabled/OnDisabled)
   bool dead_ = false;         // destroyed; about to be freed
+  bool volume_ = false;       // a TriggerVolume: its live changes reach the contact search
   uint8_t skip_ = 0;          // per-frame callbacks known not to be overridden
 };
 
