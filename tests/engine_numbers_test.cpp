@@ -88,8 +88,15 @@ TEST(Rounding, HalfToEvenOnTheWrittenDigits) {
       {0.125f, 0.12f}, {0.375f, 0.38f}, {2.675f, 2.68f},  // as written: 2.675 -> 8 is even
       {1.005f, 1.0f},  {1.015f, 1.02f}, {-0.125f, -0.12f}, {3.14159f, 3.14f},
       {1.2f, 1.2f},    {100.0f, 100.0f}, {0.004f, 0.0f},
+      // Stored just below the written tie, rounded as written all the same.
+      {6.115f, 6.12f}, {-2.675f, -2.68f}, {1.135f, 1.14f}, {0.015f, 0.02f},
+      {13.7449f, 13.74f}, {123456.789f, 123456.79f}, {-4194304.5f, -4194304.5f},
   };
   for (const auto& c : twos) EXPECT_EQ(Round2(c.v), c.expected) << c.v;
+  for (float v : {-0.005f, -0.004f, -1e-30f}) {
+    EXPECT_EQ(Round2(v), 0.0f) << v;
+    EXPECT_FALSE(std::signbit(Round2(v))) << v;  // no -0
+  }
   EXPECT_DOUBLE_EQ(RoundHalfEven(1.005, 2), 1.0);
   EXPECT_DOUBLE_EQ(RoundHalfEven(0.0625, 3), 0.062);
   EXPECT_DOUBLE_EQ(RoundHalfEven(2.5, 0), 2.0);
