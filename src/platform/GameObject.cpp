@@ -100,16 +100,11 @@ void Transform::SetLocalScale(const Vec3& s) {
 Vec3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& d) { SetLocalRotation(QuatEuler(d)); }
 
-// A root's world translation is its local position: the matrix product adds
-// only zeros to it, which leaves every value as is except -0, which becomes +0
-// (hence the + 0). So roots skip building the matrix for their position.
-Vec3 Transform::position() const {
-  if (!parent_) return localPosition_ + Vec3(0.0f);
+Vec3 Transform::ChildPosition() const {
   UpdateWorld();
   return Vec3(world_[3]);
 }
-Quat Transform::rotation() const {
-  if (!parent_) return localRotation_;
+Quat Transform::ChildRotation() const {
   UpdateWorld();
   return worldRotation_;
 }
