@@ -18,6 +18,7 @@
 #include "race/GameManager.h"
 #include "race/InputController.h"
 #include "scenes/WorldContent.h"
+#include "scenes/SoundContent.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
 #include "shell/NotificationManager.h"
@@ -35,6 +36,7 @@ constexpr int kModelCount = 8;  // bike_1 .. bike_8
 void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   root.SetTag("Player");
   BikeController& bike = root.AddComponent<BikeController>();
+  AddEngineSound(root);
   bike.leftBorder = -kRoadBorder;
   bike.rightBorder = kRoadBorder;
   bike.halfLength = 1;
@@ -89,6 +91,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
 
   const MissionManager* mm = MissionManager::Instance();
   if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
+  AddRaceSound(engine);
 }
 
 }  // namespace

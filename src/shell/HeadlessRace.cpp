@@ -13,7 +13,10 @@
 #include "race/GameManager.h"
 #include "scenes/GameLevelScene.h"
 #include "scenes/PersistentObjects.h"
+#include "shell/AdsManager.h"
+#include "shell/AudioOut.h"
 #include "shell/CommandLine.h"
+#include "shell/GameFlow.h"
 #include "world/AIManager.h"
 
 namespace kestrio {
@@ -72,42 +75,16 @@ int StartHeadlessRace(const Options& opts, Engine& engine) {
     return 2;
   }
 
-  // The bike: the profile's current one, or --bike N (ridden as a free ride when not owned).
-  if (opts.bike) {
-    const int b = *opts.bike - 1;
-    if (b < 0 || b >= bikes->bikeCount()) {
-      std::fprintf(stderr, "kestrio: there is no bike %d (the garage has %d)\n", *opts.bike, bikes->bikeCount());
-      return 2;
-    }
-    bikes->curBike = b;
-    bikes->Load();
-    if (!bikes->data->beenOwned) {
-      bikes->rented = true;
-      bikes->rentIndex = b;
-    }
-  }
+  if (const int status = SelectRace(opts)) return status;
 
-  if (opts.endless) {
-    missions->_isEndless = true;
-  } else {
-    const int m = *opts.race - 1;
-    if (m < 0 || m >= missions->missionCount()) {
-      std::fprintf(stderr, "kestrio: there is no mission %d (the career has %d)\n", *opts.race, missions->missionCount());
-      return 2;
-    }
-    if (missions->collection.mdata[static_cast<std::size_t>(m)].state == Enums::MissionState::Locked) {
-      std::fprintf(stderr, "kestrio: mission %d is still locked on this profile\n", *opts.race);
-      return 2;
-    }
-    missions->_isEndless = false;
-    missions->curMission = m;
-  }
-  missions->Load();
+  // The run-long managers before the scene, so the ad service gets the --ads fill.
+  EnsureServiceManagers(engine);
+  if (AdsManager* ads = AdsManager::Instance()) ads->mode = AdFillFor(opts);
 
   GameLevelOptions level;
   level.autopilot = opts.autopilot;
   level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
-  level.advertPays = opts.ads == AdsMode::Ok;
+  level.advertPays = true;  // the ad service answers by --ads
   RegisterGameLevelScene(engine, level);
   engine.LoadScene("GameLevel");
   engine.Step(kFrame);  // the scene is built at the end of this frame
@@ -121,6 +98,12 @@ int StartHeadlessRace(const Options& opts, Engine& engine) {
 
 int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   if (const int status = StartHeadlessRace(opts, engine)) return status;
+  // Sound from the race's first frame on, in step with game time (rendered to --audio-out).
+  std::string audioError;
+  if (!AudioOut::Begin(opts, AudioOut::Mode::Headless, &audioError)) {
+    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioError.c_str());
+    return 1;
+  }
   GameManager* gm = GameManager::Instance();
   const BaseManager* base = BaseManager::Instance();
   const MissionManager* missions = MissionManager::Instance();
@@ -129,16 +112,15 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   const auto limitFrames = static_cast<uint64_t>(limit * 60.0 + 0.5);
   uint64_t frame = 0, endFrame = 0, extraFrames = 0;
   bool ended = false;
-  int bestCombo = 0;
   int nextTrace = 1;
   while (true) {
     if (!ended && frame >= limitFrames) break;
     engine.Step(kFrame);
+    AudioOut::Frame(engine.time().unscaledDeltaTime);
     ++frame;
     gm = GameManager::Instance();
     if (!gm) break;
     const BikeController* bike = gm->bikeController;
-    if (bike) bestCombo = std::max(bestCombo, bike->combo);
     if (opts.trace && bike && frame == static_cast<uint64_t>(nextTrace) * 60) {
       const AIManager* traffic = AIManager::Instance();
       std::fprintf(out, "{\"t\":%d,\"z\":%.2f,\"speed\":%.2f,\"gear\":%d,\"state\":\"%s\",\"vehicles\":%d}\n", nextTrace,
@@ -153,6 +135,8 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     if (ended && ++extraFrames >= static_cast<uint64_t>(kResultSeconds * 60)) break;
   }
 
+  AudioOut::End();
+
   const BikeController* bike = gm ? gm->bikeController : nullptr;
   const Enums::GameState state = gm ? gm->gameState : Enums::GameState::Paused;
   const char* outcome = Final(state) ? StateName(state) : "Running";
@@ -164,10 +148,11 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   std::fprintf(out,
                "{\"outcome\":\"%s\",\"mission\":%d,\"type\":\"%s\",\"distance_km\":%.2f,\"seconds\":%.2f,"
                "\"top_speed_kmh\":%.2f,\"near_misses\":%d,\"best_combo\":%d,\"crashes\":%d,\"score\":%d,"
-               "\"coins_collected\":%d,\"level\":%d}\n",
+               "\"coins_collected\":%d,\"level\":%d,\"run_seconds\":%.4f}\n",
                outcome, missions->_isEndless ? 0 : missions->curMission + 1, TypeName(type), R2(z / 1000.0), R2(seconds),
-               R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bestCombo, bike ? bike->crash : 0,
-               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, base->stats.level);
+               R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bike ? bike->bestCombo : 0, bike ? bike->crash : 0,
+               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, base->stats.level,
+               static_cast<double>(frame) / 60.0);
   std::fflush(out);
   return 0;
 }
