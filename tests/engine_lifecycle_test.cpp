@@ -1,6 +1,7 @@
 // Object lifecycle and the order of one frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,42 @@ TEST(EngineObjects, TransformHierarchyKeepsWorldPoseOnReparent) {
   // A cycle is refused.
   a.transform().SetParent(&b.transform());
   EXPECT_EQ(a.transform().parent(), nullptr);
+}
+
+TEST(EngineObjects, RootPositionReadsTheSameBitsAsItsWorldMatrix) {
+  // Races replay bit for bit, so the shortcut for roots must agree with the full matrix exactly, -0 included.
+  Engine engine;
+  GameObject& root = engine.CreateObject("root");
+  GameObject& child = engine.CreateObject("child", &root);
+  child.transform().SetLocalPosition({0, 0, 1});
+  struct Case {
+    Vec3 position, euler, scale;
+  };
+  const Case cases[] = {
+      {{-0.0f, 0, -300}, {0, 0, 0}, {1, 1, 1}},          {{1.5625f, -0.0f, 1234.567f}, {0, 137, 0}, {1, 1, 1}},
+      {{-4.6875f, 1, 0.1f}, {10, 200, -30}, {2, -1, 0.5f}}, {{3e-39f, -7, -0.0f}, {90, 0, 0}, {-1, 0, 1}},
+      {{-123.25f, 0, 6120.28f}, {0, 0, -12.5f}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Transform& t = root.transform();
+    t.SetLocalPosition(c.position);
+    t.SetLocalRotation(QuatEuler(c.euler));
+    t.SetLocalScale(c.scale);
+    const Vec3 fast = t.position();  // read before the matrix is built
+    const Vec3 full(t.localToWorldMatrix()[3]);
+    EXPECT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << c.position.x << "," << c.position.y << "," << c.position.z;
+    const Vec3 again = t.position();  // and after
+    EXPECT_EQ(std::memcmp(&again, &full, sizeof again), 0);
+  }
+  // Reading a root's position leaves its children to follow its later moves.
+  root.transform().SetLocalScale({1, 1, 1});
+  root.transform().SetLocalRotation(QuatIdentity());
+  root.transform().SetPosition({5, 0, 0});
+  (void)root.transform().position();
+  EXPECT_EQ(child.transform().position(), Vec3(5, 0, 1));
+  root.transform().SetPosition({7, 0, 0});
+  (void)root.transform().position();
+  EXPECT_EQ(child.transform().position(), Vec3(7, 0, 1));
 }
 
 // A manager with one live instance.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include <glm/geometric.hpp>
@@ -87,8 +88,15 @@ TEST(Rounding, HalfToEvenOnTheWrittenDigits) {
       {0.125f, 0.12f}, {0.375f, 0.38f}, {2.675f, 2.68f},  // as written: 2.675 -> 8 is even
       {1.005f, 1.0f},  {1.015f, 1.02f}, {-0.125f, -0.12f}, {3.14159f, 3.14f},
       {1.2f, 1.2f},    {100.0f, 100.0f}, {0.004f, 0.0f},
+      // Stored just below the written tie, rounded as written all the same.
+      {6.115f, 6.12f}, {-2.675f, -2.68f}, {1.135f, 1.14f}, {0.015f, 0.02f},
+      {13.7449f, 13.74f}, {123456.789f, 123456.79f}, {-4194304.5f, -4194304.5f},
   };
   for (const auto& c : twos) EXPECT_EQ(Round2(c.v), c.expected) << c.v;
+  for (float v : {-0.005f, -0.004f, -1e-30f}) {
+    EXPECT_EQ(Round2(v), 0.0f) << v;
+    EXPECT_FALSE(std::signbit(Round2(v))) << v;  // no -0
+  }
   EXPECT_DOUBLE_EQ(RoundHalfEven(1.005, 2), 1.0);
   EXPECT_DOUBLE_EQ(RoundHalfEven(0.0625, 3), 0.062);
   EXPECT_DOUBLE_EQ(RoundHalfEven(2.5, 0), 2.0);
@@ -148,6 +156,20 @@ TEST(Conventions, AxesAndEulerOrder) {
   Quat look = LookRotation({1, 0, 0});
   EXPECT_TRUE(near(look * Vec3(0, 0, 1), Vec3(1, 0, 0)));
   EXPECT_TRUE(near(look * Vec3(0, 1, 0), Vec3(0, 1, 0)));
+}
+
+TEST(Conventions, EulerWithZeroAnglesGivesTheSameBitsAsTheFullProduct) {
+  // Races replay bit for bit: skipping the work for zero angles must not change a bit, signed zeros included.
+  auto full = [](const Vec3& e) {
+    return glm::angleAxis(e.y * kDeg2Rad, Vec3(0, 1, 0)) * glm::angleAxis(e.x * kDeg2Rad, Vec3(1, 0, 0)) *
+           glm::angleAxis(e.z * kDeg2Rad, Vec3(0, 0, 1));
+  };
+  const Vec3 cases[] = {{0, 0, 0},      {-0.0f, 0, -0.0f}, {0, 137.25f, 0}, {0, -0.0f, 0},   {0, 0, -12.5f},
+                        {-0.0f, 250, 0}, {33, 0, 0},       {0, 190, -0.0f}, {5, 0, 7},       {30, 60, 45}};
+  for (const Vec3& e : cases) {
+    const Quat a = QuatEuler(e), b = full(e);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << e.x << "," << e.y << "," << e.z;
+  }
 }
 
 TEST(Conventions, LerpsClampAndQuaternionLerpTakesTheShortWay) {

@@ -112,6 +112,13 @@ TEST_F(Triggers, InactiveVolumesDropTheirContacts) {
   car->SetActive(true);  // reappears overlapping: begins again
   At(10);
   EXPECT_EQ(gContacts.size(), 4u);
+  auto* carVolume = car->GetComponent<TriggerVolume>();
+  carVolume->SetEnabled(false);  // a disabled volume counts as gone too
+  At(10);
+  EXPECT_EQ(gContacts.size(), 4u);
+  carVolume->SetEnabled(true);
+  At(10);
+  EXPECT_EQ(gContacts.size(), 6u);
   // Two plain volumes never meet; only detectors look for contacts.
   GameObject& other = engine.CreateObject("other");
   other.AddComponent<TriggerVolume>();
@@ -120,7 +127,21 @@ TEST_F(Triggers, InactiveVolumesDropTheirContacts) {
   bike->transform().SetPosition({50, 0, 0});
   engine.Step(0.02f);
   engine.Step(0.02f);
-  EXPECT_EQ(gContacts.size(), 4u);
+  EXPECT_EQ(gContacts.size(), 6u);
+}
+
+TEST_F(Triggers, ContactsComeInTheOrderTheVolumesWereMade) {
+  // Reactivating a volume does not move it to the back: the replay of a race depends on this order.
+  GameObject& van = engine.CreateObject("van");
+  van.AddComponent<TriggerVolume>().halfExtents = {1, 1, 2};
+  van.AddComponent<ContactLog>();
+  van.transform().SetPosition({0, 0, 10});
+  car->SetActive(false);
+  At(30);
+  car->SetActive(true);
+  gContacts.clear();
+  At(10);
+  EXPECT_EQ(gContacts, (std::vector<std::string>{"bike<car", "car<bike", "bike<van", "van<bike"}));
 }
 
 TEST_F(Triggers, VolumeBoxFollowsPositionOffsetAndScale) {

@@ -156,6 +156,40 @@ TEST_F(Tweens, DestroyedOwnerDropsTweensWithoutCompletion) {
   EXPECT_EQ(completed, 0);
 }
 
+TEST_F(Tweens, PauseHoldsTheClockAndPlayGoesOnFromThere) {
+  int completed = 0;
+  Tween t = tw.Float(0, 1, 1, Set()).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+  engine.Step(0.25f);
+  t.Pause();
+  EXPECT_FALSE(t.IsPlaying());
+  engine.Step(5.0f);  // held: neither moves nor ends
+  EXPECT_NEAR(value, 0.25f, 1e-5f);
+  EXPECT_TRUE(t.IsActive());
+  EXPECT_EQ(completed, 0);
+  t.Play();
+  EXPECT_TRUE(t.IsPlaying());
+  engine.Step(0.5f);
+  EXPECT_NEAR(value, 0.75f, 1e-5f);  // not 1: the paused time does not count
+  engine.Step(0.25f);
+  EXPECT_EQ(completed, 1);
+
+  // A step's handle holds its whole sequence; a paused tween still completes when killed so.
+  float stepValue = -1;
+  Tween step = tw.Float(0, 1, 1, [&](float v) { stepValue = v; }).SetEase(Ease::Linear);
+  int seqDone = 0;
+  Tween seq = tw.Sequence().Append(step).OnComplete([&] { ++seqDone; });
+  engine.Step(0.5f);
+  step.Pause();
+  EXPECT_FALSE(seq.IsPlaying());
+  engine.Step(1.0f);
+  EXPECT_NEAR(stepValue, 0.5f, 1e-5f);
+  seq.Kill(true);
+  EXPECT_FLOAT_EQ(stepValue, 1.0f);
+  EXPECT_EQ(seqDone, 1);
+  EXPECT_FALSE(Tween().IsPlaying());  // an empty handle is harmless
+  Tween().Pause().Play();
+}
+
 TEST_F(Tweens, TimeScaleAndUnscaledTweens) {
   float real = -1;
   tw.Float(0, 1, 1, Set()).SetEase(Ease::Linear);

@@ -249,6 +249,13 @@ TEST(Coin, SpinsAboutTheVerticalAxisAndShowsFromIdentity) {
   EXPECT_NEAR(std::fabs(glm::dot(coin.transform().localRotation(), QuatIdentity())), 1, 1e-6);
   c.w.Seconds(0.3f);
   EXPECT_GT(TurnDegrees(coin.transform().localRotation()), 1);
+  EXPECT_EQ(c.w.engine().tweens().ActiveCount(), 1u);  // only coins on the road spin
+  // Parked, it holds still and costs nothing.
+  coin.HideCollectable(true);
+  const Quat parked = coin.transform().localRotation();
+  c.w.Seconds(0.4f);
+  EXPECT_EQ(coin.transform().localRotation(), parked);
+  EXPECT_EQ(c.w.engine().tweens().ActiveCount(), 0u);
 }
 
 }  // namespace

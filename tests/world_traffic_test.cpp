@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Physics.h"
@@ -352,6 +354,59 @@ TEST(TrafficLanes, FrontVehicleCornerCases) {
   t.Place(0, 0, 200, 20);
   const AIManager::FrontInfo tie = t.m->FrontVehicle(-1, 0, 150);
   EXPECT_NEAR(tie.speed, 20 / kF, 1e-4);
+}
+
+// Runs a test's code from inside a physics step, once.
+struct StepProbe : ComponentOf<StepProbe> {
+  std::function<void()> run;
+  void OnPhysicsStep() override {
+    if (run) std::exchange(run, nullptr)();
+  }
+};
+
+TEST(TrafficLanes, FrontVehicleInsideAPhysicsStepSeesTheRoadAsItStandsThen) {
+  // Every vehicle asks once per step; vehicles leaving or joining the road earlier in that step must count.
+  Traffic t(6);
+  t.Quiet();
+  for (int i = 0; i < 6; ++i) t.v(i).SetEnabled(false);  // they hold still: only the probe acts
+  t.Place(1, 2, 100, 30);  // back 98, front 102
+  t.Place(2, 2, 120, 40);  // back 118
+  t.Place(3, 3, 105, 60);
+  t.Place(5, 0, 200, 70);
+  t.Place(0, 0, 200, 20);  // the same spot as 5, earlier in the pool
+  struct Answer {
+    float dist, kmh;
+    bool inbound;
+    bool operator==(const Answer&) const = default;
+  };
+  std::vector<Answer> got;
+  bool inStep = false;
+  auto ask = [&](int index, int lane, float z) {
+    const AIManager::FrontInfo r = t.m->FrontVehicle(index, lane, z);
+    got.push_back({r.dist, r.speed == 999999 ? r.speed : std::round(r.speed * kF), r.inbound});
+  };
+  t.w.engine().CreateObject("probe").AddComponent<StepProbe>().run = [&] {
+    inStep = t.w.engine().time().inPhysicsStep;
+    ask(0, 2, 90);
+    ask(1, 2, 90);
+    ask(0, 2, 100);
+    ask(-1, 0, 150);
+    ask(3, 3, 50);
+    ask(0, 9, 50);
+    t.v(1).SetInvisible(true);
+    ask(0, 2, 90);
+    t.Place(4, 2, 95, 50);  // back 93
+    ask(0, 2, 90);
+  };
+  t.w.Step();
+  ASSERT_TRUE(inStep);
+  const float none = 999999;
+  const std::vector<Answer> want{{8, 30, false},    {28, 40, false},    {0, 30, true},  {48, 20, false},
+                                 {none, none, false}, {none, none, false}, {28, 40, false}, {3, 50, false}};
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i], want[i]) << "question " << i << ": " << got[i].dist << " " << got[i].kmh << " " << got[i].inbound;
+  }
 }
 
 TEST(TrafficVehicle, RearVehicleFollowsAtLeaderSpeedLessThreeKmh) {

@@ -42,6 +42,9 @@ struct Engine::Internals {
   std::vector<Component*> pendingStart;  // not yet given OnFirstEnable, creation order
   bool startsDue = false;
   std::vector<TriggerVolume*> volumes;
+  // The live ones, in the same order; rebuilt when a volume goes live or not.
+  std::vector<TriggerVolume*> liveVolumes;
+  bool liveVolumesDirty = true;
   std::vector<Box> boxes;
   std::vector<Pair> contacts, contactsNow, began;
   std::vector<RoutineEntry> routines;
@@ -78,6 +81,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   in_->afterList.reserve(2048);
   in_->pendingStart.reserve(1024);
   in_->volumes.reserve(256);
+  in_->liveVolumes.reserve(256);
   in_->boxes.reserve(256);
   in_->contacts.reserve(256);
   in_->contactsNow.reserve(256);
@@ -182,7 +186,10 @@ void Engine::OnComponentAdded(Component& c) {
   in_->frameList.push_back(&c);
   in_->afterList.push_back(&c);
   in_->pendingStart.push_back(&c);
-  if (auto* tv = dynamic_cast<TriggerVolume*>(&c)) in_->volumes.push_back(tv);
+  if (auto* tv = dynamic_cast<TriggerVolume*>(&c)) {
+    c.volume_ = true;
+    in_->volumes.push_back(tv);
+  }
   if (in_->batchDepth > 0) {
     in_->batch.push_back(&c);
     return;
@@ -197,6 +204,7 @@ void Engine::UpdateLive(Component& c, bool activeInHierarchy) {
   bool live = c.created_ && !c.dead_ && c.enabled_ && activeInHierarchy && !c.gameObject_->isTemplate_;
   if (live == c.liveEnabled_) return;
   c.liveEnabled_ = live;
+  if (c.volume_) in_->liveVolumesDirty = true;
   if (live) {
     if (!c.started_) in_->startsDue = true;
     c.OnEnabled();
@@ -294,6 +302,7 @@ void Engine::ProcessDestroyQueue() {
     batch.erase(std::remove_if(batch.begin(), batch.end(), deadComp), batch.end());
     auto& vols = in_->volumes;
     vols.erase(std::remove_if(vols.begin(), vols.end(), [](TriggerVolume* v) { return v->dead_; }), vols.end());
+    in_->liveVolumesDirty = true;
     auto& pairs = in_->contacts;
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
                                [](const Internals::Pair& p) { return p.a->dead_ || p.b->dead_; }),
@@ -504,11 +513,16 @@ void Engine::RunRoutines() {
 // ---------------------------------------------------------------- physics
 
 void Engine::RunTriggers() {
-  auto& vols = in_->volumes;
+  auto& vols = in_->liveVolumes;
+  if (in_->liveVolumesDirty) {
+    vols.clear();
+    for (TriggerVolume* v : in_->volumes)
+      if (v->liveEnabled_) vols.push_back(v);
+    in_->liveVolumesDirty = false;
+  }
   auto& boxes = in_->boxes;
   boxes.resize(vols.size());
-  for (std::size_t i = 0; i < vols.size(); ++i)
-    if (vols[i]->liveEnabled_) vols[i]->WorldBox(boxes[i].min, boxes[i].max);
+  for (std::size_t i = 0; i < vols.size(); ++i) vols[i]->WorldBox(boxes[i].min, boxes[i].max);
   auto& now = in_->contactsNow;
   auto& prev = in_->contacts;
   auto& began = in_->began;
@@ -516,11 +530,11 @@ void Engine::RunTriggers() {
   began.clear();
   for (std::size_t i = 0; i < vols.size(); ++i) {
     TriggerVolume* d = vols[i];
-    if (!d->detector || !d->liveEnabled_) continue;
+    if (!d->detector) continue;
     const Box& a = boxes[i];
     for (std::size_t j = 0; j < vols.size(); ++j) {
       TriggerVolume* v = vols[j];
-      if (j == i || !v->liveEnabled_) continue;
+      if (j == i) continue;
       if (v->detector && j < i) continue;  // that pair is looked at from v's side
       const Box& b = boxes[j];
       bool overlap = a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&

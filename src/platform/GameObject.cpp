@@ -100,11 +100,11 @@ void Transform::SetLocalScale(const Vec3& s) {
 Vec3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& d) { SetLocalRotation(QuatEuler(d)); }
 
-Vec3 Transform::position() const {
+Vec3 Transform::ChildPosition() const {
   UpdateWorld();
   return Vec3(world_[3]);
 }
-Quat Transform::rotation() const {
+Quat Transform::ChildRotation() const {
   UpdateWorld();
   return worldRotation_;
 }

@@ -39,8 +39,10 @@ class Transform {
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& degrees);
 
-  Vec3 position() const;
-  Quat rotation() const;
+  // A root's world translation is its local position: the matrix product
+  // only adds zeros to it, which changes nothing but -0 into +0 (the + 0).
+  Vec3 position() const { return parent_ ? ChildPosition() : localPosition_ + Vec3(0.0f); }
+  Quat rotation() const { return parent_ ? ChildRotation() : localRotation_; }
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);
   Vec3 eulerAngles() const;
@@ -63,6 +65,8 @@ class Transform {
   friend class Engine;
   void MarkDirty();
   void UpdateWorld() const;
+  Vec3 ChildPosition() const;
+  Quat ChildRotation() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -130,6 +134,7 @@ class Component {
   bool started_ = false;
   bool liveEnabled_ = false;  // last reported enabled state (OnEnabled/OnDisabled)
   bool dead_ = false;         // destroyed; about to be freed
+  bool volume_ = false;       // a TriggerVolume: its live changes reach the contact search
   uint8_t skip_ = 0;          // per-frame callbacks known not to be overridden
 };
 

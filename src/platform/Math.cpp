@@ -42,11 +42,21 @@ Quat QuatAngleAxis(float degrees, const Vec3& axis) {
   return glm::angleAxis(degrees * kDeg2Rad, axis / len);
 }
 
+namespace {
+// angleAxis about a unit axis; a zero angle (either sign) skips the sincos
+// and gives the very same bits: cos(0) = 1 and sin(+-0) = +-0.
+Quat AxisTurn(float degrees, const Vec3& axis) {
+  const float a = degrees * kDeg2Rad;
+  if (a == 0) return Quat(1.0f, axis * (a * 0.5f));
+  return glm::angleAxis(a, axis);
+}
+}  // namespace
+
 Quat QuatEuler(float pitchX, float yawY, float rollZ) {
   // Roll first, then pitch, then yaw: q = yaw * pitch * roll.
-  Quat yaw = glm::angleAxis(yawY * kDeg2Rad, Vec3(0, 1, 0));
-  Quat pitch = glm::angleAxis(pitchX * kDeg2Rad, Vec3(1, 0, 0));
-  Quat roll = glm::angleAxis(rollZ * kDeg2Rad, Vec3(0, 0, 1));
+  Quat yaw = AxisTurn(yawY, Vec3(0, 1, 0));
+  Quat pitch = AxisTurn(pitchX, Vec3(1, 0, 0));
+  Quat roll = AxisTurn(rollZ, Vec3(0, 0, 1));
   return yaw * pitch * roll;
 }
 

@@ -83,6 +83,21 @@ double RoundHalfEven(double v, int decimals) {
 
 float Round2(float v) {
   if (!std::isfinite(v) || v == 0) return v;
+  // Called every frame, so the digits are written out only near a tie.
+  // v * 100 is exact in a double and the shortest digits of v lie within half
+  // a float step of v, so well away from a tie both round to the same k; and
+  // no k / 100 this small lies on or next to a float midpoint, so going
+  // through the double gives the float strtof would.
+  const float a = std::fabs(v);
+  if (a < 65536.0f) {
+    const double x = static_cast<double>(v) * 100.0;
+    const double lo = std::floor(x);
+    const double step = static_cast<double>(std::nextafter(a, INFINITY) - a);
+    if (std::fabs(x - (lo + 0.5)) > 100.0 * step) {
+      const double k = std::nearbyint(x);
+      return k == 0 ? 0.0f : static_cast<float>(k / 100.0);
+    }
+  }
   char sci[64];
   auto r = std::to_chars(sci, sci + sizeof sci - 1, v, std::chars_format::scientific);
   *r.ptr = '\0';

@@ -114,13 +114,16 @@ struct TweenEngine::Impl {
 
   TweenEngine* self;
   std::vector<Slot> slots;
+  // Held top-level tweens, by slot: kept apart from the slots so the update
+  // passes over paused ones without touching them.
+  std::vector<uint8_t> paused;
   std::vector<uint32_t> freeList;
   std::vector<Entry> active;  // top-level tweens, creation order
   std::size_t liveTop = 0;
   bool warnedFull = false;
   bool updating = false;  // the active list is being walked
 
-  Impl(TweenEngine* s, std::size_t capacity) : self(s), slots(capacity) {
+  Impl(TweenEngine* s, std::size_t capacity) : self(s), slots(capacity), paused(capacity, 0) {
     freeList.reserve(capacity);
     for (std::size_t i = capacity; i-- > 0;) freeList.push_back(static_cast<uint32_t>(i));
     active.reserve(capacity);
@@ -144,6 +147,7 @@ struct TweenEngine::Impl {
     s.generation = gen;
     s.inUse = true;
     s.kind = kind;
+    paused[i] = 0;
     if (topLevel) {
       if (active.size() == active.capacity() && !updating) Compact();  // drop stale entries rather than grow
       active.push_back({i, gen});
@@ -162,6 +166,7 @@ struct TweenEngine::Impl {
     }
     if (s.parent == kNone) --liveTop;
     s.inUse = false;
+    paused[i] = 0;
     ++s.generation;
     s.setFloat.Reset();
     s.setColor.Reset();
@@ -519,6 +524,9 @@ void TweenEngine::Update(float scaledDelta, float unscaledDelta) {
   im.updating = true;
   for (std::size_t k = 0; k < n; ++k) {
     auto e = im.active[k];
+    // A paused slot is skipped even when this entry is a stale one of an
+    // earlier tween in it: stale entries are never run anyway.
+    if (im.paused[e.index]) continue;
     if (!im.Valid(e.index, e.generation) || im.slots[e.index].parent != kNone) {
       stale = true;
       continue;
@@ -617,6 +625,21 @@ Tween& Tween::AppendCallback(Callback<void()> action) {
   im->Link(index_, i, s->cursor);
   s->lastStart = s->cursor;
   return *this;
+}
+
+Tween& Tween::Pause() {
+  KESTRIO_TWEEN_SLOT();
+  if (s) engine_->impl_->paused[engine_->impl_->Root(index_)] = 1;
+  return *this;
+}
+Tween& Tween::Play() {
+  KESTRIO_TWEEN_SLOT();
+  if (s) engine_->impl_->paused[engine_->impl_->Root(index_)] = 0;
+  return *this;
+}
+bool Tween::IsPlaying() const {
+  KESTRIO_TWEEN_SLOT();
+  return s && !engine_->impl_->paused[engine_->impl_->Root(index_)];
 }
 
 bool Tween::IsActive() const {

@@ -45,6 +45,13 @@ class Tween {
   Tween& AppendCallback(Callback<void()> action);
   Tween& Join(Tween t);  // runs alongside the last appended step
 
+  // Pause holds a tween where it is (its clock stops) until Play; on a step
+  // of a sequence both act on the whole sequence. A paused tween can still
+  // be killed or completed.
+  Tween& Pause();
+  Tween& Play();
+  bool IsPlaying() const;  // active and not paused
+
   bool IsActive() const;
   void Kill(bool complete = false);  // complete: jump to the end and run the completion action
 

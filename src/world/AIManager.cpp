@@ -44,6 +44,9 @@ void AIManager::OnFirstEnable() {
     v->SetInvisible(false);
     vehicles.push_back(v);
   }
+  laneIndex_.assign(lanes.size(), {});
+  for (auto& l : laneIndex_) l.reserve(vehicles.size());
+  laneIndexValid_ = false;
   Startup();
 }
 
@@ -114,9 +117,30 @@ bool AIManager::AvailableLane(int lane, float dist) const {
   return true;
 }
 
+void AIManager::IndexLanes() const {
+  const TimeState& t = engine().time();
+  if (laneIndexValid_ && indexedFrame_ == t.frameCount && indexedStep_ == t.fixedTime) return;
+  if (laneIndex_.size() != lanes.size()) laneIndex_.resize(lanes.size());
+  for (auto& l : laneIndex_) l.clear();
+  for (AIVehicle* v : vehicles)
+    if (v->isActive && v->curLane >= 0 && static_cast<std::size_t>(v->curLane) < laneIndex_.size())
+      laneIndex_[static_cast<std::size_t>(v->curLane)].push_back(v);
+  laneIndexValid_ = true;
+  indexedFrame_ = t.frameCount;
+  indexedStep_ = t.fixedTime;
+}
+
 void AIManager::FrontVehicle(int index, int lane, float distZ, float& dist, float& speed, bool& inbound) const {
+  // A vehicle joins or leaves a lane only through SetVisible/SetInvisible,
+  // which drop the index, so inside a step the lane's listed vehicles are the
+  // only candidates; each is still checked as it stands now, in pool order.
+  const std::vector<AIVehicle*>* candidates = &vehicles;
+  if (engine().time().inPhysicsStep && lane >= 0 && static_cast<std::size_t>(lane) < lanes.size()) {
+    IndexLanes();
+    candidates = &laneIndex_[static_cast<std::size_t>(lane)];
+  }
   float best = 999999, bestSpeed = 999999;
-  for (const AIVehicle* v : vehicles) {
+  for (const AIVehicle* v : *candidates) {
     if (!v->isActive || v->curLane != lane || v->index == index) continue;
     const float back = v->transform().position().z - v->halfLength;
     const float front = back + 2 * v->halfLength;

@@ -44,6 +44,8 @@ class AIManager : public ComponentOf<AIManager>, public SingleInstance<AIManager
   // index), or the one distZ lies inside.
   void FrontVehicle(int index, int lane, float distZ, float& dist, float& speed, bool& inbound) const;
   FrontInfo FrontVehicle(int index, int lane, float distZ) const;
+  // Vehicles call this when they go on or off the road.
+  void TrafficChanged() { laneIndexValid_ = false; }
 
   void OnCreate() override;
   void OnFirstEnable() override;
@@ -56,7 +58,15 @@ class AIManager : public ComponentOf<AIManager>, public SingleInstance<AIManager
   AIVehicle* GetVehicle();
   void Startup();
 
+  void IndexLanes() const;
+
   bool duplicate_ = false;
+  // Inside a physics step every vehicle asks for the one ahead of it: the
+  // vehicles on the road in each lane, in pool order, listed once per step.
+  mutable std::vector<std::vector<AIVehicle*>> laneIndex_;
+  mutable bool laneIndexValid_ = false;
+  mutable uint64_t indexedFrame_ = 0;
+  mutable double indexedStep_ = 0;
 };
 
 }  // namespace kestrio

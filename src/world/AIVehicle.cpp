@@ -44,7 +44,10 @@ void AIVehicle::SetVisible(int lane, const Vec3& position) {
   curSpeed = std::max(25 / msToKmhFactor, topSpeed);
   gameObject().SetActive(true);
   isActive = true;
-  if (AIManager* m = AIManager::Instance()) ++m->curVehicles;
+  if (AIManager* m = AIManager::Instance()) {
+    ++m->curVehicles;
+    m->TrafficChanged();
+  }
 }
 
 void AIVehicle::SetInvisible(bool self) {
@@ -53,8 +56,10 @@ void AIVehicle::SetInvisible(bool self) {
   // push the live count below the number of vehicles on the road.
   const bool wasCounted = isActive;
   isActive = false;
-  if (self && wasCounted)
-    if (AIManager* m = AIManager::Instance()) --m->curVehicles;
+  if (AIManager* m = AIManager::Instance()) {
+    if (self && wasCounted) --m->curVehicles;
+    m->TrafficChanged();
+  }
   gameObject().SetActive(false);
 }
 

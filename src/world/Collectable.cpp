@@ -8,11 +8,16 @@
 namespace kestrio {
 
 void Collectable::OnFirstEnable() {
-  // One endless half-turn loop per coin, started once; it keeps its pooled slot all race.
-  spin_ = engine().tweens().RotateLocal(transform(), Vec3(0, 180, 0), 1).SetLoops(-1);
   GameObject* player = engine().FindWithTag("Player");
   bike = player ? player->GetComponent<BikeController>() : nullptr;
 }
+
+// The endless half-turn loop runs only while the coin is out: a parked coin
+// is not drawn, and most of the pool is parked, so it holds no tween at all.
+void Collectable::OnEnabled() {
+  if (!spin_.IsActive()) spin_ = engine().tweens().RotateLocal(transform(), Vec3(0, 180, 0), 1).SetLoops(-1);
+}
+void Collectable::OnDisabled() { spin_.Kill(); }
 
 void Collectable::OnPhysicsStep() {
   if (!isActive || !bike) return;

@@ -18,6 +18,8 @@ class Collectable : public ComponentOf<Collectable> {
   void HideCollectable(bool self);
 
   void OnFirstEnable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
   void OnPhysicsStep() override;
   void OnTrigger(TriggerVolume& other) override;
 
