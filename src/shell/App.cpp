@@ -19,6 +19,7 @@
 #include "scenes/PersistentObjects.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
+#include "shell/HeadlessRace.h"
 
 namespace kestrio {
 
@@ -70,6 +71,16 @@ int RunSummary(AppSession& session) {
   std::printf("catalogue: %zu bikes, %zu missions\n", bikes->bikeUI.size(), missions->missionList.size());
   engine->Quit();
   return 0;
+}
+
+// A race from the command line. The window is not there yet, so every race runs headless.
+int RunRace(AppSession& session) {
+  if (!session.options.headless)
+    std::fprintf(stderr, "kestrio: the game window is not available yet; running the race headless\n");
+  std::unique_ptr<Engine> engine = CreateGameEngine(session);
+  const int status = RunHeadlessRace(session.options, *engine);
+  engine->Quit();
+  return status;
 }
 
 }  // namespace
@@ -139,6 +150,7 @@ int RunApp(int argc, char** argv) {
   }
 
   // 5. The mode.
+  if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// Drives the race as a player would: presses and releases the input's buttons
+// (accelerator, brake, left, right) and nothing else. It looks at the traffic,
+// the lanes and the bike's position and speed to hold speed, pick a lane,
+// pass vehicles closely above 100 km/h for near misses and stay off the rails.
+#include <cstdint>
+
+#include "platform/Engine.h"
+
+namespace kestrio {
+
+class InputController;
+class BikeController;
+
+class Autopilot : public ComponentOf<Autopilot> {
+ public:
+  float cruiseKmh = 400;         // capped by the bike's top speed
+  float passClearance = 0.5f;    // side gap it aims for when passing close
+  float mistakeChance = 0.004f;  // per plan (every planInterval): a slip now and then
+  float mistakeTime = 1.5f;      // how long a slip lasts
+  float planInterval = 0.1f;
+
+  // Read by tests and the trace.
+  float targetX = 0;
+  int targetVehicle = -1;  // pool slot of the vehicle it means to pass close, or -1
+  bool slipping = false;
+
+  void OnFirstEnable() override;
+  void OnFrame() override;
+
+  static constexpr int kMaxCars = 64;
+
+ private:
+  struct Car {
+    float x, back, front, speed, halfWidth;
+    int slot;
+  };
+  void Snapshot(const BikeController& bike);
+  void Plan(const BikeController& bike);
+  float TimeToContact(float cx, float bikeFront, float bikeBack, float speed, float bhw) const;
+  bool SweepClear(float fromX, float toX, float bikeFront, float bikeLength, float speed, float bhw) const;
+  void Drive(const BikeController& bike, float dt);
+  void SetAccelerate(bool on);
+  void SetBrake(bool on);
+  void SetSteer(int dir);  // -1 left, 0 none, 1 right
+
+  InputController* input_ = nullptr;
+  Car cars_[kMaxCars];
+  int carCount_ = 0;
+  bool accel_ = false, brake_ = false;
+  int steer_ = 0;
+  float planTimer_ = 0;
+  float slipTimer_ = 0;
+  float prevX_ = 0;
+  bool havePrev_ = false;
+  float vx_ = 0;
+};
+
+}  // namespace kestrio

@@ -1,0 +1,74 @@
+#pragma once
+// The controller of one race: binds it to the persistent managers, spawns the
+// player's bike, holds the race state every race component consults, ends the
+// race through GameOver and pays out a watched continue advert.
+#include "data/BikeData.h"
+#include "data/Enums.h"
+#include "data/MissionData.h"
+#include "platform/Engine.h"
+
+namespace kestrio {
+
+class BaseManager;
+class BikeManager;
+class MissionManager;
+class BikeController;
+class InputController;
+
+// Start speed and emission rate of the speed-lines effect. The particle effect
+// itself arrives with the renderer; until then the race keeps its two figures here.
+struct SpeedLines {
+  float startSpeed = 100;
+  float emissionRate = 10;
+  Transform* attachedTo = nullptr;
+};
+
+class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameManager> {
+ public:
+  static GameManager* instance() { return Instance(); }
+
+  float sensitivity = 0.5f;
+  float msToKmhFactor = 2.6f;
+  bool continueUsed = false;
+  bool completed = false;
+  // Button in this desktop build; a window build may switch to Tilt when the device has an accelerometer.
+  Enums::SteeringType steering = Enums::SteeringType::Button;
+  Enums::GameState gameState = Enums::GameState::Paused;
+  SpeedLines speed;
+  BikeData* bikeData = nullptr;
+  MissionData* missionData = nullptr;
+  BaseManager* baseManager = nullptr;
+  BikeManager* bikeManager = nullptr;
+  MissionManager* missionManager = nullptr;
+  BikeController* bikeController = nullptr;
+  InputController* inputController = nullptr;
+  bool _Rented = false;
+
+  // True when the race is an Endless run (the mission manager's mode switch).
+  bool isEndless() const;
+
+  void GameOver(Enums::GameState state);
+  void RewardedLife(bool success);
+
+  // The interstitial cadence by 0-based mission index: 4..18 even, or 19 and above.
+  static bool InterstitialDue(int level);
+
+  void OnCreate() override;
+  void OnFirstEnable() override;
+  void OnFrame() override;
+  void OnAppPause(bool paused) override;
+  void OnDestroyed() override;
+
+ private:
+  void RequestInterstitial(int level);
+  void MissionCompleted();
+  void MissionFailed();
+  void PowerCheckNext();
+  void DisableNext();
+  void DisableRetry();
+
+  bool duplicate_ = false;
+  bool speedLinesSkipped_ = false;
+};
+
+}  // namespace kestrio

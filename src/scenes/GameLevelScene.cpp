@@ -1,0 +1,140 @@
+#include "scenes/GameLevelScene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/BikeManager.h"
+#include "data/MissionManager.h"
+#include "hud/HUDManager.h"
+#include "platform/Engine.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Physics.h"
+#include "presentation/AudioManager.h"
+#include "presentation/CameraShake.h"
+#include "presentation/FollowCamera.h"
+#include "race/Autopilot.h"
+#include "race/BikeController.h"
+#include "race/GameManager.h"
+#include "race/InputController.h"
+#include "scenes/WorldContent.h"
+#include "shell/AdsManager.h"
+#include "shell/AnalyticsManager.h"
+#include "shell/NotificationManager.h"
+#include "shell/PopupManager.h"
+
+namespace kestrio {
+
+namespace {
+
+// Four lanes 3.125 wide centred on +-1.5625 and +-4.6875: the rails sit just
+// outside the edge lines, so the bike scrapes them at the road's edge.
+constexpr float kRoadBorder = 6.0f;
+constexpr int kModelCount = 8;  // bike_1 .. bike_8
+
+void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
+  root.SetTag("Player");
+  BikeController& bike = root.AddComponent<BikeController>();
+  bike.leftBorder = -kRoadBorder;
+  bike.rightBorder = kRoadBorder;
+  bike.halfLength = 1;
+  const float halfWidth = record ? record->width * 0.5f : 0.75f;
+  TriggerVolume& volume = root.AddComponent<TriggerVolume>();
+  volume.detector = true;
+  volume.halfExtents = Vec3(halfWidth, 0.7f, 1.0f);
+  volume.center = Vec3(0, 0.7f, 0);
+
+  Engine& engine = root.engine();
+  const std::string n = std::to_string(modelIndex);
+  GameObject& model = engine.CreateObject("Model", &root);
+  model.AddComponent<MeshRenderer>("models/bikes/bike_" + n + "_body");
+  GameObject& bar = engine.CreateObject("Handlebar", &model);
+  bar.transform().SetLocalPosition(Vec3(0, 1.0f, 0.55f));
+  bar.AddComponent<MeshRenderer>("models/bikes/bike_" + n + "_bar");
+}
+
+void BuildScene(Engine& engine, GameLevelOptions options) {
+  EnsureServiceManagers(engine);
+  if (AdsManager* ads = AdsManager::Instance()) ads->fill = options.advertPays ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
+
+  // The race flow manager first: every other race component reads it at creation.
+  GameObject& flow = engine.CreateObject("GameManager");
+  flow.AddComponent<InputController>();
+  GameManager& gm = flow.AddComponent<GameManager>();
+  gm.steering = Enums::SteeringType::Button;
+  if (options.autopilot) {
+    Autopilot& pilot = flow.AddComponent<Autopilot>();
+    if (options.autopilotMistakes >= 0) pilot.mistakeChance = options.autopilotMistakes;
+  }
+
+  GameObject& hudObject = engine.CreateObject("HUDManager");
+  HUDManager& hud = hudObject.AddComponent<HUDManager>();
+  hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
+
+  engine.CreateObject("AudioManager").AddComponent<AudioManager>();
+
+  GameObject& camera = engine.CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.transform().SetPosition(Vec3(0, 2.5f, -6));
+  camera.AddComponent<FollowCamera>();
+  camera.AddComponent<CameraShake>();
+
+  GameObject& head = engine.CreateObject("Head");
+  head.SetTag("Head");
+  head.transform().SetPosition(Vec3(0, 10, -300));
+  head.AddComponent<RigidBody>().useGravity = false;
+
+  const MissionManager* mm = MissionManager::Instance();
+  if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
+}
+
+}  // namespace
+
+void EnsureServiceManagers(Engine& engine) {
+  if (!AdsManager::Instance()) {
+    GameObject& o = engine.CreateObject("AdsManager");
+    o.KeepAcrossScenes();
+    o.AddComponent<AdsManager>();
+  }
+  if (!AnalyticsManager::Instance()) {
+    GameObject& o = engine.CreateObject("AnalyticsManager");
+    o.KeepAcrossScenes();
+    o.AddComponent<AnalyticsManager>();
+  }
+  if (!NotificationManager::Instance()) {
+    GameObject& o = engine.CreateObject("NotificationManager");
+    o.KeepAcrossScenes();
+    o.AddComponent<NotificationManager>();
+  }
+  if (!PopupManager::Instance()) {
+    GameObject& o = engine.CreateObject("PopupManager");
+    o.KeepAcrossScenes();
+    o.AddComponent<PopupManager>();
+  }
+}
+
+void RegisterBikeModels(Engine& engine) {
+  const BikeManager* bikes = BikeManager::Instance();
+  if (!bikes) return;
+  for (std::size_t i = 0; i < bikes->bikeUI.size(); ++i) {
+    const int modelIndex = static_cast<int>(i % kModelCount) + 1;
+    const std::size_t index = i;
+    engine.RegisterModel("Bikes/" + bikes->bikeUI[i].dispName, [index, modelIndex](GameObject& root) {
+      const BikeManager* b = BikeManager::Instance();
+      const BikeData* record = b && index < b->collection.bdata.size() ? &b->collection.bdata[index] : nullptr;
+      BuildBike(root, record, modelIndex);
+    });
+  }
+}
+
+void RegisterGameLevelScene(Engine& engine, GameLevelOptions options) {
+  RegisterBikeModels(engine);
+  engine.RegisterScene("GameLevel", [options](Engine& e) {
+    // The catalogue may have been configured after the scene was registered.
+    const BikeManager* bikes = BikeManager::Instance();
+    if (bikes && !bikes->bikeUI.empty() && !e.LoadModel("Bikes/" + bikes->bikeUI.front().dispName))
+      RegisterBikeModels(e);
+    BuildScene(e, options);
+  });
+}
+
+}  // namespace kestrio

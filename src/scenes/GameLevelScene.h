@@ -1,0 +1,24 @@
+#pragma once
+// The race scene "GameLevel": the race flow manager with its input (and the
+// autopilot when asked), the HUD, the sound manager, the main camera, the
+// crash head, the bike models and then the road world.
+namespace kestrio {
+
+class Engine;
+
+struct GameLevelOptions {
+  bool autopilot = false;
+  float autopilotMistakes = -1;  // chance per decision of a deliberate slip; negative keeps the default
+  bool acceptContinue = false;   // answer to the continue offer until the HUD has its own
+  bool advertPays = true;        // whether a rewarded advert pays out
+  bool world = true;             // the road world (tests of the bike alone leave it out)
+};
+
+// Registers "GameLevel"; building it registers the "Bikes/<dispName>" models of the catalogue.
+void RegisterGameLevelScene(Engine& engine, GameLevelOptions options = {});
+// The "Bikes/<dispName>" model of every bike of the catalogue (needs the bike manager).
+void RegisterBikeModels(Engine& engine);
+// Creates the run-long service managers when the shell has not (kept across scenes).
+void EnsureServiceManagers(Engine& engine);
+
+}  // namespace kestrio

@@ -1,0 +1,175 @@
+#include "shell/HeadlessRace.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <string>
+
+#include "data/BaseManager.h"
+#include "data/BikeManager.h"
+#include "data/MissionManager.h"
+#include "platform/Engine.h"
+#include "platform/Text.h"
+#include "race/BikeController.h"
+#include "race/GameManager.h"
+#include "scenes/GameLevelScene.h"
+#include "scenes/PersistentObjects.h"
+#include "shell/CommandLine.h"
+#include "world/AIManager.h"
+
+namespace kestrio {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kResultSeconds = 3.0;    // the result step and its screen after the end
+constexpr double kDefaultLimit = 1800.0;  // a race nobody stops ends here (an Endless run with continues)
+
+const char* TypeName(Enums::MissionType t) {
+  switch (t) {
+    case Enums::MissionType::Ride: return "Ride";
+    case Enums::MissionType::Checkpoint: return "Checkpoint";
+    case Enums::MissionType::Overtake: return "Overtake";
+    case Enums::MissionType::DistanceOvertake: return "DistanceOvertake";
+    case Enums::MissionType::Combo: return "Combo";
+    case Enums::MissionType::Endless: return "Endless";
+  }
+  return "Unknown";
+}
+
+const char* StateName(Enums::GameState s) {
+  switch (s) {
+    case Enums::GameState::Paused: return "Paused";
+    case Enums::GameState::Running: return "Running";
+    case Enums::GameState::Completed: return "Completed";
+    case Enums::GameState::Continue: return "Continue";
+    case Enums::GameState::Failed: return "Failed";
+  }
+  return "Unknown";
+}
+
+bool Final(Enums::GameState s) { return s == Enums::GameState::Completed || s == Enums::GameState::Failed; }
+
+double R2(double v) { return RoundHalfEven(v, 2); }
+
+}  // namespace
+
+int RunHeadlessRace(const Options& opts, Engine& engine) { return RunHeadlessRace(opts, engine, stdout); }
+
+int StartHeadlessRace(const Options& opts, Engine& engine) {
+  if (!BaseManager::Instance()) {
+    CreateBaseManager(engine);
+    engine.Step(kFrame);
+  }
+  BaseManager* base = BaseManager::Instance();
+  BikeManager* bikes = BikeManager::Instance();
+  MissionManager* missions = MissionManager::Instance();
+  if (!base || !bikes || !missions) {
+    std::fprintf(stderr, "kestrio: the game data did not load\n");
+    return 1;
+  }
+  if (!opts.race && !opts.endless) {
+    std::fprintf(stderr, "kestrio: choose a race with --race N or --endless\n");
+    return 2;
+  }
+
+  // The bike: the profile's current one, or --bike N (ridden as a free ride when not owned).
+  if (opts.bike) {
+    const int b = *opts.bike - 1;
+    if (b < 0 || b >= bikes->bikeCount()) {
+      std::fprintf(stderr, "kestrio: there is no bike %d (the garage has %d)\n", *opts.bike, bikes->bikeCount());
+      return 2;
+    }
+    bikes->curBike = b;
+    bikes->Load();
+    if (!bikes->data->beenOwned) {
+      bikes->rented = true;
+      bikes->rentIndex = b;
+    }
+  }
+
+  if (opts.endless) {
+    missions->_isEndless = true;
+  } else {
+    const int m = *opts.race - 1;
+    if (m < 0 || m >= missions->missionCount()) {
+      std::fprintf(stderr, "kestrio: there is no mission %d (the career has %d)\n", *opts.race, missions->missionCount());
+      return 2;
+    }
+    if (missions->collection.mdata[static_cast<std::size_t>(m)].state == Enums::MissionState::Locked) {
+      std::fprintf(stderr, "kestrio: mission %d is still locked on this profile\n", *opts.race);
+      return 2;
+    }
+    missions->_isEndless = false;
+    missions->curMission = m;
+  }
+  missions->Load();
+
+  GameLevelOptions level;
+  level.autopilot = opts.autopilot;
+  level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
+  level.advertPays = opts.ads == AdsMode::Ok;
+  RegisterGameLevelScene(engine, level);
+  engine.LoadScene("GameLevel");
+  engine.Step(kFrame);  // the scene is built at the end of this frame
+
+  if (!GameManager::Instance()) {
+    std::fprintf(stderr, "kestrio: the race scene did not start\n");
+    return 1;
+  }
+  return 0;
+}
+
+int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
+  if (const int status = StartHeadlessRace(opts, engine)) return status;
+  GameManager* gm = GameManager::Instance();
+  const BaseManager* base = BaseManager::Instance();
+  const MissionManager* missions = MissionManager::Instance();
+
+  const double limit = opts.seconds ? *opts.seconds : kDefaultLimit;
+  const auto limitFrames = static_cast<uint64_t>(limit * 60.0 + 0.5);
+  uint64_t frame = 0, endFrame = 0, extraFrames = 0;
+  bool ended = false;
+  int bestCombo = 0;
+  int nextTrace = 1;
+  while (true) {
+    if (!ended && frame >= limitFrames) break;
+    engine.Step(kFrame);
+    ++frame;
+    gm = GameManager::Instance();
+    if (!gm) break;
+    const BikeController* bike = gm->bikeController;
+    if (bike) bestCombo = std::max(bestCombo, bike->combo);
+    if (opts.trace && bike && frame == static_cast<uint64_t>(nextTrace) * 60) {
+      const AIManager* traffic = AIManager::Instance();
+      std::fprintf(out, "{\"t\":%d,\"z\":%.2f,\"speed\":%.2f,\"gear\":%d,\"state\":\"%s\",\"vehicles\":%d}\n", nextTrace,
+                   R2(bike->transform().position().z), R2(bike->CurrentSpeed()), bike->curGear + 1,
+                   StateName(gm->gameState), traffic ? traffic->curVehicles : 0);
+      ++nextTrace;
+    }
+    if (!ended && Final(gm->gameState)) {
+      ended = true;
+      endFrame = frame;
+    }
+    if (ended && ++extraFrames >= static_cast<uint64_t>(kResultSeconds * 60)) break;
+  }
+
+  const BikeController* bike = gm ? gm->bikeController : nullptr;
+  const Enums::GameState state = gm ? gm->gameState : Enums::GameState::Paused;
+  const char* outcome = Final(state) ? StateName(state) : "Running";
+  const Enums::MissionType type =
+      missions->_isEndless ? Enums::MissionType::Endless : (gm && gm->missionData ? gm->missionData->type : Enums::MissionType::Ride);
+  const double seconds = static_cast<double>(ended ? endFrame : frame) / 60.0;
+  // Where the race stood when it ended (the bike rolls on during the result step).
+  const double z = bike ? (ended ? bike->maxDist : bike->transform().position().z) : 0;
+  std::fprintf(out,
+               "{\"outcome\":\"%s\",\"mission\":%d,\"type\":\"%s\",\"distance_km\":%.2f,\"seconds\":%.2f,"
+               "\"top_speed_kmh\":%.2f,\"near_misses\":%d,\"best_combo\":%d,\"crashes\":%d,\"score\":%d,"
+               "\"coins_collected\":%d,\"level\":%d}\n",
+               outcome, missions->_isEndless ? 0 : missions->curMission + 1, TypeName(type), R2(z / 1000.0), R2(seconds),
+               R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bestCombo, bike ? bike->crash : 0,
+               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, base->stats.level);
+  std::fflush(out);
+  return 0;
+}
+
+}  // namespace kestrio

@@ -1,0 +1,20 @@
+#pragma once
+// `kestrio --headless --race N | --endless`: runs one race in 1/60 s frames
+// as fast as possible and prints a JSON summary line (and, with --trace, one
+// line per second of game time).
+#include <cstdio>
+
+namespace kestrio {
+
+struct Options;
+class Engine;
+
+int RunHeadlessRace(const Options& opts, Engine& engine);
+int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out);
+
+// The start of such a race: the persistent managers (made when missing), the
+// bike and mission chosen by the options, and the "GameLevel" scene built.
+// Returns 0, or the exit status after printing why to stderr.
+int StartHeadlessRace(const Options& opts, Engine& engine);
+
+}  // namespace kestrio

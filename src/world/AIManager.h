@@ -1,0 +1,62 @@
+#pragma once
+// Fills the highway ahead of the bike with pooled traffic: a density clock
+// cycles the wanted vehicle count, a spawn clock places vehicles at a fixed
+// distance ahead in a free lane. Holds the road's one lane table.
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace kestrio {
+
+class AIVehicle;
+class BikeController;
+
+class AIManager : public ComponentOf<AIManager>, public SingleInstance<AIManager> {
+ public:
+  static AIManager* instance() { return Instance(); }
+
+  // Vehicle templates set in the scene (model templates, which get no
+  // callbacks); one pooled copy is made of each, in this order, at start.
+  std::vector<const GameObject*> templates;
+  std::vector<AIVehicle*> vehicles;  // the pool; vehicles[i]->index == i
+  std::vector<float> lanes;          // x of each lane centre; the lane number indexes it
+  int curVehicles = 0;               // pooled vehicles on the road
+  int minDensity = 7;
+  int maxDensity = 12;
+  float spawnTime = 3;
+  float minSpawnTime = 0.2f;
+  float spawnDistance = 200;
+  float densityTime = 20;
+  float spawnTimer = 0;
+  float densityTimer = 0;
+  int targetVehicles = 0;
+  BikeController* bike = nullptr;
+
+  struct FrontInfo {
+    float dist = 999999;
+    float speed = 999999;
+    bool inbound = false;
+  };
+
+  // No vehicle on the road in lane has its front end within 30 units of dist.
+  bool AvailableLane(int lane, float dist) const;
+  // The nearest vehicle ahead of distZ in lane (skipping the one with this
+  // index), or the one distZ lies inside.
+  void FrontVehicle(int index, int lane, float distZ, float& dist, float& speed, bool& inbound) const;
+  FrontInfo FrontVehicle(int index, int lane, float distZ) const;
+
+  void OnCreate() override;
+  void OnFirstEnable() override;
+  void OnPhysicsStep() override;
+  void OnDestroyed() override;
+
+ private:
+  void TargetVehicle();
+  void SpawnVehicle();
+  AIVehicle* GetVehicle();
+  void Startup();
+
+  bool duplicate_ = false;
+};
+
+}  // namespace kestrio

@@ -1,0 +1,171 @@
+// The race flow manager: start, the continue offer, the back key, adverts.
+#include <gtest/gtest.h>
+
+#include "shell/AdsManager.h"
+#include "shell/AnalyticsManager.h"
+#include "shell/NotificationManager.h"
+#include "shell/PopupManager.h"
+#include "support/RaceFixture.h"
+
+namespace kestrio {
+namespace {
+
+using test::RaceFixture;
+using GS = Enums::GameState;
+
+TEST(RaceFlow, InterstitialCadence) {
+  for (int level : {0, 3, 5, 17}) EXPECT_FALSE(GameManager::InterstitialDue(level)) << level;
+  for (int level : {4, 6, 18, 19, 20, 21, 40}) EXPECT_TRUE(GameManager::InterstitialDue(level)) << level;
+}
+
+TEST(RaceFlow, TheStartRequestsAnInterstitialByTheCadence) {
+  for (const auto& [mission, requests] : {std::pair{3, 0}, std::pair{4, 1}, std::pair{5, 0}}) {
+    SCOPED_TRACE(mission);
+    RaceFixture race(1, 8);
+    race.StartRace(mission);
+    EXPECT_EQ(AdsManager::Instance()->interstitialRequests, requests);
+    EXPECT_EQ(race.gm().gameState, GS::Running);
+    EXPECT_FALSE(PopupManager::Instance()->landingScreen);
+    EXPECT_EQ(AnalyticsManager::Instance()->lastLevel, mission + 1);
+    EXPECT_GE(NotificationManager::Instance()->cancelCalls, 1);
+    EXPECT_EQ(race.ux().lv_5, mission > 4);
+    EXPECT_TRUE(race.ux().nxt);
+  }
+}
+
+TEST(RaceFlow, ACareerRaceGetsOneContinueOffer) {
+  RaceFixture race;
+  race.StartRace(0);
+  race.gm().GameOver(GS::Continue);
+  EXPECT_EQ(race.gm().gameState, GS::Continue);
+  EXPECT_EQ(race.hud().continueCalls, 1);
+  EXPECT_TRUE(race.gm().continueUsed);
+  const float clock = race.bike().countDownTimer;
+  race.gm().RewardedLife(true);
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  EXPECT_FLOAT_EQ(race.bike().countDownTimer, clock + 15);
+  race.gm().gameState = GS::Running;
+
+  race.gm().GameOver(GS::Continue);
+  EXPECT_EQ(race.gm().gameState, GS::Failed);
+  EXPECT_EQ(race.hud().continueCalls, 1);
+  EXPECT_EQ(race.hud().missionCompleteCalls, 1);
+  EXPECT_EQ(AnalyticsManager::Instance()->levelFailed, 1);
+  EXPECT_EQ(NotificationManager::Instance()->pendingMission, 1);
+  // A finished race stays finished.
+  race.gm().GameOver(GS::Failed);
+  EXPECT_EQ(race.hud().missionCompleteCalls, 1);
+}
+
+TEST(RaceFlow, EndlessOffersAContinueAfterEveryCrash) {
+  RaceFixture race;
+  race.StartRace(0, true);
+  EXPECT_EQ(AnalyticsManager::Instance()->endlessStarted, 1);
+  EXPECT_TRUE(race.ux().end);
+  for (int crash = 1; crash <= 3; ++crash) {
+    race.bike().StartCrash();
+    race.Seconds(4.1);
+    EXPECT_EQ(race.gm().gameState, GS::Continue);
+    EXPECT_EQ(race.hud().continueCalls, crash);
+    EXPECT_TRUE(race.bike().isCrashed);
+    race.gm().RewardedLife(true);
+    EXPECT_FALSE(race.bike().isCrashed);
+    EXPECT_TRUE(race.bike().model->activeSelf());
+    EXPECT_FALSE(race.hud().crashScreen);
+    race.gm().gameState = GS::Running;
+  }
+}
+
+TEST(RaceFlow, AnUnpaidContinueNeverResumes) {
+  RaceFixture race;
+  race.StartRace(0);
+  race.gm().GameOver(GS::Continue);
+  race.gm().RewardedLife(false);
+  EXPECT_EQ(race.gm().gameState, GS::Continue);
+  EXPECT_TRUE(race.hud().noInternet);
+  EXPECT_TRUE(race.hud().popFail);
+  EXPECT_FALSE(race.hud().popClose);
+  race.hud().PopFail();
+  EXPECT_EQ(race.gm().gameState, GS::Failed);
+}
+
+TEST(RaceFlow, AnAcceptedOfferResumesAfterTheCountdown) {
+  GameLevelOptions options = RaceFixture::NoWorld();
+  options.acceptContinue = true;
+  RaceFixture race;
+  race.StartRace(0, true, options);
+  race.gm().GameOver(GS::Continue);
+  race.Seconds(0.55);  // the offer slides in, the player accepts, the advert pays
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  EXPECT_TRUE(race.hud().timeCounter);
+  race.Seconds(2.9);
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  race.Seconds(0.2);
+  EXPECT_EQ(race.gm().gameState, GS::Running);
+  EXPECT_FALSE(race.hud().ads);
+}
+
+TEST(RaceFlow, TheBackKeyClosesOnePopupInOrderAndNeedsTheTutorialFlag) {
+  RaceFixture race;
+  race.StartRace(0);
+  HUDManager& hud = race.hud();
+  auto back = [&] {
+    race.engine().device().backPressedThisFrame = true;
+    race.Frame();
+  };
+  back();
+  EXPECT_FALSE(hud.pauseMenu);  // UX.tut is false: ignored
+  EXPECT_EQ(race.gm().gameState, GS::Running);
+
+  race.ux().tut = true;
+  back();
+  EXPECT_TRUE(hud.pauseMenu);
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  hud.PowerPopup(true);
+  back();
+  EXPECT_FALSE(hud.pauseMenu);
+  EXPECT_TRUE(hud.powerPopup);
+  back();
+  EXPECT_FALSE(hud.powerPopup);
+}
+
+TEST(RaceFlow, OnlyACareerRaceClearsWasEndless) {
+  for (const bool endless : {true, false}) {
+    RaceFixture race;
+    race.missions().collection.wasEndless = true;
+    race.StartRace(0, endless);
+    EXPECT_EQ(race.missions().collection.wasEndless, endless);
+  }
+}
+
+TEST(RaceFlow, ARentedBikeThatIsOwnedRidesAsOwned) {
+  struct Case {
+    bool owned;
+    bool rentedAfter;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    RaceFixture race;
+    race.bikes().curBike = 1;
+    race.bikes().Load();
+    race.bikeRecord(1).beenOwned = c.owned;
+    race.bikes().rented = true;
+    race.bikes().rentIndex = 1;
+    race.StartRace(0);
+    EXPECT_EQ(race.gm()._Rented, c.rentedAfter);
+    EXPECT_EQ(race.bikes().rented, c.rentedAfter);
+  }
+}
+
+TEST(RaceFlow, AppPauseStopsTimeAndPausesTheRace) {
+  RaceFixture race;
+  race.StartRace(0);
+  race.engine().NotifyAppPause(true);
+  EXPECT_EQ(race.engine().time().timeScale, 0.0f);
+  EXPECT_TRUE(race.hud().pauseMenu);
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  race.engine().NotifyAppPause(false);
+  EXPECT_EQ(race.engine().time().timeScale, 1.0f);
+}
+
+}  // namespace
+}  // namespace kestrio
