@@ -46,6 +46,8 @@ struct DeviceState {
   bool backPressedThisFrame = false;  // set before a Step by the window layer; cleared at its end
   std::vector<std::string> openedUrls;  // every OpenURL, newest last
   bool quitRequested = false;
+  // Drawable size of the window in pixels; the window layer keeps it current.
+  int screenWidth = 1920, screenHeight = 1080;
 };
 
 // Asynchronous scene load: progress climbs over frames and stops at 0.9 until

@@ -1,0 +1,44 @@
+#pragma once
+// Root of a widget tree. Covers the whole screen; its scaler turns the
+// screen's pixel size into a canvas scale from a reference resolution and a
+// width/height match: 0 follows the width, 1 the height, in between a
+// logarithmic blend of the two.
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/ui/UiTypes.h"
+
+namespace kestrio {
+
+class UiCanvas : public ComponentOf<UiCanvas> {
+ public:
+  Vec2 referenceResolution{1920, 1080};
+  float matchWidthOrHeight = 0;
+  int sortOrder = 0;  // canvases and layers draw by sort order, then tree order
+
+  UiCanvas() = default;
+  UiCanvas(const UiCanvas& other);
+  ~UiCanvas() override;
+
+  static float ScaleFor(Vec2 reference, Vec2 screen, float match);
+  float scaleFactor() const;
+  Vec2 screenSize() const;   // pixels
+  Vec2 canvasSize() const;   // screen size in canvas units
+  bool isRoot() const;       // no canvas above it
+  UiAffine RootToScreen() const;
+
+  // Live canvases of every engine, in creation order.
+  static const std::vector<UiCanvas*>& Live();
+
+  void OnCreate() override;
+  void OnDestroyed() override;
+
+ private:
+  void Unregister();
+  bool registered_ = false;
+};
+
+// A screen-covering canvas object with its rectangle.
+UiCanvas& CreateUiCanvas(Engine& engine, std::string name, float match = 0, int sortOrder = 0);
+
+}  // namespace kestrio
