@@ -170,6 +170,8 @@ void HUDManager::OnFirstEnable() {
   const MissionData* data = gm && gm->missionData ? gm->missionData : (mm ? mm->data : nullptr);
   type_ = data ? data->type : Enums::MissionType::Ride;
 
+  if (overtakeGO)
+    for (GameObject*& m : markPool_) m = &MakeMark();
   BindButtons();
   BindControls();
   if (gm && gm->_Rented && pauseRetry) {

@@ -124,6 +124,8 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   UiText* curReward = nullptr;
   UiText* newReward = nullptr;
   HudPopup _level100;  // panel _level100, box _levle100GO
+  UiButton* endlessButton = nullptr;  // on the final-mission panel: Endless()
+  UiButton* level100Home = nullptr;   // on the final-mission panel: HomeScreen(false)
   float _dist = 0, _miss = 0, _speed = 0, _reward = 0, _total = 0;
 
   // What the mission end puts on the result screen (it sets these after or
@@ -295,6 +297,10 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   Routine PressFailLater();
 
   Routine bannerRoutine_, countdownRoutine_, leadInRoutine_, tutorialRoutine_, rewardRoutine_, failRoutine_;
+  GameObject& MakeMark();
+  // Near-miss marks copied at the start, so a pass during the race makes no object.
+  static constexpr int kMarkPool = 8;
+  GameObject* markPool_[kMarkPool] = {};
   bool markerMissingLogged_ = false;
   bool leaving_ = false;  // a scene change has been asked for
   bool duplicate_ = false;

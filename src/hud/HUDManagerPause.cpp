@@ -135,6 +135,8 @@ void HUDManager::BindButtons() {
   });
   bind(popHome, [this] { HomeScreen(false); });
   bind(popPlay, [this] { NextMission(); });
+  bind(endlessButton, [this] { Endless(); });
+  bind(level100Home, [this] { HomeScreen(false); });
 }
 
 void HUDManager::BindControls() {

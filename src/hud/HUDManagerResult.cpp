@@ -391,26 +391,45 @@ void HUDManager::PowerPopup(bool show) {
 void HUDManager::OvertakePopup(float side) {
   ++overtakePopups;
   if (!overtakeGO) return;
-  GameObject* parent = canvasOvertake ? canvasOvertake : overtakeGO->gameObject().transform().parent()
-                                                             ? &overtakeGO->transform().parent()->gameObject()
-                                                             : nullptr;
-  GameObject& mark = engine().Instantiate(overtakeGO->gameObject(), parent);
-  mark.transform().SetLocalScale(Vec3(1, 1, 1));
-  UiRect* rect = mark.GetComponent<UiRect>();
-  if (!rect) {
-    engine().Destroy(mark);
-    return;
-  }
+  // A copy of the template: one made at the start when free, else a new clone
+  // (destroyed when its flight ends).
+  GameObject* mark = nullptr;
+  bool spare = false;
+  for (GameObject* m : markPool_)
+    if (m && !m->activeSelf()) {
+      mark = m;
+      spare = true;
+      break;
+    }
+  if (!mark) mark = &MakeMark();
+  mark->transform().SetLocalScale(Vec3(1, 1, 1));
+  UiRect* rect = mark->GetComponent<UiRect>();
+  if (!rect) return;
   rect->SetAnchoredPosition({side > 0 ? 360.0f : -360.0f, 100.0f});
-  mark.SetActive(true);
+  UiImage* img = mark->GetComponentInChildren<UiImage>();
+  UiText* txt = mark->GetComponentInChildren<UiText>();
+  if (img) img->color.a = overtakeGO->gameObject().GetComponent<UiImage>() ? overtakeGO->gameObject().GetComponent<UiImage>()->color.a : 1;
+  if (txt) txt->color.a = 1;
+  mark->SetActive(true);
   ++liveMarks;
-  if (UiImage* img = mark.GetComponentInChildren<UiImage>()) UiTween::Alpha(*img, 0, 2);
-  if (UiText* txt = mark.GetComponentInChildren<UiText>()) UiTween::Alpha(*txt, 0, 2);
-  GameObject* m = &mark;
-  UiTween::AnchoredY(*rect, 560, 1).SetEase(Ease::Linear).OnComplete([this, m] {
+  if (img) UiTween::Alpha(*img, 0, 2);
+  if (txt) UiTween::Alpha(*txt, 0, 2);
+  UiTween::AnchoredY(*rect, 560, 1).SetEase(Ease::Linear).OnComplete([this, mark, spare] {
     --liveMarks;
-    engine().Destroy(*m);
+    engine().tweens().KillTarget(&mark->transform());
+    if (UiImage* i = mark->GetComponentInChildren<UiImage>()) engine().tweens().KillTarget(&i->color);
+    if (UiText* t = mark->GetComponentInChildren<UiText>()) engine().tweens().KillTarget(&t->color);
+    if (spare) mark->SetActive(false);
+    else engine().Destroy(*mark);
   });
+}
+
+GameObject& HUDManager::MakeMark() {
+  GameObject* parent = canvasOvertake;
+  if (!parent && overtakeGO->transform().parent()) parent = &overtakeGO->transform().parent()->gameObject();
+  GameObject& mark = engine().Instantiate(overtakeGO->gameObject(), parent);
+  mark.SetActive(false);
+  return mark;
 }
 
 }  // namespace kestrio

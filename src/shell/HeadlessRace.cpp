@@ -7,6 +7,7 @@
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
+#include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/Text.h"
 #include "race/BikeController.h"
@@ -154,6 +155,8 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   }
 
   const BikeController* bike = gm ? gm->bikeController : nullptr;
+  // What the result step paid into the profile (the result screen's total).
+  const HUDManager* hud = HUDManager::Instance();
   const Enums::GameState state = gm ? gm->gameState : Enums::GameState::Paused;
   const char* outcome = Final(state) ? StateName(state) : "Running";
   const Enums::MissionType type =
@@ -164,10 +167,10 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   std::fprintf(out,
                "{\"outcome\":\"%s\",\"mission\":%d,\"type\":\"%s\",\"distance_km\":%.2f,\"seconds\":%.2f,"
                "\"top_speed_kmh\":%.2f,\"near_misses\":%d,\"best_combo\":%d,\"crashes\":%d,\"score\":%d,"
-               "\"coins_collected\":%d,\"level\":%d}\n",
+               "\"coins_collected\":%d,\"coins_paid\":%d,\"level\":%d}\n",
                outcome, missions->_isEndless ? 0 : missions->curMission + 1, TypeName(type), R2(z / 1000.0), R2(seconds),
                R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bestCombo, bike ? bike->crash : 0,
-               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, base->stats.level);
+               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, hud ? hud->coinsPaid : 0, base->stats.level);
   std::fflush(out);
   return 0;
 }
