@@ -428,8 +428,13 @@ void HUDManager::GaugeStep() {
   const UiSprite* sprite = state == 2 ? sDanger : (state == 1 ? sWarning : sNormal);
   const Color colour = state == 2 ? dangerColor : (state == 1 ? warningColor : normalColor);
   if (icon && sprite) icon->sprite = sprite;
+  // A 0.1 s linear animation to the state's colour. It is started again only
+  // when the colour to reach changes: one restarted from the current colour on
+  // every 0.02 s step would only ever close a fifth of the gap.
+  if (state == gaugeState_ && distType == gaugeDist_) return;
+  gaugeState_ = state;
+  gaugeDist_ = distType;
   TweenEngine& tw = engine().tweens();
-  // A fresh 0.1 s animation each step; the previous one is replaced rather than stacked.
   if (fill) {
     tw.KillTarget(&fill->color);
     UiTween::Color(*fill, colour, 0.1f).SetEase(Ease::Linear);

@@ -302,6 +302,8 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   static constexpr int kMarkPool = 8;
   GameObject* markPool_[kMarkPool] = {};
   bool markerMissingLogged_ = false;
+  int gaugeState_ = -1;  // the colour state the gauge last animated to
+  bool gaugeDist_ = false;
   bool leaving_ = false;  // a scene change has been asked for
   bool duplicate_ = false;
   bool endless_ = false;
