@@ -97,10 +97,10 @@ void HUDManager::BindButtons() {
     b->onClick.Add(std::move(fn));
     HudAttachClick(buttonSound, *b);
   };
-  // The pause button acts only on a running race: pausing a finished race or
-  // an open continue offer would start the countdown back into Running.
+  // The pause button acts on a running race or its countdown; pausing a
+  // finished race or an open continue offer would count back into Running.
   bind(pauseButton, [this] {
-    if (InState(GS::Running)) PauseGame(true);
+    if (InState(GS::Running) || (InState(GS::Paused) && countdownRoutine_.running() && !pauseMenu)) PauseGame(true);
   });
   bind(pauseContinue, [this] {
     if (pauseMenu) PauseGame(false);
