@@ -1,6 +1,7 @@
 // The race flow manager: start, the continue offer, the back key, adverts.
 #include <gtest/gtest.h>
 
+#include "platform/ParticleEffect.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
 #include "shell/NotificationManager.h"
@@ -165,6 +166,78 @@ TEST(RaceFlow, AppPauseStopsTimeAndPausesTheRace) {
   EXPECT_EQ(race.gm().gameState, GS::Paused);
   race.engine().NotifyAppPause(false);
   EXPECT_EQ(race.engine().time().timeScale, 1.0f);
+}
+
+}  // namespace
+}  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+TEST(RaceFlow, AnAcceptedOfferWhoseAdvertDoesNotPayEndsTheRace) {
+  GameLevelOptions options = RaceFixture::NoWorld();
+  options.acceptContinue = true;
+  options.advertPays = false;
+  RaceFixture race;
+  race.StartRace(0, true, options);
+  race.gm().GameOver(GS::Continue);
+  race.Seconds(0.55);
+  EXPECT_EQ(race.gm().gameState, GS::Continue);
+  EXPECT_TRUE(race.hud().noInternet);
+  EXPECT_FALSE(race.hud().ads);
+  race.Seconds(1.1);  // the player taps the popup's only button
+  EXPECT_EQ(race.gm().gameState, GS::Failed);
+  EXPECT_EQ(race.hud().missionCompleteCalls, 1);
+}
+
+TEST(RaceFlow, TheBannerStartsTheClockAfterItsTime) {
+  struct Case {
+    Enums::MissionType type;
+    bool lv5, miss;
+    double clockAt;  // 0.5 s in, the stay, 0.9 s out
+  };
+  for (const Case c : {Case{Enums::MissionType::Ride, false, false, 4.4},
+                       Case{Enums::MissionType::Ride, true, false, 1.9},
+                       Case{Enums::MissionType::Overtake, true, false, 6.4},
+                       Case{Enums::MissionType::Overtake, true, true, 1.9}}) {
+    SCOPED_TRACE(c.clockAt);
+    RaceFixture race;
+    race.missionRecord(0).type = c.type;
+    race.missionRecord(0).targetOvertake = 50;
+    race.ux().lv_5 = c.lv5;
+    race.ux().miss = c.miss;
+    race.ux().accrt = true;
+    race.StartRace(0);
+    race.Seconds(c.clockAt - 0.05);
+    EXPECT_FALSE(race.bike().startTimer);
+    race.Seconds(0.1);
+    EXPECT_TRUE(race.bike().startTimer);
+    EXPECT_TRUE(race.ux().miss || c.type != Enums::MissionType::Overtake);
+  }
+}
+
+}  // namespace
+}  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+TEST(RaceFlow, TheSpeedLinesFollowTheBike) {
+  RaceFixture race;
+  race.StartRace(0);
+  ParticleEffect* lines = race.gm().speed;
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->transform().parent(), &race.bike().transform());
+  struct Case {
+    float kmh, startSpeed, emission;
+  };
+  for (const Case c : {Case{20, 100, 10}, Case{80, 120, 30.769f}, Case{150, 225, 50}}) {
+    race.gm().gameState = GS::Paused;  // the bike holds its speed
+    race.SetKmh(c.kmh);
+    race.Frame();
+    EXPECT_NEAR(lines->startSpeed, c.startSpeed, 1e-3f) << c.kmh;
+    EXPECT_NEAR(lines->emissionRate, c.emission, 1e-3f) << c.kmh;
+  }
 }
 
 }  // namespace

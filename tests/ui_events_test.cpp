@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UiButton.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiToggle.h"
 #include "support/UiTestSupport.h"
@@ -117,7 +117,7 @@ TEST(UiLayer, GroupOpacityMultipliesAndInteractableGatesButtons) {
   EXPECT_TRUE(rec.log.empty());
   tree.Gather(w.engine);  // the disabled look reaches the image
   auto* img = button.gameObject().GetComponent<UiImage>();
-  EXPECT_EQ(img->stateTint, button.disabledColor);
+  EXPECT_EQ(img->stateTint, button.tintDisabled);
   a.interactable = true;
   button.SetInteractable(false);
   w.Tap(0, w.Window({960, 540}));
@@ -177,7 +177,7 @@ TEST(UiButton, HiddenWhileHeldReleasesAndLostUpIsRecovered) {
   w.events.PointerDown(7, at.x, at.y);
   w.events.PointerDown(7, at.x, at.y);  // the platform lost the up of the first touch
   w.events.CancelAll();
-  EXPECT_EQ(rec.log, (std::vector<std::string>{"brake down", "brake up", "brake click", "brake down", "brake up"}));
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"brake down", "brake up", "brake down", "brake up"}));
   EXPECT_FALSE(brake.isPressed());
 }
 
@@ -200,7 +200,7 @@ TEST(UiToggle, NotifiesOnlyRealChanges) {
   UiRect& mark = w.Widget("mark", img.gameObject(), {0, 0}, {50, 50});
   t.checkmark = &mark.gameObject();
   std::vector<bool> heard;
-  t.onValueChanged.Add([&](bool on) { heard.push_back(on); });
+  t.onChanged.Add([&](bool on) { heard.push_back(on); });
 
   t.SetIsOn(false);  // already off
   t.SetIsOn(true);
@@ -214,6 +214,44 @@ TEST(UiToggle, NotifiesOnlyRealChanges) {
   w.Tap(0, w.Window({960, 540}));
   EXPECT_TRUE(t.isOn());
   EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+}
+
+TEST(UiWidgetCopies, ReferencesIntoTheirOwnTreeFollowTheCopy) {
+  UiWorld w;
+  UiRect& card = w.Widget("card", w.root(), {0, 0}, {300, 300});
+  auto& button = card.gameObject().AddComponent<UiButton>();
+  UiImage& face = w.Image("face", card.gameObject(), {0, 0}, {200, 200});
+  button.lookTarget = &face;
+  UiImage& outside = w.Image("outside", w.root(), {500, 0}, {10, 10});
+  UiRect& toggleRect = w.Widget("toggle", card.gameObject(), {0, 100}, {50, 50});
+  UiRect& mark = w.Widget("mark", toggleRect.gameObject(), {0, 0}, {20, 20});
+  auto& toggle = toggleRect.gameObject().AddComponent<UiToggle>();
+  toggle.checkmark = &mark.gameObject();
+  toggle.lookTarget = &outside;  // outside the copied tree: kept as it is
+  auto& view = card.gameObject().AddComponent<UiScrollView>();
+  view.content = &mark;
+
+  GameObject& copy = w.engine.Instantiate(card.gameObject(), &w.root());
+  auto* b2 = copy.GetComponent<UiButton>();
+  auto* t2 = copy.transform().Find("toggle")->gameObject().GetComponent<UiToggle>();
+  auto* v2 = copy.GetComponent<UiScrollView>();
+  GameObject& face2 = copy.transform().Find("face")->gameObject();
+  GameObject& mark2 = copy.transform().Find("toggle/mark")->gameObject();
+  ASSERT_TRUE(b2 && t2 && v2);
+  EXPECT_EQ(b2->lookTarget, face2.GetComponent<UiImage>());
+  EXPECT_EQ(t2->checkmark, &mark2);
+  EXPECT_EQ(t2->lookTarget, &outside);
+  EXPECT_EQ(v2->content, mark2.GetComponent<UiRect>());
+  EXPECT_TRUE(b2->onClick.empty());
+  // Pressing the copy changes only the copy's face.
+  copy.GetComponent<UiRect>()->SetAnchoredPosition({-500, 0});
+  Vec2 at = w.Window({460, 540});
+  w.events.PointerDown(1, at.x, at.y);
+  UiTree tree;
+  tree.Gather(w.engine);
+  EXPECT_EQ(face2.GetComponent<UiImage>()->stateTint, b2->tintPressed);
+  EXPECT_EQ(face.stateTint, button.tintNormal);
+  w.events.PointerUp(1, at.x, at.y);
 }
 
 struct Carousel {
@@ -237,9 +275,9 @@ TEST(UiScrollView, DragBeginMoveEndInOrderWithPositionsAndDeltas) {
   UiWorld w(960, 540);  // scale 0.5: one window pixel is two canvas units
   Carousel c = MakeCarousel(w);
   std::vector<UiPointerEvent> events;
-  c.view->onBeginDrag.Add([&](const UiPointerEvent& e) { c.log.push_back("begin"); events.push_back(e); });
-  c.view->onDrag.Add([&](const UiPointerEvent& e) { c.log.push_back("drag"); events.push_back(e); });
-  c.view->onEndDrag.Add([&](const UiPointerEvent& e) { c.log.push_back("end"); events.push_back(e); });
+  c.view->onDragBegin.Add([&](const UiPointerEvent& e) { c.log.push_back("begin"); events.push_back(e); });
+  c.view->onDragMove.Add([&](const UiPointerEvent& e) { c.log.push_back("drag"); events.push_back(e); });
+  c.view->onDragEnd.Add([&](const UiPointerEvent& e) { c.log.push_back("end"); events.push_back(e); });
   UiButton& item = MakeButton(w, "item", c.content->gameObject(), {100, 0}, {150, 150});
   item.gameObject().GetComponent<UiRect>()->anchorMin = item.gameObject().GetComponent<UiRect>()->anchorMax = {0, 0.5f};
   Recorder rec;
@@ -256,7 +294,7 @@ TEST(UiScrollView, DragBeginMoveEndInOrderWithPositionsAndDeltas) {
   EXPECT_EQ(c.log, (std::vector<std::string>{"begin", "drag", "drag", "end"}));
   EXPECT_EQ(rec.log, (std::vector<std::string>{"item down", "item up"}));  // no click
   ASSERT_EQ(events.size(), 4u);
-  EXPECT_EQ(events[0].pressPosition, start);
+  EXPECT_EQ(events[0].downPosition, start);
   EXPECT_EQ(events[1].position, Vec2(start.x - 50, start.y));
   EXPECT_EQ(events[2].delta, Vec2(-100, 0));
   EXPECT_EQ(events[3].position, Vec2(start.x - 150, start.y));

@@ -48,6 +48,20 @@ TEST(UiText, UnchangedTextIsNotLaidOutOrRasterizedAgain) {
   EXPECT_GT(UiFont::rasterizations(), glyphs);
 }
 
+TEST(UiText, PrewarmedGlyphsAreNotMadeAgain) {
+  UiFont* font = UiFont::Default();
+  ASSERT_NE(font, nullptr);
+  font->Prewarm(70, "\xe2\x82\xac");  // ASCII and the euro sign at the 80 px glyph size
+  uint64_t made = UiFont::rasterizations();
+  UiText t;
+  t.fontSize = 70;
+  t.SetText("Score: 1234 \xe2\x82\xac ~");
+  UiGeometry g;
+  t.BuildGeometry({-500, -50, 1000, 100}, 1, g);
+  EXPECT_EQ(UiFont::rasterizations(), made);
+  EXPECT_FALSE(g.indices.empty());
+}
+
 TEST(UiText, AlignmentPlacesTheLineInsideItsBox) {
   UiText t;
   t.fontSize = 32;
@@ -190,7 +204,7 @@ TEST(UiImage, PreserveAspectAndNineSlice) {
 
   UiSpriteAtlas::Shared().SetBorder("test_wide", {8, 8, 8, 8});
   img.preserveAspect = false;
-  img.type = UiImageType::Sliced;
+  img.mode = UiImageMode::NineSlice;
   UiGeometry g;
   img.BuildGeometry({0, 0, 300, 100}, 1, g);
   EXPECT_EQ(g.indices.size(), 9u * 6u);

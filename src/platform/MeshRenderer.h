@@ -13,7 +13,8 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   explicit MeshRenderer(std::string modelPath, Color tint = {}) : model(std::move(modelPath)), tint(tint) {}
 
   std::string model;   // model asset path, without extension
-  Color tint{1, 1, 1, 1};
+  Color tint{1, 1, 1, 1};  // repaints the model's light neutral parts (its paint)
+  bool tintAll = false;    // the tint multiplies every colour of the model instead
   bool visible = true;
   int meshId = -1;     // resolved by the renderer on first draw
 };

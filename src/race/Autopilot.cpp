@@ -16,8 +16,6 @@ namespace {
 
 constexpr float kLaneMargin = 0.35f;  // extra side gap that counts as "in the way"
 
-AIVehicle* AsVehicle(AIVehicle* v) { return v; }
-
 }  // namespace
 
 void Autopilot::OnFirstEnable() {
@@ -54,28 +52,43 @@ void Autopilot::Snapshot(const BikeController&) {
   AIManager* traffic = AIManager::Instance();
   if (!traffic) return;
   int slot = 0;
-  for (auto& entry : traffic->vehicles) {
-    AIVehicle* v = AsVehicle(entry);
+  for (AIVehicle* v : traffic->vehicles) {
     const int s = slot++;
     if (!v || !v->isActive || carCount_ >= kMaxCars) continue;
     const Vec3 p = v->gameObject().transform().position();
-    cars_[carCount_++] = Car{p.x, p.z - v->halfLength, p.z + v->halfLength, v->curSpeed, v->halfWidth, s};
+    const float lane = v->curLane >= 0 && v->curLane < static_cast<int>(traffic->lanes.size())
+                           ? traffic->lanes[static_cast<std::size_t>(v->curLane)]
+                           : p.x;
+    cars_[carCount_++] = Car{p.x, p.z - v->halfLength, p.z + v->halfLength, v->curSpeed, v->halfWidth, s, lane};
+  }
+  for (int i = 0; i < carCount_; ++i) {
+    Car& c = cars_[i];
+    float heading = c.speed;
+    for (int j = 0; j < carCount_; ++j) {
+      const Car& d = cars_[j];
+      if (j == i || d.lane != c.lane) continue;
+      const float gap = d.back - c.front;
+      if (gap > -0.5f && gap < 45 && d.speed < heading) heading = d.speed;
+    }
+    c.speed = heading;
+    if (c.slot < kMaxCars) slotSpeed_[c.slot] = heading;
   }
 }
 
-float Autopilot::TimeToContact(float cx, float bikeFront, float bikeBack, float speed, float bhw) const {
-  float best = 99;
+Autopilot::Ahead Autopilot::FirstAhead(float cx, float bikeFront, float bikeBack, float bhw, int skipSlot) const {
+  Ahead a;
   for (int i = 0; i < carCount_; ++i) {
     const Car& c = cars_[i];
+    if (c.slot == skipSlot) continue;
     if (std::fabs(c.x - cx) >= c.halfWidth + bhw + kLaneMargin) continue;
     if (c.front < bikeBack - 0.5f) continue;  // behind
     const float gap = c.back - bikeFront;
-    if (gap < 0) return 0;  // alongside: the spot is taken
-    const float closing = speed - c.speed;
-    if (closing <= 0.1f) continue;
-    best = std::min(best, gap / closing);
+    if (gap < a.gap) {  // negative: alongside, the spot is taken
+      a.gap = gap;
+      a.speed = c.speed;
+    }
   }
-  return best;
+  return a;
 }
 
 bool Autopilot::SweepClear(float fromX, float toX, float bikeFront, float bikeLength, float speed, float bhw) const {
@@ -89,6 +102,11 @@ bool Autopilot::SweepClear(float fromX, float toX, float bikeFront, float bikeLe
     const float g0 = c.back - bikeFront;
     const float gT = g0 - (speed - c.speed) * t;
     const float len = (c.front - c.back) + bikeLength;
+    // A vehicle ahead in the bike's own path is left behind sideways unless it is reached first.
+    if (std::fabs(c.x - fromX) < c.halfWidth + bhw && g0 > 0) {
+      if (gT < 0.5f) return false;
+      continue;
+    }
     if (std::max(g0, gT) > -len - 1.5f && std::min(g0, gT) < 1.5f) return false;
   }
   return true;
@@ -111,17 +129,31 @@ void Autopilot::Plan(const BikeController& bike) {
     if (!keep) targetVehicle = -1;
   }
 
+  const float cruise = std::min(cruiseKmh / bike.msToKmhFactor, bike.maxSpeed);
+  const float decel = std::max(bike.brakeMagnitude, 1.0f);
   float bestScore = -1e9f, bestX = targetX;
   int bestCar = -1;
+  // Score: how fast the corridor lets the bike ride (0..8), a bonus for a close pass,
+  // a small cost for moving across; unsafe spots and blocked paths are ruled out.
   auto consider = [&](float cx, int car, float bonus) {
     if (cx > limit || cx < -limit) return;
-    float ttc = TimeToContact(cx, bikeFront, bikeBack, speed, bhw);
-    if (!SweepClear(pos.x, cx, bikeFront, 2 * bhl, speed, bhw)) ttc = std::min(ttc, 0.5f);
-    float score = std::min(ttc, 8.0f) - 0.15f * std::fabs(cx - pos.x);
-    if (ttc < 2.5f) score -= 10;
-    else score += bonus;
-    if (car == targetVehicle && car >= 0) score += 1.5f;
-    if (car < 0 && std::fabs(cx - targetX) < 0.1f) score += 0.4f;  // no dithering between lanes
+    const Ahead a = FirstAhead(cx, bikeFront, bikeBack, bhw, car);
+    const float reach = Clamp(a.gap / 150.0f, 0, 1);
+    const float laneSpeed = a.gap > 1e8f ? cruise : std::min(cruise, a.speed + (cruise - a.speed) * reach);
+    float score = 8 * laneSpeed / std::max(cruise, 1.0f) - 0.15f * std::fabs(cx - pos.x) + bonus;
+    // Never cut across or beside a vehicle; braking for one ahead is fine, unless even
+    // full braking would not stop the bike before a contact more than 40 km/h faster.
+    const float closing = speed - a.speed;
+    if (a.gap < 0) {
+      score -= 40;
+    } else if (closing > 0) {
+      const float travel = std::fabs(cx - pos.x) / 4.0f;  // time to get there
+      const float stop = closing * closing / (2 * decel);
+      if (a.gap < stop + closing * (0.3f + travel) + 4) score -= closing > 38 / bike.msToKmhFactor ? 25.0f : 4.0f;
+    }
+    if (!SweepClear(pos.x, cx, bikeFront, 2 * bhl, speed, bhw)) score -= 40;
+    if (car >= 0 && car == targetVehicle) score += 1.0f;
+    if (car < 0 && std::fabs(cx - targetX) < 0.1f) score += 0.5f;  // no dithering between lanes
     if (score > bestScore) {
       bestScore = score;
       bestX = cx;
@@ -141,7 +173,7 @@ void Autopilot::Plan(const BikeController& bike) {
       const Car& c = cars_[i];
       const float ahead = c.back - bikeFront;
       if (ahead < -1.0f || ahead > 120 || speed - c.speed < 2) continue;
-      const float bonus = 4.0f - ahead / 60.0f;
+      const float bonus = 2.0f - ahead / 120.0f;
       const float off = c.halfWidth + bhw + passClearance;
       consider(c.x - off, c.slot, bonus);
       consider(c.x + off, c.slot, bonus);
@@ -176,20 +208,22 @@ void Autopilot::Drive(const BikeController& bike, float dt) {
   float gap = 1e9f, closing = 0;
   AIManager* traffic = AIManager::Instance();
   if (traffic) {
-    for (auto& entry : traffic->vehicles) {
-      AIVehicle* v = AsVehicle(entry);
+    int slot = 0;
+    for (AIVehicle* v : traffic->vehicles) {
+      const int s = slot++;
       if (!v || !v->isActive) continue;
       const Vec3 p = v->gameObject().transform().position();
       if (std::fabs(p.x - pos.x) >= v->halfWidth + bhw + 0.2f) continue;
       const float g = (p.z - v->halfLength) - (pos.z + bhl);
       if (g < -0.5f || g > gap) continue;
       gap = g;
-      closing = speed - v->curSpeed;
+      const float heading = s < kMaxCars && slotSpeed_[s] > 0 ? std::min(slotSpeed_[s], v->curSpeed) : v->curSpeed;
+      closing = speed - heading;
     }
   }
   const float decel = std::max(bike.brakeMagnitude, 1.0f);
   const bool wouldCrash = closing > 38 / f;
-  const float stop = closing > 0 ? closing * closing / (2 * decel) + closing * 0.2f + (wouldCrash ? 6.0f : 2.0f) : 0;
+  const float stop = closing > 0 ? closing * closing / (2 * decel) + closing * 0.2f + (wouldCrash ? 6.0f : 3.0f) : 0;
   const bool brake = !slipping && closing > 0 && gap < stop;
   const float cruise = std::min(cruiseKmh, bike.MaxSpeed());
   SetBrake(brake);

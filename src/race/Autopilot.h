@@ -16,7 +16,7 @@ class Autopilot : public ComponentOf<Autopilot> {
  public:
   float cruiseKmh = 400;         // capped by the bike's top speed
   float passClearance = 0.5f;    // side gap it aims for when passing close
-  float mistakeChance = 0.004f;  // per plan (every planInterval): a slip now and then
+  float mistakeChance = 0.001f;  // per plan (every planInterval): a slip now and then
   float mistakeTime = 1.5f;      // how long a slip lasts
   float planInterval = 0.1f;
 
@@ -34,10 +34,17 @@ class Autopilot : public ComponentOf<Autopilot> {
   struct Car {
     float x, back, front, speed, halfWidth;
     int slot;
+    float lane;  // the vehicle's lane centre
   };
   void Snapshot(const BikeController& bike);
   void Plan(const BikeController& bike);
-  float TimeToContact(float cx, float bikeFront, float bikeBack, float speed, float bhw) const;
+  // The nearest vehicle ahead in the corridor around cx (skipping one pool slot): its gap and
+  // the speed it is heading for.
+  struct Ahead {
+    float gap = 1e9f;
+    float speed = 0;
+  };
+  Ahead FirstAhead(float cx, float bikeFront, float bikeBack, float bhw, int skipSlot) const;
   bool SweepClear(float fromX, float toX, float bikeFront, float bikeLength, float speed, float bhw) const;
   void Drive(const BikeController& bike, float dt);
   void SetAccelerate(bool on);
@@ -47,6 +54,9 @@ class Autopilot : public ComponentOf<Autopilot> {
   InputController* input_ = nullptr;
   Car cars_[kMaxCars];
   int carCount_ = 0;
+  // Per pool slot: the speed a vehicle is heading for (its own, or that of a slower
+  // vehicle close ahead of it in its lane, which it is about to brake for).
+  float slotSpeed_[kMaxCars] = {};
   bool accel_ = false, brake_ = false;
   int steer_ = 0;
   float planTimer_ = 0;

@@ -10,6 +10,7 @@
 #include "hud/HUDManager.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Tween.h"
 #include "presentation/AudioManager.h"
 #include "presentation/FollowCamera.h"
@@ -84,7 +85,7 @@ void GameManager::OnFirstEnable() {
     path += bikeManager->bikeUI[static_cast<std::size_t>(bikeManager->curBike)].dispName;
   if (const GameObject* model = engine().LoadModel(path)) {
     GameObject& bike = engine().Instantiate(*model, Vec3(0, 0, 0), QuatIdentity());
-    speed.attachedTo = &bike.transform();
+    if (speed) speed->transform().SetParent(&bike.transform(), false);
     bikeController = bike.GetComponent<BikeController>();
   }
   if (!bikeController) log::Error("no bike model at " + path);
@@ -115,9 +116,9 @@ void GameManager::RequestInterstitial(int level) {
 
 void GameManager::OnFrame() {
   if (duplicate_) return;
-  if (bikeController) {
-    speed.startSpeed = std::max(bikeController->CurrentSpeed() * 1.5f, 100.0f);
-    speed.emissionRate = Clamp(bikeController->curSpeed, 10, 50);
+  if (bikeController && speed) {
+    speed->startSpeed = std::max(bikeController->CurrentSpeed() * 1.5f, 100.0f);
+    speed->emissionRate = Clamp(bikeController->curSpeed, 10, 50);
   } else if (!speedLinesSkipped_) {
     speedLinesSkipped_ = true;  // once: a missing bike must not flood the log every frame
     log::Info("nothing");

@@ -14,14 +14,7 @@ class BikeManager;
 class MissionManager;
 class BikeController;
 class InputController;
-
-// Start speed and emission rate of the speed-lines effect. The particle effect
-// itself arrives with the renderer; until then the race keeps its two figures here.
-struct SpeedLines {
-  float startSpeed = 100;
-  float emissionRate = 10;
-  Transform* attachedTo = nullptr;
-};
+class ParticleEffect;
 
 class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameManager> {
  public:
@@ -34,7 +27,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   // Button in this desktop build; a window build may switch to Tilt when the device has an accelerometer.
   Enums::SteeringType steering = Enums::SteeringType::Button;
   Enums::GameState gameState = Enums::GameState::Paused;
-  SpeedLines speed;
+  ParticleEffect* speed = nullptr;  // the speed-lines effect, set in the scene
   BikeData* bikeData = nullptr;
   MissionData* missionData = nullptr;
   BaseManager* baseManager = nullptr;

@@ -8,6 +8,7 @@
 #include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Physics.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShake.h"
@@ -55,13 +56,16 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
 
 void BuildScene(Engine& engine, GameLevelOptions options) {
   EnsureServiceManagers(engine);
-  if (AdsManager* ads = AdsManager::Instance()) ads->fill = options.advertPays ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
+  // Looked up on the objects: inside a scene build the new managers have not claimed their instance yet.
+  if (AdsManager* ads = engine.FindComponent<AdsManager>())
+    ads->fill = options.advertPays ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
 
   // The race flow manager first: every other race component reads it at creation.
   GameObject& flow = engine.CreateObject("GameManager");
   flow.AddComponent<InputController>();
   GameManager& gm = flow.AddComponent<GameManager>();
-  gm.steering = Enums::SteeringType::Button;
+  gm.steering = options.steering;
+  gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
   if (options.autopilot) {
     Autopilot& pilot = flow.AddComponent<Autopilot>();
     if (options.autopilotMistakes >= 0) pilot.mistakeChance = options.autopilotMistakes;

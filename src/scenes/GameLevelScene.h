@@ -2,6 +2,8 @@
 // The race scene "GameLevel": the race flow manager with its input (and the
 // autopilot when asked), the HUD, the sound manager, the main camera, the
 // crash head, the bike models and then the road world.
+#include "data/Enums.h"
+
 namespace kestrio {
 
 class Engine;
@@ -12,6 +14,8 @@ struct GameLevelOptions {
   bool acceptContinue = false;   // answer to the continue offer until the HUD has its own
   bool advertPays = true;        // whether a rewarded advert pays out
   bool world = true;             // the road world (tests of the bike alone leave it out)
+  // Buttons on the desktop; a window build may choose Tilt when the device has an accelerometer.
+  Enums::SteeringType steering = Enums::SteeringType::Button;
 };
 
 // Registers "GameLevel"; building it registers the "Bikes/<dispName>" models of the catalogue.

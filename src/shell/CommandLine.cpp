@@ -172,7 +172,7 @@ std::string UsageText() {
          "  --continue=accept|decline\n"
          "                         answer to the continue offer after a crash (default decline)\n"
          "  --ads=ok|nofill|fail   how the test advert service answers (default ok)\n"
-         "  --trace                log every race event\n"
+         "  --trace                one JSON line per second of game time\n"
          "  --fullscreen           open the window full screen\n"
          "  --size WxH             window size (default 1280x720)\n"
          "  --screenshot FILE      save a screenshot to FILE (PNG)\n"

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "race/Autopilot.h"
 #include "race/BikeController.h"
 #include "race/GameManager.h"
 #include "shell/CommandLine.h"
@@ -71,6 +72,10 @@ TEST(RaceAllocations, AnEndlessRaceWithCrashesAllocatesNothingPerFrame) {
   GameManager* gm = GameManager::Instance();
   ASSERT_NE(gm, nullptr);
   ASSERT_NE(gm->bikeController, nullptr);
+  // Slips more often than a good rider, so the counted stretch has crashes and continues.
+  Autopilot* pilot = gm->gameObject().GetComponent<Autopilot>();
+  ASSERT_NE(pilot, nullptr);
+  pilot->mistakeChance = 0.01f;
   const int crashesBefore = gm->bikeController->crash;
 
   allocations = 0;
@@ -80,7 +85,7 @@ TEST(RaceAllocations, AnEndlessRaceWithCrashesAllocatesNothingPerFrame) {
 
   EXPECT_EQ(allocations.load(), 0);
   // The run must have gone through the crash and continue paths to mean anything.
-  EXPECT_GT(gm->bikeController->crash, crashesBefore);
+  EXPECT_GE(gm->bikeController->crash, crashesBefore + 2);
   EXPECT_GT(gm->bikeController->transform().position().z, 1000.0f);
   engine.Quit();
 }

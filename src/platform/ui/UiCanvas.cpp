@@ -17,8 +17,8 @@ std::vector<UiCanvas*>& Registry() {
 
 UiCanvas::UiCanvas(const UiCanvas& other)
     : ComponentOf<UiCanvas>(other),
-      referenceResolution(other.referenceResolution),
-      matchWidthOrHeight(other.matchWidthOrHeight),
+      reference(other.reference),
+      widthHeightMatch(other.widthHeightMatch),
       sortOrder(other.sortOrder) {}
 
 UiCanvas::~UiCanvas() { Unregister(); }
@@ -51,11 +51,11 @@ float UiCanvas::ScaleFor(Vec2 reference, Vec2 screen, float match) {
 }
 
 Vec2 UiCanvas::screenSize() const {
-  const DeviceState& d = const_cast<UiCanvas*>(this)->engine().device();
+  const DeviceState& d = engine().device();
   return {static_cast<float>(std::max(1, d.screenWidth)), static_cast<float>(std::max(1, d.screenHeight))};
 }
 
-float UiCanvas::scaleFactor() const { return ScaleFor(referenceResolution, screenSize(), matchWidthOrHeight); }
+float UiCanvas::scaleFactor() const { return ScaleFor(reference, screenSize(), widthHeightMatch); }
 
 Vec2 UiCanvas::canvasSize() const { return screenSize() / scaleFactor(); }
 
@@ -78,7 +78,7 @@ UiCanvas& CreateUiCanvas(Engine& engine, std::string name, float match, int sort
   GameObject& o = engine.CreateObject(std::move(name));
   EnsureUiRect(o);
   auto& c = o.AddComponent<UiCanvas>();
-  c.matchWidthOrHeight = match;
+  c.widthHeightMatch = match;
   c.sortOrder = sortOrder;
   return c;
 }

@@ -12,8 +12,8 @@ namespace kestrio {
 
 class UiCanvas : public ComponentOf<UiCanvas> {
  public:
-  Vec2 referenceResolution{1920, 1080};
-  float matchWidthOrHeight = 0;
+  Vec2 reference{1920, 1080};
+  float widthHeightMatch = 0;
   int sortOrder = 0;  // canvases and layers draw by sort order, then tree order
 
   UiCanvas() = default;

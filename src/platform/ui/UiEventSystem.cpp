@@ -36,7 +36,7 @@ UiPointerEvent UiEventSystem::Event(const Pointer& p, Vec2 delta) const {
   UiPointerEvent e;
   e.pointerId = p.id;
   e.position = p.position;
-  e.pressPosition = p.pressPosition;
+  e.downPosition = p.downPosition;
   e.delta = delta;
   return e;
 }
@@ -48,18 +48,18 @@ int UiEventSystem::pointersDown() const {
 }
 
 void UiEventSystem::PointerDown(int id, float x, float y) {
-  if (Find(id)) PointerUp(id, x, y);  // a lost up: finish the old press first
+  if (Pointer* old = Find(id)) Cancel(*old);  // its up was lost: no click, just let go
   Pointer* p = Find(-1);
   if (!p) return;  // more fingers than we follow
   *p = Pointer{};
   p->id = id;
-  p->position = p->pressPosition = {x, y};
+  p->position = p->downPosition = {x, y};
   tree_.Gather(*engine_);
   int hit = tree_.HitTest(ToScreen(x, y));
   if (hit < 0) return;
-  int s = tree_.SelectableAt(hit);
-  if (s >= 0 && tree_.nodes()[s].interactable && tree_.nodes()[s].selectable->interactable()) {
-    p->pressed = tree_.nodes()[s].selectable;
+  int s = tree_.PressableAt(hit);
+  if (s >= 0 && tree_.nodes()[s].interactable && tree_.nodes()[s].pressable->interactable()) {
+    p->pressed = tree_.nodes()[s].pressable;
   }
   int v = tree_.ScrollAt(hit);
   if (v >= 0) {
@@ -76,24 +76,24 @@ void UiEventSystem::PointerMove(int id, float x, float y) {
   p->position = {x, y};
   if (!p->dragTarget) return;
   if (!p->dragging) {
-    Vec2 moved = p->position - p->pressPosition;
+    Vec2 moved = p->position - p->downPosition;
     if (moved.x * moved.x + moved.y * moved.y < dragThresholdPixels * dragThresholdPixels) return;
     p->dragging = true;
-    if (UiSelectable* s = p->pressed) {
+    if (UiPressable* s = p->pressed) {
       p->pressed = nullptr;
       s->PointerCancel(Event(*p, delta));
     }
     // The whole way from the press counts as the first drag step.
     delta = moved;
     UiScrollView* view = p->dragTarget;
-    view->BeginDrag(Event(*p, {0, 0}));
+    view->DragBegin(Event(*p, {0, 0}));
     if (p->dragTarget != view) return;  // a listener disabled it
   }
   // Window y grows downwards; the widgets' y grows upwards.
   const UiAffine& m = p->dragToLocal;
   Vec2 screenDelta{delta.x, -delta.y};
   Vec2 local{m.a * screenDelta.x + m.c * screenDelta.y, m.b * screenDelta.x + m.d * screenDelta.y};
-  p->dragTarget->Drag(Event(*p, delta), local);
+  p->dragTarget->DragMove(Event(*p, delta), local);
 }
 
 void UiEventSystem::PointerUp(int id, float x, float y) {
@@ -105,24 +105,26 @@ void UiEventSystem::PointerUp(int id, float x, float y) {
   if (!p) return;
   Pointer done = *p;
   *p = Pointer{};  // free the slot first: handlers may press again
-  if (done.dragging && done.dragTarget) done.dragTarget->EndDrag(Event(done, {0, 0}));
+  if (done.dragging && done.dragTarget) done.dragTarget->DragEnd(Event(done, {0, 0}));
   if (done.pressed) {
     tree_.Gather(*engine_);
     int hit = tree_.HitTest(ToScreen(x, y));
-    int s = hit >= 0 ? tree_.SelectableAt(hit) : -1;
-    bool inside = s >= 0 && tree_.nodes()[s].selectable == done.pressed && tree_.nodes()[s].interactable;
+    int s = hit >= 0 ? tree_.PressableAt(hit) : -1;
+    bool inside = s >= 0 && tree_.nodes()[s].pressable == done.pressed && tree_.nodes()[s].interactable;
     done.pressed->PointerUp(Event(done, {0, 0}), inside);
   }
 }
 
+void UiEventSystem::Cancel(Pointer& p) {
+  Pointer done = p;
+  p = Pointer{};
+  if (done.dragging && done.dragTarget) done.dragTarget->DragEnd(Event(done, {0, 0}));
+  if (done.pressed) done.pressed->PointerCancel(Event(done, {0, 0}));
+}
+
 void UiEventSystem::CancelAll() {
-  for (auto& p : pointers_) {
-    if (p.id < 0) continue;
-    Pointer done = p;
-    p = Pointer{};
-    if (done.dragging && done.dragTarget) done.dragTarget->EndDrag(Event(done, {0, 0}));
-    if (done.pressed) done.pressed->PointerCancel(Event(done, {0, 0}));
-  }
+  for (auto& p : pointers_)
+    if (p.id >= 0) Cancel(p);
 }
 
 bool UiEventSystem::IsOverWidget(float x, float y) {
@@ -130,7 +132,7 @@ bool UiEventSystem::IsOverWidget(float x, float y) {
   return tree_.HitTest(ToScreen(x, y)) >= 0;
 }
 
-void UiEventSystem::ForgetEverywhere(UiSelectable* widget, bool notify) {
+void UiEventSystem::ForgetEverywhere(UiPressable* widget, bool notify) {
   for (UiEventSystem* sys : Systems())
     for (auto& p : sys->pointers_)
       if (p.id >= 0 && p.pressed == widget) {
@@ -146,7 +148,7 @@ void UiEventSystem::ForgetEverywhere(UiScrollView* view, bool notify) {
         bool wasDragging = p.dragging;
         p.dragTarget = nullptr;
         p.dragging = false;
-        if (notify && wasDragging) view->EndDrag(sys->Event(p, {0, 0}));
+        if (notify && wasDragging) view->DragEnd(sys->Event(p, {0, 0}));
       }
 }
 

@@ -8,7 +8,7 @@
 // Hit-testing follows the draw order: the topmost touchable widget wins.
 #include <array>
 
-#include "platform/ui/UiSelectable.h"
+#include "platform/ui/UiPressable.h"
 #include "platform/ui/UiTree.h"
 
 namespace kestrio {
@@ -27,6 +27,8 @@ class UiEventSystem {
 
   float dragThresholdPixels = 10;
 
+  // A down for an id that is still down means its up was lost: the old
+  // touch lets go without a click first.
   void PointerDown(int id, float x, float y);
   void PointerMove(int id, float x, float y);
   void PointerUp(int id, float x, float y);
@@ -39,19 +41,20 @@ class UiEventSystem {
 
   // Drops every reference to a widget that goes away; with notify the widget
   // hears a release (or drag end) for each pointer that held it.
-  static void ForgetEverywhere(UiSelectable* widget, bool notify);
+  static void ForgetEverywhere(UiPressable* widget, bool notify);
   static void ForgetEverywhere(UiScrollView* view, bool notify);
 
  private:
   struct Pointer {
     int id = -1;
-    Vec2 position{0, 0}, pressPosition{0, 0};
-    UiSelectable* pressed = nullptr;
+    Vec2 position{0, 0}, downPosition{0, 0};
+    UiPressable* pressed = nullptr;
     UiScrollView* dragTarget = nullptr;
     UiAffine dragToLocal;  // screen delta -> the view's local units
     bool dragging = false;
   };
   Pointer* Find(int id);
+  void Cancel(Pointer& p);
   Vec2 ToScreen(float x, float y) const;  // window pixels -> screen pixels (y up)
   UiPointerEvent Event(const Pointer& p, Vec2 delta) const;
 

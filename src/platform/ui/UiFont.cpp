@@ -138,6 +138,12 @@ UiFontMetrics UiFont::Metrics(int bucket) {
           static_cast<float>(TTF_FontLineSkip(f))};
 }
 
+void UiFont::Prewarm(float pixels, std::string_view extra) {
+  int bucket = BucketFor(pixels);
+  for (char32_t c = 32; c < 127; ++c) Glyph(c, bucket);
+  for (std::size_t i = 0; i < extra.size();) Glyph(UiNextCodepoint(extra, i), bucket);
+}
+
 const UiGlyph& UiFont::Glyph(char32_t cp, int bucket) {
   static const UiGlyph kNone{};
   UiGlyphAtlas& atlas = UiGlyphAtlas::Shared();

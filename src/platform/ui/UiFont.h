@@ -56,6 +56,9 @@ class UiFont {
   // The smallest bucket at least as large as the requested pixel size.
   static int BucketFor(float pixels);
   const UiGlyph& Glyph(char32_t codepoint, int bucket);
+  // Rasterizes printable ASCII (and any extra characters) for texts of this
+  // many pixels ahead of time, so a race never makes glyphs mid-frame.
+  void Prewarm(float pixels, std::string_view extra = {});
   UiFontMetrics Metrics(int bucket);
 
   const std::string& path() const { return path_; }

@@ -56,7 +56,7 @@ Vec2 UvAt(Vec2 uvMin, Vec2 uvMax, float fx, float fy) {
   return {uvMin.x + (uvMax.x - uvMin.x) * fx, uvMin.y + (uvMax.y - uvMin.y) * fy};
 }
 
-void Sliced(const UiBox& r, const UiSprite& s, float scale, UiGeometry& out) {
+void NineSlice(const UiBox& r, const UiSprite& s, float scale, UiGeometry& out) {
   float l = s.border.x * scale, b = s.border.y * scale, rt = s.border.z * scale, t = s.border.w * scale;
   // A rectangle smaller than its margins squeezes them evenly.
   if (l + rt > r.w && l + rt > 0) { float k = r.w / (l + rt); l *= k; rt *= k; }
@@ -118,11 +118,11 @@ void UiImage::BuildGeometry(const UiBox& localRect, float /*pixelScale*/, UiGeom
   if (r.w <= 0 || r.h <= 0) return;
   Vec2 uv0 = use.uvMin, uv1 = use.uvMax;
 
-  if (type == UiImageType::Sliced && s && (s->border != Vec4(0, 0, 0, 0))) {
-    Sliced(r, *s, sliceScale, out);
+  if (mode == UiImageMode::NineSlice && s && (s->border != Vec4(0, 0, 0, 0))) {
+    NineSlice(r, *s, sliceScale, out);
     return;
   }
-  if (type != UiImageType::Filled) {
+  if (mode != UiImageMode::Fill) {
     out.Quad(r.x, r.y, r.xMax(), r.yMax(), uv0.x, uv0.y, uv1.x, uv1.y);
     return;
   }

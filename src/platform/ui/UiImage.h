@@ -2,20 +2,20 @@
 // A sprite drawn in its rectangle: stretched, nine-sliced or partly filled
 // (horizontal, vertical or radial over 360 degrees). Without a sprite it
 // draws a solid block of its colour.
-#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiDrawable.h"
 
 namespace kestrio {
 
-enum class UiImageType : uint8_t { Simple, Sliced, Filled };
+enum class UiImageMode : uint8_t { Stretch, NineSlice, Fill };
 enum class UiFillMethod : uint8_t { Horizontal, Vertical, Radial360 };
 // Fill origins. Horizontal: Left, Right. Vertical: Bottom, Top.
 // Radial: the edge the fill starts from.
 enum class UiFillOrigin : uint8_t { Left = 0, Right = 1, Bottom = 2, Top = 3 };
 
-class UiImage : public ComponentOf<UiImage>, public UiGraphic {
+class UiImage : public ComponentOf<UiImage>, public UiDrawable {
  public:
   const UiSprite* sprite = nullptr;
-  UiImageType type = UiImageType::Simple;
+  UiImageMode mode = UiImageMode::Stretch;
   UiFillMethod fillMethod = UiFillMethod::Horizontal;
   UiFillOrigin fillOrigin = UiFillOrigin::Left;
   bool fillClockwise = true;
@@ -27,7 +27,7 @@ class UiImage : public ComponentOf<UiImage>, public UiGraphic {
   explicit UiImage(const UiSprite* s) : sprite(s) {}
 
   void SetFill(UiFillMethod method, UiFillOrigin origin, float amount = 1) {
-    type = UiImageType::Filled; fillMethod = method; fillOrigin = origin; fillAmount = amount;
+    mode = UiImageMode::Fill; fillMethod = method; fillOrigin = origin; fillAmount = amount;
   }
   void SetFillAmount(float amount) { fillAmount = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
   const UiSprite* shownSprite() const { return stateSprite ? stateSprite : sprite; }

@@ -4,6 +4,10 @@
 
 #include "platform/Engine.h"
 #include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiDrawable.h"
+#include "platform/ui/UiLayer.h"
+#include "platform/ui/UiScrollView.h"
+#include "platform/ui/UiPressable.h"
 
 namespace kestrio {
 
@@ -58,9 +62,28 @@ Vec2 UiRect::PivotInParent(const UiBox& parentLocal) const {
   return a0 + (a1 - a0) * pivot + anchoredPosition();
 }
 
+const UiRect::Parts& UiRect::parts() const {
+  const auto& comps = gameObject().components();
+  if (cache_.components != comps.size()) {
+    Parts p;
+    for (const auto& comp : comps) {
+      Component* c = comp.get();
+      if (!p.drawable) p.drawable = dynamic_cast<UiDrawable*>(c);
+      if (!p.pressable) p.pressable = dynamic_cast<UiPressable*>(c);
+      if (!p.scroll) p.scroll = dynamic_cast<UiScrollView*>(c);
+      if (!p.layer) p.layer = dynamic_cast<UiLayer*>(c);
+      if (!p.canvas) p.canvas = dynamic_cast<UiCanvas*>(c);
+    }
+    cache_.parts = p;
+    cache_.components = comps.size();
+  }
+  return cache_.parts;
+}
+
 namespace {
 // Rotation about z of a quaternion, read from where it sends the x axis.
 float ZDegrees(const Quat& q) {
+  if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
   Vec3 x = q * Vec3(1, 0, 0);
   return std::atan2(x.y, x.x) * kRad2Deg;
 }
@@ -114,6 +137,37 @@ UiBox UiRect::CanvasRect() const {
   float k = c ? c->scaleFactor() : 1.0f;
   if (k <= 0) k = 1;
   return {s.x / k, s.y / k, s.w / k, s.h / k};
+}
+
+UiChildPath UiChildPath::Of(const GameObject& owner, const GameObject* target) {
+  UiChildPath path;
+  if (!target) return path;
+  uint16_t rev[kMaxDepth];
+  int n = 0;
+  for (const Transform* t = &target->transform(); t; t = t->parent()) {
+    if (&t->gameObject() == &owner) {
+      path.depth = n;
+      for (int i = 0; i < n; ++i) path.index[i] = rev[n - 1 - i];
+      return path;
+    }
+    const Transform* parent = t->parent();
+    if (!parent || n == kMaxDepth) return path;
+    const auto& kids = parent->children();
+    for (std::size_t i = 0; i < kids.size(); ++i)
+      if (kids[i] == t) rev[n] = static_cast<uint16_t>(i);
+    ++n;
+  }
+  return path;
+}
+
+GameObject* UiChildPath::Resolve(const GameObject& owner) const {
+  if (depth < 0) return nullptr;
+  const Transform* t = &owner.transform();
+  for (int i = 0; i < depth; ++i) {
+    if (index[i] >= t->childCount()) return nullptr;
+    t = t->GetChild(index[i]);
+  }
+  return &const_cast<Transform*>(t)->gameObject();
 }
 
 UiRect& CreateUiObject(Engine& engine, std::string name, GameObject* parent) {

@@ -5,6 +5,7 @@
 // units, y up. `size` is the size beyond the anchor span, so with equal
 // anchors it is the rectangle's width and height. The transform's local scale
 // and its rotation about z apply around the pivot.
+#include <cstdint>
 #include <string>
 
 #include "platform/GameObject.h"
@@ -13,9 +14,24 @@
 namespace kestrio {
 
 class UiCanvas;
+class UiDrawable;
+class UiPressable;
+class UiScrollView;
+class UiLayer;
 
 class UiRect : public ComponentOf<UiRect> {
  public:
+  // The other interface components on this object, found once per change of
+  // the object's component list (the gather pass asks every frame).
+  struct Parts {
+    UiDrawable* drawable = nullptr;
+    UiPressable* pressable = nullptr;
+    UiScrollView* scroll = nullptr;
+    UiLayer* layer = nullptr;
+    UiCanvas* canvas = nullptr;
+  };
+  const Parts& parts() const;
+
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -48,6 +64,29 @@ class UiRect : public ComponentOf<UiRect> {
   Vec2 PivotInParent(const UiBox& parentLocal) const;
   Vec2 SizeInParent(const UiBox& parentLocal) const;
   UiAffine LocalToParent(const UiBox& parentLocal) const;
+
+ private:
+  struct PartsCache {
+    std::size_t components = 0;
+    Parts parts;
+    PartsCache() = default;
+    PartsCache(const PartsCache&) {}  // a copy lives on another object: look again
+    PartsCache& operator=(const PartsCache&) { components = 0; return *this; }
+  };
+  mutable PartsCache cache_;
+};
+
+// Where a reference held by a widget points inside the widget's own object
+// tree, as child indices: a copy of the tree (a template instance) finds its
+// own counterpart with it. Invalid for objects outside the tree.
+struct UiChildPath {
+  static constexpr int kMaxDepth = 12;
+  int depth = -1;
+  uint16_t index[kMaxDepth]{};
+
+  static UiChildPath Of(const GameObject& owner, const GameObject* target);
+  bool valid() const { return depth >= 0; }
+  GameObject* Resolve(const GameObject& owner) const;
 };
 
 // A new object carrying a UiRect, parented (local pose reset) when a parent is given.

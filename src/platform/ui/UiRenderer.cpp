@@ -216,13 +216,14 @@ void UiRenderer::Draw(Engine& engine, int pixelWidth, int pixelHeight) {
   const auto& nodes = tree_.nodes();
   for (int idx : tree_.drawOrder()) {
     const UiNode& n = nodes[idx];
-    if (!n.graphic || n.alpha <= 0) continue;
+    if (!n.drawable || n.alpha <= 0) continue;
     geometry_.Clear();
-    n.graphic->BuildGeometry(n.local, n.pixelScale, geometry_);
-    Append(n, geometry_, Mul(n.graphic->color, n.graphic->stateTint));
+    n.drawable->BuildGeometry(n.local, n.pixelScale, geometry_);
+    Append(n, geometry_, Mul(n.drawable->color, n.drawable->stateTint));
     ++stats_.widgets;
   }
   AppendLabels(engine);
+  stats_.vertices = static_cast<int>(verts_.size());
   if (!program_ || indices_.empty()) return;
   Flush(pixelWidth, pixelHeight);
 }
@@ -289,7 +290,6 @@ void UiRenderer::Flush(int pixelWidth, int pixelHeight) {
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     ++stats_.drawCalls;
   }
-  stats_.vertices = static_cast<int>(verts_.size());
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
   if (scissor) glEnable(GL_SCISSOR_TEST); else glDisable(GL_SCISSOR_TEST);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiDrawable.h"
 #include "platform/ui/UiTree.h"
 
 namespace kestrio {

@@ -16,8 +16,16 @@ UiScrollView::UiScrollView(const UiScrollView& o)
       vertical(o.vertical),
       clamped(o.clamped),
       inertia(o.inertia),
-      decelerationRate(o.decelerationRate),
-      clipContent(o.clipContent) {}
+      speedKeptPerSecond(o.speedKeptPerSecond),
+      clipContent(o.clipContent),
+      contentPath_(UiChildPath::Of(o.gameObject(), o.content ? &o.content->gameObject() : nullptr)) {}
+
+void UiScrollView::OnCreate() {
+  if (!contentPath_.valid()) return;
+  GameObject* o = contentPath_.Resolve(gameObject());
+  content = o ? o->GetComponent<UiRect>() : nullptr;
+  contentPath_ = {};
+}
 
 UiScrollView::~UiScrollView() { UiEventSystem::ForgetEverywhere(this, false); }
 
@@ -95,29 +103,29 @@ void UiScrollView::Clamp() {
   }
 }
 
-void UiScrollView::BeginDrag(const UiPointerEvent& e) {
+void UiScrollView::DragBegin(const UiPointerEvent& e) {
   dragging_ = true;
   dragPointer_ = e.pointerId;
   velocity_ = {0, 0};
   pendingDelta_ = {0, 0};
-  onBeginDrag.Invoke(e);
+  onDragBegin.Invoke(e);
 }
 
-void UiScrollView::Drag(const UiPointerEvent& e, Vec2 localDelta) {
+void UiScrollView::DragMove(const UiPointerEvent& e, Vec2 localDelta) {
   if (!dragging_ || e.pointerId != dragPointer_) return;
   Vec2 d{horizontal ? localDelta.x : 0, vertical ? localDelta.y : 0};
   MoveContent(d);
   pendingDelta_ += d;
   if (clamped) Clamp();
-  onDrag.Invoke(e);
+  onDragMove.Invoke(e);
 }
 
-void UiScrollView::EndDrag(const UiPointerEvent& e) {
+void UiScrollView::DragEnd(const UiPointerEvent& e) {
   if (!dragging_ || e.pointerId != dragPointer_) return;
   dragging_ = false;
   dragPointer_ = -1;
   if (!inertia) velocity_ = {0, 0};
-  onEndDrag.Invoke(e);
+  onDragEnd.Invoke(e);
 }
 
 void UiScrollView::OnFrame() {
@@ -131,7 +139,7 @@ void UiScrollView::OnFrame() {
     return;
   }
   if (!inertia || (velocity_.x == 0 && velocity_.y == 0)) return;
-  velocity_ *= std::pow(decelerationRate, dt);
+  velocity_ *= std::pow(speedKeptPerSecond, dt);
   if (std::fabs(velocity_.x) < 1 && std::fabs(velocity_.y) < 1) velocity_ = {0, 0};
   MoveContent(velocity_ * dt);
   if (clamped) Clamp();

@@ -6,7 +6,8 @@
 // Normalized positions: horizontal 0 shows the content's left end, 1 its
 // right end; vertical 0 its bottom, 1 its top.
 #include "platform/GameObject.h"
-#include "platform/ui/UiSelectable.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiPressable.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kestrio {
@@ -15,17 +16,17 @@ class UiRect;
 
 class UiScrollView : public ComponentOf<UiScrollView> {
  public:
-  UiRect* content = nullptr;  // not remapped by copies: set it again on the copy
+  UiRect* content = nullptr;  // beneath this object: copies point at their own
   bool horizontal = true;
   bool vertical = false;
   bool clamped = true;        // the content never leaves its range
   bool inertia = false;
-  float decelerationRate = 0.135f;  // share of the speed left after one second
+  float speedKeptPerSecond = 0.135f;  // share of the speed left after one second
   bool clipContent = true;    // draw and touch the content only inside the view
 
-  UiListeners<void(const UiPointerEvent&), 4> onBeginDrag;
-  UiListeners<void(const UiPointerEvent&), 4> onDrag;
-  UiListeners<void(const UiPointerEvent&), 4> onEndDrag;
+  UiListeners<void(const UiPointerEvent&), 4> onDragBegin;
+  UiListeners<void(const UiPointerEvent&), 4> onDragMove;
+  UiListeners<void(const UiPointerEvent&), 4> onDragEnd;
 
   UiScrollView() = default;
   UiScrollView(const UiScrollView& o);
@@ -40,10 +41,11 @@ class UiScrollView : public ComponentOf<UiScrollView> {
   bool dragging() const { return dragging_; }
 
   // Event system side (deltas already in the view's local units).
-  void BeginDrag(const UiPointerEvent& e);
-  void Drag(const UiPointerEvent& e, Vec2 localDelta);
-  void EndDrag(const UiPointerEvent& e);
+  void DragBegin(const UiPointerEvent& e);
+  void DragMove(const UiPointerEvent& e, Vec2 localDelta);
+  void DragEnd(const UiPointerEvent& e);
 
+  void OnCreate() override;
   void OnFrame() override;
   void OnDisabled() override;
 
@@ -56,6 +58,7 @@ class UiScrollView : public ComponentOf<UiScrollView> {
   int dragPointer_ = -1;
   Vec2 velocity_{0, 0};
   Vec2 pendingDelta_{0, 0};  // moved since the last frame, for the flick speed
+  UiChildPath contentPath_;
 };
 
 }  // namespace kestrio

@@ -34,6 +34,11 @@ void UiText::Layout(float pixelScale, float wrapWidth) {
   laidWrapOn_ = wrap;
   quads_.clear();
   lines_.clear();
+  // Room for the usual HUD strings up front: later texts rarely grow it.
+  if (quads_.capacity() < 32) {
+    quads_.reserve(std::max<std::size_t>(32, text_.size()));
+    lines_.reserve(4);
+  }
   int bucket = UiFont::BucketFor(std::max(1.0f, fontSize * pixelScale));
   laidBucket_ = bucket;
   if (!f) return;

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiDrawable.h"
 
 namespace kestrio {
 
 class UiFont;
 
-class UiText : public ComponentOf<UiText>, public UiGraphic {
+class UiText : public ComponentOf<UiText>, public UiDrawable {
  public:
   UiFont* font = nullptr;  // null: the default bold face
   float fontSize = 36;     // canvas units

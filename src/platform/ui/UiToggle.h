@@ -1,24 +1,26 @@
 #pragma once
 // An on/off switch. A tap flips it; listeners hear only real changes.
 // An optional check mark object is shown while it is on.
-#include "platform/ui/UiSelectable.h"
+#include "platform/ui/UiPressable.h"
 
 namespace kestrio {
 
-class UiToggle : public ComponentOf<UiToggle>, public UiSelectable {
+class UiToggle : public ComponentOf<UiToggle>, public UiPressable {
  public:
-  UiListeners<void(bool), 4> onValueChanged;
-  GameObject* checkmark = nullptr;  // not remapped by copies, like targetGraphic
+  UiListeners<void(bool), 4> onChanged;
+  GameObject* checkmark = nullptr;  // on or beneath this object: copies point at their own
 
   UiToggle() = default;
-  UiToggle(const UiToggle& o) : ComponentOf<UiToggle>(o), UiSelectable(o), checkmark(o.checkmark), isOn_(o.isOn_) {}
+  UiToggle(const UiToggle& o)
+      : ComponentOf<UiToggle>(o), UiPressable(o), checkmark(o.checkmark), isOn_(o.isOn_),
+        checkPath_(UiChildPath::Of(o.gameObject(), o.checkmark)) {}
 
   bool isOn() const { return isOn_; }
   void SetIsOn(bool on);               // notifies when the value changes
   void SetIsOnWithoutNotify(bool on);  // never notifies
 
   Component& component() override { return *this; }
-  void OnCreate() override { ShowCheckmark(); }
+  void OnCreate() override;
   void OnDisabled() override;
 
  protected:
@@ -27,6 +29,7 @@ class UiToggle : public ComponentOf<UiToggle>, public UiSelectable {
  private:
   void ShowCheckmark();
   bool isOn_ = false;
+  UiChildPath checkPath_;
 };
 
 }  // namespace kestrio

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/Engine.h"
-#include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
-#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiDrawable.h"
 #include "platform/ui/UiLayer.h"
+#include "platform/ui/UiPressable.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiScrollView.h"
-#include "platform/ui/UiToggle.h"
 
 namespace kestrio {
 
@@ -42,7 +42,9 @@ void UiTree::Gather(Engine& engine) {
 
 void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrder, bool hasClip, UiBox clip) {
   if (!object.activeSelf()) return;
-  UiRect* rect = object.GetComponent<UiRect>();
+  UiRect* rect = nullptr;
+  for (const auto& c : object.components())
+    if (typeid(*c) == typeid(UiRect)) { rect = static_cast<UiRect*>(c.get()); break; }
   if (!rect) return;  // a plain object ends the widget tree
 
   UiNode n;
@@ -51,12 +53,15 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
   n.parent = parent;
   n.canvasIndex = canvasIndex;
   n.treeIndex = static_cast<int>(nodes_.size());
-  n.local = rect->LocalRect();
-  UiCanvas* canvas = object.GetComponent<UiCanvas>();
-  if (parent < 0 && canvas) {
-    n.toScreen = canvas->RootToScreen();
+  const UiRect::Parts& parts = rect->parts();
+  if (parent < 0) {
+    n.local = rect->LocalRect();
+    n.toScreen = parts.canvas->RootToScreen();
   } else {
     const UiNode& p = nodes_[parent];
+    // From the parent's rectangle directly: no walk up the chain per node.
+    Vec2 size = rect->SizeInParent(p.local);
+    n.local = {-rect->pivot.x * size.x, -rect->pivot.y * size.y, size.x, size.y};
     n.toScreen = p.toScreen * rect->LocalToParent(p.local);
     n.alpha = p.alpha;
     n.interactable = p.interactable;
@@ -67,22 +72,19 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
   n.sortOrder = sortOrder;
   n.pixelScale = std::sqrt(n.toScreen.c * n.toScreen.c + n.toScreen.d * n.toScreen.d);
 
-  for (auto& comp : object.components()) {
-    Component* c = comp.get();
-    if (!c->enabled()) continue;
-    if (!n.graphic) n.graphic = dynamic_cast<UiGraphic*>(c);
-    if (!n.selectable) n.selectable = dynamic_cast<UiSelectable*>(c);
-    if (!n.scroll) n.scroll = dynamic_cast<UiScrollView*>(c);
-    if (!n.layer) n.layer = dynamic_cast<UiLayer*>(c);
-  }
+  auto on = [](auto* c) { return c && c->component().enabled() ? c : nullptr; };
+  n.drawable = on(parts.drawable);
+  n.pressable = on(parts.pressable);
+  n.scroll = parts.scroll && parts.scroll->enabled() ? parts.scroll : nullptr;
+  n.layer = parts.layer && parts.layer->enabled() ? parts.layer : nullptr;
   if (UiLayer* l = n.layer) {
     n.alpha *= l->alpha;
     n.interactable = n.interactable && l->interactable;
     if (!l->receivesTouches) n.touchable = false;
     if (l->transparentIgnoresTouches && n.alpha <= 0) n.touchable = false;
-    if (l->overrideSorting) n.sortOrder = l->sortOrder;
+    if (l->ownSortOrder) n.sortOrder = l->sortOrder;
   }
-  if (n.selectable) n.selectable->ApplyLook(n.graphic, n.interactable);
+  if (n.pressable) n.pressable->ApplyLook(n.drawable, n.interactable);
 
   int self = static_cast<int>(nodes_.size());
   nodes_.push_back(n);
@@ -102,24 +104,21 @@ void UiTree::Visit(GameObject& object, int parent, int canvasIndex, int sortOrde
     Visit(child->gameObject(), self, canvasIndex, childSort, childHasClip, childClip);
 }
 
-}  // namespace kestrio
-
-namespace kestrio {
 
 int UiTree::HitTest(Vec2 screen) const {
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     const UiNode& n = nodes_[*it];
     if (!n.touchable) continue;
-    bool target = (n.graphic && n.graphic->touchTarget) || n.selectable || n.scroll ||
+    bool target = (n.drawable && n.drawable->touchTarget) || n.pressable || n.scroll ||
                   (n.layer && n.layer->blocksTouches);
     if (target && n.Contains(screen)) return *it;
   }
   return -1;
 }
 
-int UiTree::SelectableAt(int node) const {
+int UiTree::PressableAt(int node) const {
   for (int i = node; i >= 0; i = nodes_[i].parent)
-    if (nodes_[i].selectable) return i;
+    if (nodes_[i].pressable) return i;
   return -1;
 }
 

@@ -13,8 +13,8 @@ namespace kestrio {
 class Engine;
 class GameObject;
 class UiRect;
-class UiGraphic;
-class UiSelectable;
+class UiDrawable;
+class UiPressable;
 class UiScrollView;
 class UiLayer;
 
@@ -33,8 +33,8 @@ struct UiNode {
   int sortOrder = 0;
   int canvasIndex = 0;
   int treeIndex = 0;
-  UiGraphic* graphic = nullptr;  // drawable on this object (enabled)
-  UiSelectable* selectable = nullptr;
+  UiDrawable* drawable = nullptr;  // drawable on this object (enabled)
+  UiPressable* pressable = nullptr;
   UiScrollView* scroll = nullptr;
   UiLayer* layer = nullptr;
 
@@ -43,13 +43,14 @@ struct UiNode {
 
 class UiTree {
  public:
+  UiTree() { nodes_.reserve(512); order_.reserve(512); }  // a HUD and its popups fit without growing
   void Gather(Engine& engine);
   const std::vector<UiNode>& nodes() const { return nodes_; }
   const std::vector<int>& drawOrder() const { return order_; }
   // Topmost node that stops a touch at this screen point (pixels, y up), or -1.
   int HitTest(Vec2 screen) const;
-  // Nearest node at or above `node` carrying a selectable / scroll view, or -1.
-  int SelectableAt(int node) const;
+  // Nearest node at or above `node` carrying a pressable / scroll view, or -1.
+  int PressableAt(int node) const;
   int ScrollAt(int node) const;
   Vec2 screenSize() const { return screen_; }
 

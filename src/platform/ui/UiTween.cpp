@@ -23,19 +23,19 @@ Tween UiTween::AnchoredY(UiRect& rect, float to, float duration) {
       &rect.gameObject());
 }
 
-Tween UiTween::Color(UiGraphic& graphic, kestrio::Color to, float duration) {
-  UiGraphic* g = &graphic;
-  Component& c = graphic.component();
-  return c.engine().tweens().ColorTo(graphic.color, to, duration,
-                                     [g](const kestrio::Color& v) { g->color = v; }, &graphic.color,
+Tween UiTween::Color(UiDrawable& drawable, kestrio::Color to, float duration) {
+  UiDrawable* g = &drawable;
+  Component& c = drawable.component();
+  return c.engine().tweens().ColorTo(drawable.color, to, duration,
+                                     [g](const kestrio::Color& v) { g->color = v; }, &drawable.color,
                                      &c.gameObject());
 }
 
-Tween UiTween::Alpha(UiGraphic& graphic, float to, float duration) {
-  UiGraphic* g = &graphic;
-  Component& c = graphic.component();
-  return c.engine().tweens().Float(graphic.color.a, to, duration, [g](float a) { g->color.a = a; },
-                                   &graphic.color, &c.gameObject());
+Tween UiTween::Alpha(UiDrawable& drawable, float to, float duration) {
+  UiDrawable* g = &drawable;
+  Component& c = drawable.component();
+  return c.engine().tweens().Float(drawable.color.a, to, duration, [g](float a) { g->color.a = a; },
+                                   &drawable.color, &c.gameObject());
 }
 
 Tween UiTween::GroupAlpha(UiLayer& layer, float to, float duration) {

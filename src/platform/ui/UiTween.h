@@ -1,14 +1,14 @@
 #pragma once
 // Widget animations on the engine's tween engine, and the one panel slide
 // every popup uses. Each tween's kill target is the value it writes
-// (&rect.transform() for positions, &graphic.color, &image.fillAmount,
+// (&rect.transform() for positions, &drawable.color, &image.fillAmount,
 // &layer.alpha); the widget's object owns it, so destroying the object drops it.
 #include "platform/Tween.h"
 
 namespace kestrio {
 
 class UiRect;
-class UiGraphic;
+class UiDrawable;
 class UiImage;
 class UiLayer;
 
@@ -21,8 +21,8 @@ struct UiTween {
 
   static Tween AnchoredPosition(UiRect& rect, Vec2 to, float duration);
   static Tween AnchoredY(UiRect& rect, float to, float duration);
-  static Tween Color(UiGraphic& graphic, kestrio::Color to, float duration);
-  static Tween Alpha(UiGraphic& graphic, float to, float duration);
+  static Tween Color(UiDrawable& drawable, kestrio::Color to, float duration);
+  static Tween Alpha(UiDrawable& drawable, float to, float duration);
   static Tween GroupAlpha(UiLayer& layer, float to, float duration);
   static Tween Fill(UiImage& image, float to, float duration);
 

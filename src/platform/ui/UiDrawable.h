@@ -30,15 +30,15 @@ struct UiGeometry {
   float Area() const;  // summed triangle area (tests, diagnostics)
 };
 
-class UiGraphic {
+class UiDrawable {
  public:
   Color color{1, 1, 1, 1};
   bool touchTarget = true;  // touches stop on it (and reach the button above it)
-  // Written by a button or toggle that shows its state through this graphic.
+  // Written by a button or toggle that shows its state through this drawable.
   Color stateTint{1, 1, 1, 1};
   const UiSprite* stateSprite = nullptr;
 
-  virtual ~UiGraphic() = default;
+  virtual ~UiDrawable() = default;
   virtual Component& component() = 0;
   // pixelScale: screen pixels per local unit, for texts picking a glyph size.
   virtual void BuildGeometry(const UiBox& localRect, float pixelScale, UiGeometry& out) = 0;

@@ -1,43 +1,45 @@
 #pragma once
 // What buttons and toggles share: the interactable flag, the looks for
-// normal, pressed and disabled (tint or sprite swap on a target graphic) and
+// normal, pressed and disabled (tint or sprite swap on a target drawable) and
 // the press bookkeeping the event system drives. Several fingers may hold the
 // same widget; it is pressed while any of them is down.
 #include <cstdint>
 
 #include "platform/GameObject.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kestrio {
 
-class UiGraphic;
+class UiDrawable;
 struct UiSprite;
 
-enum class UiTransition : uint8_t { None, ColorTint, SpriteSwap };
+enum class UiLook : uint8_t { None, Tint, Sprites };
 
 struct UiPointerEvent {
   int pointerId = 0;
   Vec2 position{0, 0};       // window pixels, origin top left (as fed to the event system)
-  Vec2 pressPosition{0, 0};  // where this pointer went down
+  Vec2 downPosition{0, 0};  // where this pointer went down
   Vec2 delta{0, 0};          // window pixels since the previous event of this pointer
 };
 
-class UiSelectable {
+class UiPressable {
  public:
-  UiTransition transition = UiTransition::ColorTint;
-  Color normalColor{1, 1, 1, 1};
-  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
-  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-  const UiSprite* pressedSprite = nullptr;
-  const UiSprite* disabledSprite = nullptr;
-  // The graphic showing the state; null: the graphic on the same object.
-  // Not remapped when a template is copied: set it again on the copy.
-  UiGraphic* targetGraphic = nullptr;
+  UiLook look = UiLook::Tint;
+  Color tintNormal{1, 1, 1, 1};
+  Color tintPressed{0.78f, 0.78f, 0.78f, 1};
+  Color tintDisabled{0.78f, 0.78f, 0.78f, 0.5f};
+  const UiSprite* spritePressed = nullptr;
+  const UiSprite* spriteDisabled = nullptr;
+  // The drawable showing the state; null: the drawable on the same object.
+  // When the drawable is on this object or beneath it, a copy of the tree
+  // points at its own copy of the drawable.
+  UiDrawable* lookTarget = nullptr;
 
-  UiSelectable() = default;
-  UiSelectable(const UiSelectable& o);
-  UiSelectable& operator=(const UiSelectable&) = delete;
-  virtual ~UiSelectable();
+  UiPressable() = default;
+  UiPressable(const UiPressable& o);
+  UiPressable& operator=(const UiPressable&) = delete;
+  virtual ~UiPressable();
 
   bool interactable() const { return interactable_; }
   void SetInteractable(bool on);
@@ -49,10 +51,12 @@ class UiSelectable {
   void PointerUp(const UiPointerEvent& e, bool inside);
   void PointerCancel(const UiPointerEvent& e);  // released without a click (drag took over, widget gone)
   // Called while the tree is gathered: applies the look for the effective state.
-  void ApplyLook(UiGraphic* sameObjectGraphic, bool effectiveInteractable);
+  void ApplyLook(UiDrawable* sameObjectDrawable, bool effectiveInteractable);
   bool lastEffectiveInteractable() const { return effectiveInteractable_; }
 
  protected:
+  // Call from OnCreate: a copy re-points lookTarget into its own tree.
+  void RemapAfterCopy();
   virtual void OnPress(const UiPointerEvent&) {}
   virtual void OnRelease(const UiPointerEvent&) {}
   virtual void OnClick(const UiPointerEvent&) {}
@@ -61,6 +65,8 @@ class UiSelectable {
   bool interactable_ = true;
   bool effectiveInteractable_ = true;
   int pressCount_ = 0;
+  bool copied_ = false;
+  UiChildPath targetPath_;
 };
 
 }  // namespace kestrio

@@ -1,0 +1,704 @@
+#include "platform/Renderer.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/Assets.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Model.h"
+#include "platform/ParticleEffect.h"
+
+namespace kestrio {
+
+namespace {
+
+constexpr int kLayers = 32;
+constexpr int kSchemes = 4;  // slot 0 is "no scheme"
+constexpr std::size_t kReservedInstances = 128;  // per mesh; more only grows the batch
+
+const char* kMeshVS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iTint;
+layout(location = 8) in vec2 iScheme;  // scheme slot, tint everything (1) or paint only (0)
+uniform mat4 uViewProj;
+uniform vec4 uSchemeFoliage[4];
+uniform vec4 uSchemeMul[4];
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+out float vAlpha;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(m) * aNormal;
+  vec3 c = aColor;
+  int s = int(iScheme.x + 0.5);
+  if (s > 0) {
+    float green = clamp((c.g - max(c.r, c.b)) * 6.0, 0.0, 1.0);
+    float lum = dot(c, vec3(0.3, 0.59, 0.11));
+    vec3 foliage = uSchemeFoliage[s].rgb * (lum / 0.42);
+    c = mix(c, foliage, green * uSchemeFoliage[s].a) * uSchemeMul[s].rgb;
+  }
+  // The tint repaints the light neutral parts (body paint); glass, tyres,
+  // lights and other coloured parts keep their own colour.
+  float lum = dot(aColor, vec3(0.3, 0.59, 0.11));
+  float mx = max(aColor.r, max(aColor.g, aColor.b));
+  float mn = min(aColor.r, min(aColor.g, aColor.b));
+  float sat = mx > 0.0 ? (mx - mn) / mx : 0.0;
+  float paint = max(iScheme.y, clamp((lum - 0.7) * 6.0, 0.0, 1.0) * clamp(1.0 - sat * 4.0, 0.0, 1.0));
+  vColor = c * mix(vec3(1.0), iTint.rgb, paint);
+  vAlpha = iTint.a;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFS = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+in float vAlpha;
+uniform vec3 uEye;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogDensity;
+uniform float uSpecular;
+uniform float uRim;
+uniform float uUnlit;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 toEye = uEye - vWorld;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 1e-4);
+  float ndl = max(dot(n, uToLight), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 h = normalize(uToLight + v);
+  float spec = pow(max(dot(n, h), 0.0), 40.0) * uSpecular * step(0.0, ndl);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uRim;
+  vec3 lit = vColor * (ambient + uLightColor * ndl) + uLightColor * spec + uAmbientSky * rim;
+  vec3 col = mix(lit, vColor, uUnlit);
+  float d = max(dist - uFogStart, 0.0) * uFogDensity;
+  float fog = 1.0 - exp(-d * d);
+  fragColor = vec4(mix(col, uFogColor, fog), vAlpha);
+}
+)";
+
+const char* kSkyVS = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
+  float up = clamp(dir.y, 0.0, 1.0);
+  vec3 col = mix(uHorizon, uTop, pow(up, 0.55));
+  float sun = max(dot(dir, uToSun), 0.0);
+  col += uSunColor * (pow(sun, 600.0) * 1.2 + pow(sun, 12.0) * 0.18);
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+struct InstanceData {
+  float model[16];
+  float tint[4];
+  float scheme;
+  float tintAll;
+  float pad[2];
+};
+static_assert(sizeof(InstanceData) == 24 * sizeof(float));
+
+struct GpuMesh {
+  std::string path;
+  bool loaded = false;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  Vec3 centre{0, 0, 0};
+  float radius = 0;
+  std::vector<InstanceData> instances;  // this frame; capacity kept
+  std::vector<InstanceData> mirrored;   // drawn with the other winding (negative scale)
+};
+
+GLuint Compile(GLenum type, const char* src, std::string& err) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[1024];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    err = std::string("shader: ") + buf;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& err) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, err);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, err);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[1024];
+    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+    err = std::string("link: ") + buf;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void Uniform3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
+
+}  // namespace
+
+struct Renderer::Impl {
+  bool ok = false;
+  std::string error;
+  RenderStats stats;
+  LightSettings light;
+  std::array<SceneryScheme, kSchemes> schemes{};
+  std::array<int, kLayers> layerScheme{};
+
+  GLuint meshProgram = 0, skyProgram = 0, skyVao = 0;
+  GLuint instanceBuffer = 0;
+  std::size_t instanceCapacity = 0;  // in instances
+  struct {
+    GLint viewProj, schemeFoliage, schemeMul, eye, toLight, lightColor, ambientSky, ambientGround, fogColor,
+        fogStart, fogDensity, specular, rim, unlit;
+  } mu{};
+  struct {
+    GLint invViewProj, eye, top, horizon, toSun, sunColor;
+  } su{};
+
+  std::vector<GpuMesh> meshes;
+  std::unordered_map<std::string, int> meshByPath;
+  std::vector<int> opaqueOrder, mirroredOrder, particleOrder;  // meshes with instances this frame
+
+  // The frame being built.
+  bool inScene = false;
+  CameraView cv;
+  Mat4 viewProj{1.0f};
+  Vec3 eye{0, 0, 0};
+  std::array<Vec4, 6> planes{};
+
+  int MeshFor(const std::string& path);
+  void Push(int id, const Mat4& model, const Color& tint, float scheme, bool tintAll, bool particle);
+  bool Upload(GpuMesh& gm, const ModelMesh& mesh);
+  void Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, std::size_t firstInstance);
+};
+
+int Renderer::Impl::MeshFor(const std::string& path) {
+  if (auto it = meshByPath.find(path); it != meshByPath.end()) return it->second;
+  GpuMesh gm;
+  gm.path = path;
+  // Room for a full pool of one kind up front, so no frame grows a batch.
+  gm.instances.reserve(kReservedInstances);
+  std::string err;
+  if (auto mesh = LoadModelAsset(path, &err)) {
+    gm.loaded = Upload(gm, *mesh);
+  } else {
+    log::Error("model: " + err);
+  }
+  meshes.push_back(std::move(gm));
+  int id = static_cast<int>(meshes.size() - 1);
+  meshByPath.emplace(path, id);
+  return id;
+}
+
+bool Renderer::Impl::Upload(GpuMesh& gm, const ModelMesh& mesh) {
+  gm.centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+  gm.radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
+  glGenVertexArrays(1, &gm.vao);
+  glGenBuffers(1, &gm.vbo);
+  glGenBuffers(1, &gm.ibo);
+  glBindVertexArray(gm.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ModelVertex)),
+               mesh.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                        reinterpret_cast<void*>(offsetof(ModelVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                        reinterpret_cast<void*>(offsetof(ModelVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                        reinterpret_cast<void*>(offsetof(ModelVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  for (GLuint loc = 3; loc <= 8; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindVertexArray(0);
+  gm.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  return true;
+}
+
+void Renderer::Impl::Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, std::size_t firstInstance) {
+  glBindVertexArray(gm.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const std::size_t base = firstInstance * sizeof(InstanceData);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                        reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
+  glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                        reinterpret_cast<void*>(base + offsetof(InstanceData, scheme)));
+  glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(batch.size()));
+  ++stats.drawCalls;
+  stats.triangles += static_cast<long>(gm.indexCount / 3) * static_cast<long>(batch.size());
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+  Impl& r = *impl_;
+  r.meshProgram = Link(kMeshVS, kMeshFS, r.error);
+  if (r.meshProgram) r.skyProgram = Link(kSkyVS, kSkyFS, r.error);
+  if (!r.meshProgram || !r.skyProgram) {
+    log::Error("renderer: " + r.error);
+    return;
+  }
+  auto mloc = [&](const char* n) { return glGetUniformLocation(r.meshProgram, n); };
+  r.mu = {mloc("uViewProj"), mloc("uSchemeFoliage"), mloc("uSchemeMul"), mloc("uEye"), mloc("uToLight"),
+          mloc("uLightColor"), mloc("uAmbientSky"), mloc("uAmbientGround"), mloc("uFogColor"), mloc("uFogStart"),
+          mloc("uFogDensity"), mloc("uSpecular"), mloc("uRim"), mloc("uUnlit")};
+  auto sloc = [&](const char* n) { return glGetUniformLocation(r.skyProgram, n); };
+  r.su = {sloc("uInvViewProj"), sloc("uEye"), sloc("uTop"), sloc("uHorizon"), sloc("uToSun"), sloc("uSunColor")};
+  r.opaqueOrder.reserve(256);
+  r.mirroredOrder.reserve(64);
+  r.particleOrder.reserve(16);
+  glGenVertexArrays(1, &r.skyVao);
+  glGenBuffers(1, &r.instanceBuffer);
+  r.schemes[1] = SummerScheme();
+  r.schemes[2] = AutumnScheme();
+  r.layerScheme[8] = 1;
+  r.layerScheme[9] = 2;
+  r.ok = true;
+}
+
+Renderer::~Renderer() {
+  Impl& r = *impl_;
+  for (auto& m : r.meshes) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+  }
+  if (r.instanceBuffer) glDeleteBuffers(1, &r.instanceBuffer);
+  if (r.skyVao) glDeleteVertexArrays(1, &r.skyVao);
+  if (r.meshProgram) glDeleteProgram(r.meshProgram);
+  if (r.skyProgram) glDeleteProgram(r.skyProgram);
+}
+
+bool Renderer::ok() const { return impl_->ok; }
+const std::string& Renderer::error() const { return impl_->error; }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+LightSettings& Renderer::light() { return impl_->light; }
+
+SceneryScheme Renderer::SummerScheme() {
+  SceneryScheme s;
+  s.foliage = {0.26f, 0.58f, 0.18f, 1};
+  s.foliageAmount = 0.6f;
+  s.multiplier = {1.0f, 1.02f, 0.98f, 1};
+  return s;
+}
+
+SceneryScheme Renderer::AutumnScheme() {
+  SceneryScheme s;
+  s.foliage = {0.72f, 0.43f, 0.13f, 1};
+  s.foliageAmount = 0.6f;
+  s.multiplier = {1.06f, 0.96f, 0.86f, 1};
+  return s;
+}
+
+void Renderer::SetLayerScheme(int layer, const SceneryScheme& scheme) {
+  if (layer < 0 || layer >= kLayers) return;
+  Impl& r = *impl_;
+  int slot = r.layerScheme[static_cast<std::size_t>(layer)];
+  if (slot == 0) {
+    // Take a free slot; layers may share one when all are taken.
+    std::array<bool, kSchemes> used{};
+    for (int s : r.layerScheme) used[static_cast<std::size_t>(s)] = true;
+    for (int s = 1; s < kSchemes; ++s)
+      if (!used[static_cast<std::size_t>(s)]) {
+        slot = s;
+        break;
+      }
+    if (slot == 0) slot = kSchemes - 1;
+    r.layerScheme[static_cast<std::size_t>(layer)] = slot;
+  }
+  r.schemes[static_cast<std::size_t>(slot)] = scheme;
+}
+
+void Renderer::ClearLayerScheme(int layer) {
+  if (layer >= 0 && layer < kLayers) impl_->layerScheme[static_cast<std::size_t>(layer)] = 0;
+}
+
+bool Renderer::Preload(std::string_view modelPath) {
+  if (!impl_->ok) return false;
+  int id = impl_->MeshFor(std::string(modelPath));
+  return impl_->meshes[static_cast<std::size_t>(id)].loaded;
+}
+
+int Renderer::PreloadFolder(std::string_view folder) {
+  if (!impl_->ok) return 0;
+  int loaded = 0;
+  std::error_code ec;
+  for (const auto& root : assets::SearchRoots()) {
+    std::filesystem::path base = std::filesystem::path(root) / std::string(folder);
+    if (!std::filesystem::is_directory(base, ec)) continue;
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (it->path().extension() != ".mdl") continue;
+      std::filesystem::path rel = std::filesystem::relative(it->path(), root, ec);
+      if (ec) continue;
+      rel.replace_extension();
+      if (Preload(rel.generic_string())) ++loaded;
+    }
+  }
+  return loaded;
+}
+
+void Renderer::Clear(int width, int height, const Color& color) {
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(color.r, color.g, color.b, 1);
+  glClearDepthf(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::Render(Engine& engine, int width, int height) {
+  Impl& r = *impl_;
+  Camera* cam = Camera::Main(engine);
+  if (!cam) {
+    r.stats = {};
+    if (r.ok && width > 0 && height > 0) {
+      Clear(width, height, Color(0.05f, 0.05f, 0.07f, 1));
+      LeaveState();
+    }
+    return;
+  }
+  BeginScene(cam->view(), width, height);
+  if (!r.inScene) return;
+
+  for (auto& obj : engine.objects()) {
+    if (obj->isTemplate() || obj->isDestroyed()) continue;
+    bool checkedActive = false;
+    for (auto& comp : obj->components()) {
+      Component* c = comp.get();
+      if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+        if (!mr->enabled() || !mr->visible || mr->model.empty()) continue;
+        if (!checkedActive) {
+          if (!obj->activeInHierarchy()) break;
+          checkedActive = true;
+        }
+        if (mr->meshId < 0 || mr->meshId >= static_cast<int>(r.meshes.size()) ||
+            r.meshes[static_cast<std::size_t>(mr->meshId)].path != mr->model)
+          mr->meshId = r.MeshFor(mr->model);
+        Submit(mr->meshId, obj->transform().localToWorldMatrix(), mr->tint, obj->layer(), mr->tintAll);
+      } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
+        if (!pe->enabled() || pe->aliveCount() == 0 || pe->model.empty()) continue;
+        if (!checkedActive) {
+          if (!obj->activeInHierarchy()) break;
+          checkedActive = true;
+        }
+        int id = r.MeshFor(pe->model);
+        auto& batch = r.meshes[static_cast<std::size_t>(id)].instances;
+        if (batch.capacity() < batch.size() + ParticleEffect::kMaxParticles)
+          batch.reserve(batch.size() + 2 * ParticleEffect::kMaxParticles);  // once per extra effect
+        const Mat4 world = obj->transform().localToWorldMatrix();
+        for (int i = 0; i < pe->aliveCount(); ++i) {
+          const auto& p = pe->particle(i);
+          Mat4 m = glm::translate(world, p.position);
+          m = glm::scale(m, Vec3(1, 1, pe->StreakLength(p)));
+          float fade = 1.0f - p.age / std::max(p.lifetime, 1e-3f);
+          Color tint = pe->color;
+          tint.a *= std::min(1.0f, fade * 3.0f);
+          SubmitStreak(id, m, tint);
+        }
+      }
+    }
+  }
+  EndScene();
+}
+
+int Renderer::MeshId(std::string_view modelPath) {
+  if (!impl_->ok) return -1;
+  int id = impl_->MeshFor(std::string(modelPath));
+  return impl_->meshes[static_cast<std::size_t>(id)].loaded ? id : -1;
+}
+
+void Renderer::BeginScene(const CameraView& cv, int width, int height) {
+  Impl& r = *impl_;
+  r.stats = {};
+  r.inScene = false;
+  if (!r.ok || width <= 0 || height <= 0) return;
+  Clear(width, height, cv.clear);
+  r.cv = cv;
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  float nearZ = std::max(cv.nearClip, 0.001f);
+  float farZ = std::max(cv.farClip, nearZ + 1);
+  const Mat4 proj = glm::perspective(Clamp(cv.fieldOfView, 1.0f, 179.0f) * kDeg2Rad, aspect, nearZ, farZ);
+  r.viewProj = proj * cv.view;
+  r.eye = Vec3(glm::inverse(cv.view)[3]);
+  glm::mat4 m = glm::transpose(r.viewProj);
+  r.planes = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (auto& p : r.planes) p /= glm::length(Vec3(p));
+  for (auto& mesh : r.meshes) {
+    mesh.instances.clear();
+    mesh.mirrored.clear();
+  }
+  r.opaqueOrder.clear();
+  r.mirroredOrder.clear();
+  r.particleOrder.clear();
+  r.inScene = true;
+}
+
+void Renderer::Impl::Push(int id, const Mat4& model, const Color& tint, float scheme, bool tintAll, bool particle) {
+  if (!inScene || id < 0 || id >= static_cast<int>(meshes.size())) return;
+  GpuMesh& gm = meshes[static_cast<std::size_t>(id)];
+  if (!gm.loaded) return;
+  if (!particle) {
+    Vec3 c = Vec3(model * Vec4(gm.centre, 1));
+    float s = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    for (auto& p : planes)
+      if (glm::dot(Vec3(p), c) + p.w < -gm.radius * s) {
+        ++stats.culled;
+        return;
+      }
+  }
+  const bool mirror = !particle && glm::determinant(glm::mat3(model)) < 0;
+  auto& batch = mirror ? gm.mirrored : gm.instances;
+  if (batch.empty()) (particle ? particleOrder : mirror ? mirroredOrder : opaqueOrder).push_back(id);
+  InstanceData d;
+  const float* mp = glm::value_ptr(model);
+  std::copy(mp, mp + 16, d.model);
+  d.tint[0] = tint.r;
+  d.tint[1] = tint.g;
+  d.tint[2] = tint.b;
+  d.tint[3] = tint.a;
+  d.scheme = scheme;
+  d.tintAll = tintAll ? 1.0f : 0.0f;
+  d.pad[0] = d.pad[1] = 0;
+  batch.push_back(d);
+  if (particle) ++stats.particles;
+  else ++stats.instances;
+}
+
+void Renderer::Submit(int meshId, const Mat4& model, const Color& tint, int layer, bool tintAll) {
+  Impl& r = *impl_;
+  float scheme = (layer >= 0 && layer < kLayers) ? static_cast<float>(r.layerScheme[static_cast<std::size_t>(layer)]) : 0.0f;
+  r.Push(meshId, model, tint, scheme, tintAll, false);
+}
+
+void Renderer::SubmitStreak(int meshId, const Mat4& model, const Color& tint) { impl_->Push(meshId, model, tint, 0, true, true); }
+
+void Renderer::EndScene() {
+  Impl& r = *impl_;
+  if (!r.inScene) return;
+  r.inScene = false;
+  const CameraView& cam = r.cv;
+
+  // One upload for the frame, buckets back to back.
+  std::size_t total = 0;
+  for (int id : r.opaqueOrder) total += r.meshes[static_cast<std::size_t>(id)].instances.size();
+  for (int id : r.mirroredOrder) total += r.meshes[static_cast<std::size_t>(id)].mirrored.size();
+  for (int id : r.particleOrder) total += r.meshes[static_cast<std::size_t>(id)].instances.size();
+  glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+  if (total > r.instanceCapacity) r.instanceCapacity = std::max<std::size_t>(total + total / 2, 4096);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.instanceCapacity * sizeof(InstanceData)), nullptr,
+               GL_STREAM_DRAW);
+  std::size_t offset = 0;
+  auto upload = [&](const std::vector<InstanceData>& inst) {
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(InstanceData)),
+                    static_cast<GLsizeiptr>(inst.size() * sizeof(InstanceData)), inst.data());
+    std::size_t at = offset;
+    offset += inst.size();
+    return at;
+  };
+
+  // Opaque meshes. The world is left-handed and the view mirrors z, so
+  // outward faces arrive clockwise on screen.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glUseProgram(r.meshProgram);
+  glUniformMatrix4fv(r.mu.viewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
+  {
+    std::array<float, kSchemes * 4> fol{}, mul{};
+    for (int s = 0; s < kSchemes; ++s) {
+      const auto& sc = r.schemes[static_cast<std::size_t>(s)];
+      float* f = &fol[static_cast<std::size_t>(s * 4)];
+      float* m = &mul[static_cast<std::size_t>(s * 4)];
+      f[0] = sc.foliage.r, f[1] = sc.foliage.g, f[2] = sc.foliage.b, f[3] = s == 0 ? 0.0f : sc.foliageAmount;
+      m[0] = sc.multiplier.r, m[1] = sc.multiplier.g, m[2] = sc.multiplier.b, m[3] = 1;
+      if (s == 0) m[0] = m[1] = m[2] = 1;
+    }
+    glUniform4fv(r.mu.schemeFoliage, kSchemes, fol.data());
+    glUniform4fv(r.mu.schemeMul, kSchemes, mul.data());
+  }
+  const LightSettings& L = r.light;
+  Vec3 toLight = -L.direction;
+  toLight = glm::length(toLight) > 0 ? glm::normalize(toLight) : Vec3(0, 1, 0);
+  const Vec3 eye = r.eye;
+  glUniform3f(r.mu.eye, eye.x, eye.y, eye.z);
+  glUniform3f(r.mu.toLight, toLight.x, toLight.y, toLight.z);
+  Uniform3(r.mu.lightColor, L.color);
+  Uniform3(r.mu.ambientSky, L.ambientSky);
+  Uniform3(r.mu.ambientGround, L.ambientGround);
+  Uniform3(r.mu.fogColor, cam.skyHorizon);
+  glUniform1f(r.mu.fogStart, L.fogStart);
+  glUniform1f(r.mu.fogDensity, L.fogDensity);
+  glUniform1f(r.mu.specular, L.specular);
+  glUniform1f(r.mu.rim, L.rim);
+  glUniform1f(r.mu.unlit, 0);
+  for (int id : r.opaqueOrder) {
+    GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
+    r.Draw(gm, gm.instances, upload(gm.instances));
+  }
+  if (!r.mirroredOrder.empty()) {
+    glFrontFace(GL_CCW);
+    for (int id : r.mirroredOrder) {
+      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
+      r.Draw(gm, gm.mirrored, upload(gm.mirrored));
+    }
+    glFrontFace(GL_CW);
+  }
+
+  // Sky where nothing was drawn (depth still at the far plane).
+  if (cam.drawSky) {
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(r.skyProgram);
+    Mat4 inv = glm::inverse(r.viewProj);
+    glUniformMatrix4fv(r.su.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3f(r.su.eye, eye.x, eye.y, eye.z);
+    Uniform3(r.su.top, cam.skyTop);
+    Uniform3(r.su.horizon, cam.skyHorizon);
+    glUniform3f(r.su.toSun, toLight.x, toLight.y, toLight.z);
+    Uniform3(r.su.sunColor, L.color);
+    glBindVertexArray(r.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++r.stats.drawCalls;
+    glDepthMask(GL_TRUE);
+  }
+
+  // Streaks: blended over everything, not writing depth.
+  if (!r.particleOrder.empty()) {
+    glUseProgram(r.meshProgram);
+    glUniform1f(r.mu.unlit, 1);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (int id : r.particleOrder) {
+      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
+      r.Draw(gm, gm.instances, upload(gm.instances));
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  LeaveState();
+}
+
+// What the overlay and the next frame can count on.
+void Renderer::LeaveState() {
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+}
+
+bool Renderer::SaveScreenshot(const std::string& path, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  static const bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  (void)imageReady;  // PNG writing works without the loader, but start it once
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    log::Error(std::string("screenshot: ") + SDL_GetError());
+    return false;
+  }
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  auto* dst = static_cast<unsigned char*>(surface->pixels);
+  for (int y = 0; y < height; ++y) {
+    // GL rows run bottom up; PNG rows top down. Alpha forced opaque.
+    const unsigned char* src = pixels.data() + static_cast<std::size_t>(height - 1 - y) * row;
+    unsigned char* out = dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
+    for (std::size_t i = 0; i < row; i += 4) {
+      out[i] = src[i];
+      out[i + 1] = src[i + 1];
+      out[i + 2] = src[i + 2];
+      out[i + 3] = 255;
+    }
+  }
+  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  if (!ok) log::Error("screenshot: cannot write " + path + ": " + IMG_GetError());
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace kestrio

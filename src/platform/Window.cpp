@@ -1,0 +1,410 @@
+#include "platform/Window.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+
+namespace kestrio {
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  SDL_GameController* controller = nullptr;
+  SDL_JoystickID controllerId = -1;
+  SDL_Sensor* accelerometer = nullptr;
+  Uint32 subsystems = 0;
+};
+
+namespace {
+
+bool MapScancode(SDL_Scancode sc, Key& out) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+    out = static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
+    return true;
+  }
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
+    out = static_cast<Key>(static_cast<int>(Key::Num1) + (sc - SDL_SCANCODE_1));
+    return true;
+  }
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
+    out = static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
+    return true;
+  }
+  switch (sc) {
+    case SDL_SCANCODE_0: out = Key::Num0; return true;
+    case SDL_SCANCODE_LEFT: out = Key::Left; return true;
+    case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
+    case SDL_SCANCODE_UP: out = Key::Up; return true;
+    case SDL_SCANCODE_DOWN: out = Key::Down; return true;
+    case SDL_SCANCODE_SPACE: out = Key::Space; return true;
+    case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: out = Key::Enter; return true;
+    case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
+    case SDL_SCANCODE_TAB: out = Key::Tab; return true;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: out = Key::Shift; return true;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: out = Key::Control; return true;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT: out = Key::Alt; return true;
+    case SDL_SCANCODE_AC_BACK: out = Key::Back; return true;
+    default: return false;
+  }
+}
+
+float StickValue(Sint16 raw) {
+  float v = static_cast<float>(raw) / 32767.0f;
+  const float dead = 0.15f;
+  float a = std::fabs(v);
+  if (a < dead) return 0;
+  return std::copysign(std::fmin((a - dead) / (1 - dead), 1.0f), v);
+}
+
+}  // namespace
+
+Window::Window(Engine& engine, WindowConfig config)
+    : engine_(engine), config_(std::move(config)), impl_(std::make_unique<Impl>()) {
+  // The orientations the game allows (landscape both ways round unless it
+  // says otherwise); touches are not doubled as mouse clicks.
+  {
+    const DeviceState& d = engine_.device();
+    std::string orientations;
+    if (d.autorotateLandscapeLeft) orientations += "LandscapeLeft ";
+    if (d.autorotateLandscapeRight) orientations += "LandscapeRight ";
+    if (d.autorotatePortrait) orientations += "Portrait ";
+    if (d.autorotatePortraitUpsideDown) orientations += "PortraitUpsideDown ";
+    if (orientations.empty()) orientations = "LandscapeLeft LandscapeRight";
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, orientations.c_str());
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error_ = std::string("SDL video: ") + SDL_GetError();
+    log::Error(error_);
+    return;
+  }
+  impl_->subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl_->subsystems |= SDL_INIT_GAMECONTROLLER;
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) impl_->subsystems |= SDL_INIT_SENSOR;
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (config_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (config_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  flags |= config_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  int w = config_.width > 0 ? config_.width : 1280;
+  int h = config_.height > 0 ? config_.height : 720;
+  if (h > w) std::swap(w, h);  // landscape
+
+  for (int samples : {config_.msaaSamples, 0}) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+    impl_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (impl_->window) impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (impl_->context) break;
+    error_ = std::string("OpenGL ES 3.0 context: ") + SDL_GetError();
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    impl_->window = nullptr;
+    if (samples == 0) break;
+  }
+  if (!impl_->context) {
+    log::Error(error_);
+    return;
+  }
+  error_.clear();
+  fullscreen_ = config_.fullscreen;
+  vsyncActive_ = config_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!config_.vsync) SDL_GL_SetSwapInterval(0);
+  SDL_SetWindowMinimumSize(impl_->window, 480, 270);
+
+  renderer_ = std::make_unique<Renderer>();
+  if (!renderer_->ok()) {
+    error_ = renderer_->error();
+    return;
+  }
+  renderer_->PreloadFolder("models");
+  engine_.SetDrawHook([this](Engine& e) {
+    const int w = width(), h = height();
+    renderer_->Render(e, w, h);
+    if (overlay_) overlay_(e, w, h);
+  });
+
+  // Controllers already plugged in arrive as device-added events.
+  if (impl_->subsystems & SDL_INIT_SENSOR) {
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+        impl_->accelerometer = SDL_SensorOpen(i);
+        if (impl_->accelerometer) break;
+      }
+  }
+  engine_.device().hasAccelerometer = impl_->accelerometer != nullptr;
+  lastPump_ = lastPresent_ = SDL_GetPerformanceCounter();
+  appliedSleepTimeout_ = 0;
+  ApplyDeviceSettings();
+  log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  ok_ = true;
+}
+
+Window::~Window() {
+  engine_.SetDrawHook(nullptr);
+  if (impl_->context) SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  renderer_.reset();
+  if (impl_->controller) SDL_GameControllerClose(impl_->controller);
+  if (impl_->accelerometer) SDL_SensorClose(impl_->accelerometer);
+  if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  if (impl_->subsystems) SDL_QuitSubSystem(impl_->subsystems);
+}
+
+int Window::width() const {
+  int w = 0, h = 0;
+  if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return w;
+}
+
+int Window::height() const {
+  int w = 0, h = 0;
+  if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return h;
+}
+
+void Window::SetFullscreen(bool on) {
+  if (!impl_->window) return;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+void Window::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) Input::Global().ReleaseAll();
+  engine_.NotifyAppPause(paused);
+}
+
+void Window::ApplyDeviceSettings() {
+  int sleep = engine_.device().sleepTimeout;
+  if (sleep != appliedSleepTimeout_) {
+    if (sleep == -1) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+    appliedSleepTimeout_ = sleep;
+  }
+}
+
+void Window::UpdateAccelerometer() {
+  if (!impl_->accelerometer) return;
+  float v[3] = {0, 0, 0};
+  if (SDL_SensorGetData(impl_->accelerometer, v, 3) != 0) return;
+  ScreenOrientation o = ScreenOrientation::Portrait;
+  int display = SDL_GetWindowDisplayIndex(impl_->window);
+  switch (SDL_GetDisplayOrientation(display < 0 ? 0 : display)) {
+    case SDL_ORIENTATION_LANDSCAPE: o = ScreenOrientation::LandscapeRightUp; break;
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: o = ScreenOrientation::LandscapeLeftUp; break;
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED: o = ScreenOrientation::PortraitFlipped; break;
+    default: break;
+  }
+  engine_.device().acceleration = SensorToGameAcceleration(Vec3(v[0], v[1], v[2]), o);
+}
+
+void Window::HandleEvent(const void* raw) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+  Input& in = Input::Global();
+  auto& device = engine_.device();
+  float scale = 1;
+  {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    if (ww > 0) scale = static_cast<float>(width()) / static_cast<float>(ww);
+  }
+  switch (e.type) {
+    case SDL_QUIT:
+      device.quitRequested = true;
+      break;
+    case SDL_APP_TERMINATING:
+      device.quitRequested = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      background_ = true;
+      SetPaused(true);
+      break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      background_ = false;
+      SetPaused(minimised_ || focusLost_);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID != SDL_GetWindowID(impl_->window)) break;  // a window closed earlier
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: device.quitRequested = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+        default: break;
+      }
+      SetPaused(minimised_ || focusLost_ || background_);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) break;
+      Key k;
+      if (!MapScancode(e.key.keysym.scancode, k)) break;
+      bool down = e.type == SDL_KEYDOWN;
+      in.SetKey(k, down);
+      if (down && (k == Key::Escape || k == Key::Back)) device.backPressedThisFrame = true;
+      if (down && k == Key::F11) SetFullscreen(!fullscreen_);  // desktop convenience
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      in.MoveMouse(Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * scale);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      in.MoveMouse(Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale);
+      in.SetMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_MOUSEWHEEL:
+      in.AddWheel(Vec2(e.wheel.preciseX, e.wheel.preciseY));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vec2 p(e.tfinger.x * static_cast<float>(width()), e.tfinger.y * static_cast<float>(height()));
+      auto id = static_cast<int64_t>(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) in.TouchDown(id, p);
+      else if (e.type == SDL_FINGERMOTION) in.TouchMove(id, p);
+      else in.TouchUp(id, p);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!impl_->controller) {
+        impl_->controller = SDL_GameControllerOpen(e.cdevice.which);
+        if (impl_->controller) {
+          impl_->controllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(impl_->controller));
+          in.mutableController() = ControllerState{};
+          in.mutableController().connected = true;
+          const char* name = SDL_GameControllerName(impl_->controller);
+          log::Info(std::string("controller: ") + (name ? name : "unnamed"));
+        }
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (impl_->controller && e.cdevice.which == impl_->controllerId) {
+        SDL_GameControllerClose(impl_->controller);
+        impl_->controller = nullptr;
+        impl_->controllerId = -1;
+        in.mutableController() = ControllerState{};
+        // Another pad still plugged in takes over.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+          if (SDL_IsGameController(i)) {
+            SDL_Event add{};
+            add.type = SDL_CONTROLLERDEVICEADDED;
+            add.cdevice.which = i;
+            HandleEvent(&add);
+            break;
+          }
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      if (!impl_->controller || e.caxis.which != impl_->controllerId) break;
+      ControllerState& c = in.mutableController();
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: c.leftStickX = StickValue(e.caxis.value); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: c.leftStickY = -StickValue(e.caxis.value); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: c.leftTrigger = std::fmax(0.0f, e.caxis.value / 32767.0f); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: c.rightTrigger = std::fmax(0.0f, e.caxis.value / 32767.0f); break;
+        default: break;
+      }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      if (!impl_->controller || e.cbutton.which != impl_->controllerId) break;
+      ControllerState& c = in.mutableController();
+      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A: in.SetControllerButton(c.a, down); break;
+        case SDL_CONTROLLER_BUTTON_B:
+          in.SetControllerButton(c.b, down);
+          if (down) device.backPressedThisFrame = true;
+          break;
+        case SDL_CONTROLLER_BUTTON_START: in.SetControllerButton(c.start, down); break;
+        case SDL_CONTROLLER_BUTTON_BACK: in.SetControllerButton(c.back, down); break;
+        default: break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool Window::PumpEvents() {
+  auto& device = engine_.device();
+  if (!ok_) return false;
+  Uint64 now = SDL_GetPerformanceCounter();
+  frameDelta_ = static_cast<float>(static_cast<double>(now - lastPump_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  if (frameDelta_ > 0.25f) frameDelta_ = 0.25f;
+  lastPump_ = now;
+
+  Input::Global().BeginFrame();
+  device.backPressedThisFrame = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(&e);
+  UpdateAccelerometer();
+  ApplyDeviceSettings();
+  return !device.quitRequested;
+}
+
+void Window::Present() {
+  if (!ok_) return;
+  SDL_GL_SwapWindow(impl_->window);
+  int target = engine_.device().targetFrameRate;
+  // A minimised or paused window keeps a slow pace rather than spinning.
+  if (paused_ && (target <= 0 || target > 10)) target = 10;
+  if (target > 0) {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double frame = 1.0 / target;
+    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / freq;
+    if (elapsed < frame) {
+      double wait = frame - elapsed;
+      if (wait > 0.002) SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000));
+      while (static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / freq < frame) {
+      }
+    }
+  }
+  lastPresent_ = SDL_GetPerformanceCounter();
+}
+
+bool Window::RunFrame() {
+  if (!PumpEvents()) return false;
+  engine_.Step(FrameDelta());
+  Present();
+  return !engine_.device().quitRequested;
+}
+
+uint32_t Window::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+
+bool Window::SaveScreenshot(const std::string& path) {
+  if (!ok_) return false;
+  return renderer_->SaveScreenshot(path, width(), height());
+}
+
+}  // namespace kestrio

@@ -1,0 +1,106 @@
+#pragma once
+// The desktop/mobile window: an SDL2 window with an OpenGL ES 3.0 context,
+// the event pump that fills Input::Global() and the engine's device state,
+// the renderer hooked into the engine's draw step, and the frame-rate cap.
+//
+// Driving it each frame:
+//   Window window(engine, config);            // check window.ok()
+//   while (window.PumpEvents()) {             // input, pause/resume, quit
+//     engine.Step(window.FrameDelta());       // the draw hook renders here
+//     window.Present();                       // swap, then sleep to the cap
+//   }
+// or simply window.RunFrame() in the loop, which does the three steps.
+// The window installs the engine's draw hook (the 3D scene from the main
+// camera, then the overlay) and removes it when destroyed: destroy the
+// window before the engine. Headless runs create no window at all.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Input.h"
+
+namespace kestrio {
+
+class Engine;
+class Renderer;
+
+struct WindowConfig {
+  std::string title = "Kestrio";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;  // desktop fullscreen at the display's size
+  bool resizable = true;
+  bool vsync = true;
+  bool hidden = false;      // for tests and benchmarks that only read pixels
+  int msaaSamples = 4;      // 0 turns multisampling off; falls back to 0 when refused
+};
+
+class Window {
+ public:
+  Window(Engine& engine, WindowConfig config = {});
+  ~Window();  // removes the draw hook, closes the context and window
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  // Starts a frame: clears input edges, pumps SDL events, applies device
+  // settings. Returns false once a quit was requested (window closed,
+  // SDL_QUIT, or the game set device().quitRequested).
+  bool PumpEvents();
+  // Real seconds since the previous PumpEvents, clamped to 0.25 s.
+  float FrameDelta() const { return frameDelta_; }
+  // Swaps the buffers and sleeps so frames do not come faster than
+  // device().targetFrameRate (when the swap interval does not already).
+  void Present();
+  // PumpEvents, engine.Step(FrameDelta()), Present. False once quitting.
+  bool RunFrame();
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  int width() const;   // drawable size in pixels
+  int height() const;
+  bool vsyncActive() const { return vsyncActive_; }
+  bool paused() const { return paused_; }
+  uint32_t windowId() const;  // SDL's id, carried by this window's events
+
+  Renderer& renderer() { return *renderer_; }
+  // Drawn after the 3D scene in the same frame (the HUD and menus). GL state
+  // on entry: depth test and face culling on, blending off; set what you need.
+  void SetOverlay(std::function<void(Engine&, int width, int height)> overlay) { overlay_ = std::move(overlay); }
+  Input& input() { return Input::Global(); }
+
+  // Writes the back buffer as a PNG: call after the frame's draw (after
+  // engine.Step) and before Present.
+  bool SaveScreenshot(const std::string& path);
+
+  struct Impl;
+
+ private:
+  void HandleEvent(const void* sdlEvent);
+  void SetPaused(bool paused);
+  void UpdateAccelerometer();
+  void ApplyDeviceSettings();
+
+  Engine& engine_;
+  WindowConfig config_;
+  bool ok_ = false;
+  std::string error_;
+  bool fullscreen_ = false;
+  bool vsyncActive_ = false;
+  bool paused_ = false;
+  bool minimised_ = false;
+  bool focusLost_ = false;
+  bool background_ = false;
+  float frameDelta_ = 0;
+  unsigned long long lastPump_ = 0;
+  unsigned long long lastPresent_ = 0;
+  int appliedSleepTimeout_ = 0;
+  std::unique_ptr<Renderer> renderer_;
+  std::function<void(Engine&, int, int)> overlay_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kestrio

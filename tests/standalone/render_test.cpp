@@ -1,0 +1,443 @@
+// The window and renderer on an off-screen X server: pixels of a small road
+// scene, draw-call grouping, scenery schemes, the view override, and the
+// window's translation of SDL events into input, pause and quit.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Renderer.h"
+#include "platform/VirtualDisplay.h"
+#include "platform/Window.h"
+#include "support/TestSupport.h"
+
+// Counts C++ allocations so a steady frame can be shown to make none. The
+// replacements pair malloc with free, which gcc cannot see through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kestrio {
+namespace {
+
+VirtualDisplay* gDisplay = nullptr;
+
+class DisplayEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    log::SetStderr(false);
+    if (!VirtualDisplay::Available()) return;
+    display_ = std::make_unique<VirtualDisplay>();
+    if (display_->Start(1280, 720)) gDisplay = display_.get();
+    else ADD_FAILURE() << "Xvfb is installed but did not start: " << display_->error();
+  }
+  void TearDown() override {
+    gDisplay = nullptr;
+    display_.reset();
+  }
+
+ private:
+  std::unique_ptr<VirtualDisplay> display_;
+};
+[[maybe_unused]] ::testing::Environment* const gEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+struct Rgb {
+  float r, g, b;
+  float DistanceTo(const Rgb& o) const { return std::fabs(r - o.r) + std::fabs(g - o.g) + std::fabs(b - o.b); }
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+// A screenshot read back through the PNG file, so the writing and the row
+// order are checked along with the drawing.
+class Picture {
+ public:
+  explicit Picture(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return;
+    surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+  }
+  ~Picture() {
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  bool ok() const { return surface_ != nullptr; }
+  int width() const { return surface_->w; }
+  int height() const { return surface_->h; }
+  // Averaged over a 5x5 block so edges and dithering do not decide.
+  Rgb At(int x, int y) const {
+    Rgb sum{0, 0, 0};
+    int n = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        int px = std::clamp(x + dx, 0, surface_->w - 1), py = std::clamp(y + dy, 0, surface_->h - 1);
+        auto* p = static_cast<unsigned char*>(surface_->pixels) + py * surface_->pitch + px * 4;
+        sum.r += p[0] / 255.0f;
+        sum.g += p[1] / 255.0f;
+        sum.b += p[2] / 255.0f;
+        ++n;
+      }
+    return {sum.r / n, sum.g / n, sum.b / n};
+  }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window and rendering tests skipped";
+    ASSERT_NE(gDisplay, nullptr);
+    EngineConfig config;
+    config.headless = false;
+    engine = std::make_unique<Engine>(config);
+    WindowConfig wc;
+    wc.vsync = false;
+    window = std::make_unique<Window>(*engine, wc);
+    ASSERT_TRUE(window->ok()) << window->error();
+    engine->device().targetFrameRate = 0;
+    GameObject& camObject = engine->CreateObject("Main Camera");
+    camObject.SetTag("MainCamera");
+    camera = &camObject.AddComponent<Camera>();
+    camObject.transform().SetPosition({0, 2.2f, -6});
+    camObject.transform().SetEulerAngles({8, 0, 0});
+  }
+  void TearDown() override {
+    window.reset();
+    engine.reset();
+  }
+
+  GameObject& Place(const std::string& model, const Vec3& at, Color tint = {}, int layer = 0) {
+    GameObject& o = engine->CreateObject(model);
+    o.AddComponent<MeshRenderer>(model, tint);
+    o.transform().SetPosition(at);
+    o.SetLayer(layer);
+    return o;
+  }
+  void Road(int segments) {
+    for (int i = -1; i < segments - 1; ++i) Place("models/road/road", {0, 0, 60.0f * i});
+  }
+  // One frame as the app runs it, then the back buffer to a PNG.
+  std::string Frame(const std::string& name) {
+    window->PumpEvents();
+    engine->Step(1.0f / 60);
+    std::string path = dir.File(name + ".png");
+    EXPECT_TRUE(window->SaveScreenshot(path));
+    if (const char* keep = std::getenv("KESTRIO_SHOT_DIR")) window->SaveScreenshot(std::string(keep) + "/" + name + ".png");
+    window->Present();
+    return path;
+  }
+  // Pixel (top-left origin) where a world point lands.
+  std::pair<int, int> PixelOf(const Vec3& world) const {
+    Vec3 v = camera->WorldToViewport(world, static_cast<float>(window->width()) / static_cast<float>(window->height()));
+    return {static_cast<int>(v.x * static_cast<float>(window->width())),
+            static_cast<int>((1 - v.y) * static_cast<float>(window->height()))};
+  }
+  Rgb ColourOf(const Picture& pic, const Vec3& world) const {
+    auto [x, y] = PixelOf(world);
+    return pic.At(x, y);
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Window> window;
+  Camera* camera = nullptr;
+};
+
+bool IsRoadGrey(const Rgb& c) {
+  return std::fabs(c.r - c.g) < 0.06f && std::fabs(c.g - c.b) < 0.08f && c.r > 0.15f && c.r < 0.6f;
+}
+
+TEST_F(RenderTest, DrawsSkyRoadVehicleAndBike) {
+  Road(3);
+  GameObject& car = Place("models/vehicles/sedan", {-1.5625f, 0, 15}, Color(0.85f, 0.1f, 0.1f));
+  GameObject& bike = Place("models/bikes/bike_1_body", {1.5625f, 0, 0});
+  GameObject& bar = engine->CreateObject("bar", &bike);
+  bar.AddComponent<MeshRenderer>("models/bikes/bike_1_bar");
+  bar.transform().SetLocalPosition({0, 1.0f, 0.55f});
+
+  Picture pic(Frame("scene"));
+  ASSERT_TRUE(pic.ok());
+  EXPECT_EQ(pic.width(), 1280);
+  EXPECT_EQ(pic.height(), 720);
+  Rgb sky = pic.At(640, 8);
+  EXPECT_GT(sky.b, 0.6f) << sky;
+  EXPECT_GT(sky.b, sky.r + 0.1f) << "the top row is sky " << sky;
+  Rgb road = ColourOf(pic, {-4.6f, 0, 6});
+  EXPECT_TRUE(IsRoadGrey(road)) << road;
+  Rgb paint = ColourOf(pic, {-1.5625f, 0.65f, 12.7f});  // the sedan's tail
+  EXPECT_GT(paint.r, paint.g + 0.25f) << "tinted body " << paint;
+  Rgb rider = ColourOf(pic, {1.5625f, 0.95f, -0.3f});
+  EXPECT_FALSE(IsRoadGrey(rider) && rider.DistanceTo(road) < 0.08f) << rider;
+  EXPECT_EQ(window->renderer().stats().instances, 6);
+
+  // Hidden renderers and inactive objects draw nothing.
+  car.GetComponent<MeshRenderer>()->visible = false;
+  bike.SetActive(false);
+  Picture empty(Frame("empty"));
+  EXPECT_TRUE(IsRoadGrey(ColourOf(empty, {-1.5625f, 0.65f, 12.7f})));
+  EXPECT_GT(ColourOf(empty, {1.5625f, 0.95f, -0.3f}).DistanceTo(rider), 0.1f);
+  EXPECT_EQ(window->renderer().stats().instances, 3);
+}
+
+TEST_F(RenderTest, AFullRoadWithTrafficTakesAHandfulOfDrawCalls) {
+  const char* kinds[] = {"sedan", "hatchback", "van", "pickup", "bus", "lorry", "suv", "taxi"};
+  const char* scenery[] = {"trees", "pines", "house", "tower", "warehouse", "lamps", "billboard", "hill", "turbine", "barn"};
+  Road(4);
+  std::set<std::string> models{"models/road/road"};
+  for (int i = 0; i < 4; ++i) {
+    float z = 60.0f * (i - 1);
+    std::string right = std::string("models/scenery/") + scenery[i], left = std::string("models/scenery/") + scenery[i + 4];
+    Place(right, {0, 0, z}, {}, 8);
+    // The left-hand piece is the same model turned half round the segment's centre.
+    GameObject& l = Place(left, {0, 0, z + 60}, {}, 9);
+    l.transform().SetEulerAngles({0, 180, 0});
+    models.insert(right);
+    models.insert(left);
+  }
+  const float lanes[] = {-4.6875f, -1.5625f, 1.5625f, 4.6875f};
+  for (int i = 0; i < 20; ++i) {
+    std::string m = std::string("models/vehicles/") + kinds[i % 8];
+    Place(m, {lanes[i % 4], 0, 12.0f + 9.0f * i}, Color(0.3f + 0.035f * i, 0.5f, 0.8f - 0.03f * i));
+    models.insert(m);
+  }
+  for (int i = 0; i < 10; ++i) Place("models/coin", {1.5625f, 0, 20.0f + 3 * i});
+  models.insert("models/coin");
+  GameObject& bike = Place("models/bikes/bike_2_body", {0, 0, 0});
+  models.insert("models/bikes/bike_2_body");
+  auto& fx = bike.AddComponent<ParticleEffect>();
+  fx.emissionRate = 50;
+  for (int i = 0; i < 10; ++i) engine->Step(1.0f / 60);
+
+  Frame("full_road");
+  const RenderStats& s = window->renderer().stats();
+  EXPECT_LT(s.drawCalls, 40);
+  // One call per model in view, one for the sky, one for the streaks.
+  EXPECT_LE(s.drawCalls, static_cast<int>(models.size()) + 2);
+  EXPECT_GT(s.particles, 0);
+  EXPECT_EQ(s.instances + s.culled, 4 + 8 + 20 + 10 + 1);
+  EXPECT_GT(s.culled, 0) << "segments behind the camera are culled";
+}
+
+TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
+  Road(4);
+  const char* kinds[] = {"sedan", "bus", "lorry", "taxi"};
+  for (int i = 0; i < 12; ++i) Place(std::string("models/vehicles/") + kinds[i % 4], {-4.6875f + 3.125f * (i % 4), 0, 10.0f + 11 * i});
+  GameObject& bike = Place("models/bikes/bike_3_body", {0, 0, 0});
+  auto& fx = bike.AddComponent<ParticleEffect>();
+  fx.emissionRate = 50;
+  for (int i = 0; i < 30; ++i) window->RunFrame();  // meshes, buffers and pools reach their size
+  long before = gAllocations.load();
+  for (int i = 0; i < 10; ++i) {
+    fx.startSpeed = 100.0f + 10.0f * static_cast<float>(i);  // what the race does each frame
+    bike.transform().SetPosition({0, 0, 0.5f * static_cast<float>(i)});
+    window->RunFrame();
+  }
+  EXPECT_EQ(gAllocations.load() - before, 0);
+}
+
+TEST_F(RenderTest, SceneryLayersUseTheirColourSchemes) {
+  // A broadleaf crown filling the middle of the view.
+  camera->transform().SetPosition({19, 5, -4});
+  camera->transform().SetEulerAngles({0, 0, 0});
+  auto crownColour = [&](int layer, const char* name) {
+    GameObject& trees = Place("models/scenery/trees", {0, 0, 0}, {}, layer);
+    Picture pic(Frame(name));
+    engine->Destroy(trees);
+    engine->Step(0);
+    return pic.At(640, 360);
+  };
+  Rgb plain = crownColour(0, "layer0");
+  Rgb summer = crownColour(8, "layer8");
+  Rgb autumn = crownColour(9, "layer9");
+  EXPECT_GT(plain.g, plain.r + 0.1f) << plain;
+  EXPECT_GT(summer.g, summer.r + 0.1f) << "summer stays green " << summer;
+  EXPECT_GT(autumn.r, autumn.g * 0.9f) << "autumn turns the leaves " << autumn;
+  EXPECT_GT(autumn.r - autumn.g, summer.r - summer.g + 0.2f);
+
+  SceneryScheme blue;
+  blue.foliage = {0.2f, 0.3f, 0.9f, 1};
+  blue.foliageAmount = 1;
+  window->renderer().SetLayerScheme(8, blue);
+  Rgb custom = crownColour(8, "layer8_custom");
+  EXPECT_GT(custom.b, custom.g) << custom;
+  window->renderer().ClearLayerScheme(8);
+  EXPECT_LT(crownColour(8, "layer8_cleared").DistanceTo(plain), 0.05f);
+}
+
+TEST_F(RenderTest, ViewOverrideDecidesWhatIsSeen) {
+  Road(3);
+  Picture normal(Frame("normal"));
+  EXPECT_TRUE(IsRoadGrey(normal.At(640, 650)));
+  // Looking straight up from the transform's position: only sky.
+  Mat4 up = glm::scale(Mat4(1), Vec3(1, 1, -1)) *
+            glm::inverse(glm::translate(Mat4(1), Vec3(0, 2.2f, -6)) *
+                         glm::rotate(Mat4(1), glm::radians(-90.0f), Vec3(1, 0, 0)));
+  camera->SetViewMatrix(up);
+  Picture sky(Frame("override"));
+  Rgb bottom = sky.At(640, 700);
+  EXPECT_FALSE(IsRoadGrey(bottom)) << bottom;
+  EXPECT_GT(bottom.b, bottom.r) << bottom;
+  camera->ResetViewMatrix();
+  Picture back(Frame("reset"));
+  EXPECT_TRUE(IsRoadGrey(back.At(640, 650)));
+}
+
+TEST_F(RenderTest, MirroredObjectsStillShowTheirOutside) {
+  Road(2);
+  GameObject& van = Place("models/vehicles/van", {-1.5625f, 0, 10}, Color(0.2f, 0.4f, 0.9f));
+  const Vec3 rearDoor{-1.5625f + 0.5f, 1.6f, 7.4f};
+  Picture plain(Frame("unmirrored"));
+  van.transform().SetLocalScale({-1, 1, 1});
+  Picture mirrored(Frame("mirrored"));
+  EXPECT_LT(ColourOf(mirrored, rearDoor).DistanceTo(ColourOf(plain, rearDoor)), 0.1f)
+      << ColourOf(plain, rearDoor) << " vs " << ColourOf(mirrored, rearDoor);
+}
+
+TEST_F(RenderTest, NoCameraClearsAndDrawsNothing) {
+  Road(2);
+  camera->SetEnabled(false);
+  Frame("no_camera");
+  EXPECT_EQ(window->renderer().stats().drawCalls, 0);
+}
+
+// Records the pause notifications the window sends through the engine.
+class PauseRecorder : public ComponentOf<PauseRecorder> {
+ public:
+  std::vector<bool> calls;
+  void OnAppPause(bool paused) override { calls.push_back(paused); }
+};
+
+void Push(const SDL_Event& e) {
+  SDL_Event copy = e;
+  ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+}
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode sc) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+SDL_Event WindowEvent(uint32_t windowId, Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = windowId;
+  e.window.event = what;
+  return e;
+}
+
+TEST_F(RenderTest, EventsBecomeInputBackPauseAndQuit) {
+  auto& rec = engine->CreateObject("rec").AddComponent<PauseRecorder>();
+  Input& in = Input::Global();
+  // Drain what the server sends while the window maps and takes focus.
+  for (int i = 0; i < 20; ++i) {
+    window->PumpEvents();
+    SDL_Delay(10);
+  }
+  rec.calls.clear();
+
+  Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+  Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+  ASSERT_TRUE(window->PumpEvents());
+  EXPECT_TRUE(in.GetKeyDown(Key::Left));
+  EXPECT_TRUE(in.GetKeyDown(Key::Escape));
+  EXPECT_TRUE(engine->device().backPressedThisFrame);
+  engine->Step(1.0f / 60);
+
+  Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+  window->PumpEvents();
+  EXPECT_TRUE(in.GetKey(Key::Left));
+  EXPECT_FALSE(in.GetKeyDown(Key::Left));
+  EXPECT_TRUE(in.GetKeyUp(Key::Escape));
+  EXPECT_FALSE(engine->device().backPressedThisFrame) << "back lasts one frame";
+
+  Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK));
+  window->PumpEvents();
+  EXPECT_TRUE(engine->device().backPressedThisFrame) << "the mobile back key";
+
+  // Focus loss pauses once (and lets go of held keys); minimising while
+  // unfocused does not pause again; the app resumes when both are undone.
+  const uint32_t id = window->windowId();
+  Push(WindowEvent(id + 100, SDL_WINDOWEVENT_FOCUS_LOST));  // another window's: ignored
+  window->PumpEvents();
+  EXPECT_TRUE(rec.calls.empty());
+  Push(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST));
+  Push(WindowEvent(id, SDL_WINDOWEVENT_MINIMIZED));
+  window->PumpEvents();
+  EXPECT_EQ(rec.calls, std::vector<bool>{true});
+  EXPECT_FALSE(in.GetKey(Key::Left));
+  Push(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED));
+  window->PumpEvents();
+  EXPECT_EQ(rec.calls, std::vector<bool>{true});
+  Push(WindowEvent(id, SDL_WINDOWEVENT_RESTORED));
+  window->PumpEvents();
+  EXPECT_EQ(rec.calls, (std::vector<bool>{true, false}));
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  Push(bg);
+  window->PumpEvents();
+  bg.type = SDL_APP_DIDENTERFOREGROUND;
+  Push(bg);
+  window->PumpEvents();
+  EXPECT_EQ(rec.calls, (std::vector<bool>{true, false, true, false}));
+
+  // A touch arrives in drawable pixels with its finger id.
+  SDL_Event touch{};
+  touch.type = SDL_FINGERDOWN;
+  touch.tfinger.fingerId = 5;
+  touch.tfinger.x = 0.25f;
+  touch.tfinger.y = 0.5f;
+  Push(touch);
+  window->PumpEvents();
+  const Pointer* finger = in.FindPointer(5);
+  ASSERT_NE(finger, nullptr);
+  EXPECT_TRUE(finger->pressed);
+  EXPECT_NEAR(finger->position.x, 320, 1);
+  EXPECT_NEAR(finger->position.y, 360, 1);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  EXPECT_FALSE(window->PumpEvents());
+  EXPECT_TRUE(engine->device().quitRequested);
+}
+
+TEST_F(RenderTest, FramesAreCappedAtTheTargetRateWithoutVsync) {
+  engine->device().targetFrameRate = 30;
+  window->RunFrame();
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 6; ++i) window->RunFrame();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 6 / 30.0 - 0.005);
+  EXPECT_NEAR(window->FrameDelta(), 1 / 30.0, 0.02);
+}
+
+}  // namespace
+}  // namespace kestrio
