@@ -96,7 +96,9 @@ TEST(RaceFlow, AnAcceptedOfferResumesAfterTheCountdown) {
   RaceFixture race;
   race.StartRace(0, true, options);
   race.gm().GameOver(GS::Continue);
-  race.Seconds(0.55);  // the offer slides in, the player accepts, the advert pays
+  const AdServiceSettings advert = LoadAdServiceSettings();
+  // The offer slides in, the player accepts, the advert loads, plays to its end and pays.
+  race.Seconds(0.55 + advert.loadSeconds + advert.rewardedSeconds);
   EXPECT_EQ(race.gm().gameState, GS::Paused);
   EXPECT_TRUE(race.hud().timeCounter);
   race.Seconds(2.9);
@@ -181,7 +183,7 @@ TEST(RaceFlow, AnAcceptedOfferWhoseAdvertDoesNotPayEndsTheRace) {
   RaceFixture race;
   race.StartRace(0, true, options);
   race.gm().GameOver(GS::Continue);
-  race.Seconds(0.55);
+  race.Seconds(0.55 + LoadAdServiceSettings().loadSeconds);  // the offer, then the unfilled request
   EXPECT_EQ(race.gm().gameState, GS::Continue);
   EXPECT_TRUE(race.hud().noInternet);
   EXPECT_FALSE(race.hud().ads);

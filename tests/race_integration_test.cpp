@@ -62,7 +62,8 @@ TEST(RaceIntegration, EveryEndlessCrashOpensTheContinueOffer) {
   race.StartRace(0, true, Autopiloted(true, 0.02f));
   EXPECT_FALSE(AIManager::Instance()->vehicles.empty());
   for (int f = 0; f < 240 * 60 && race.bike().crash < 3; ++f) race.Frame();
-  race.Seconds(8);  // the last crash's routine, offer and countdown
+  const AdServiceSettings advert = LoadAdServiceSettings();
+  race.Seconds(8 + advert.loadSeconds + advert.rewardedSeconds);  // the last crash's routine, offer, advert and countdown
   BikeController& bike = race.bike();
   ASSERT_GE(bike.crash, 3);
   EXPECT_EQ(race.hud().continueCalls, bike.crash);

@@ -14,6 +14,26 @@ void MenuManager::Reward(bool show) {
 
 void MenuManager::MissionStatUpdate() { ++missionStatUpdates; }
 
+void MenuManager::Internet(bool show) { internetShown = show; }
+
+void MenuManager::FreeCoins(bool paid) {
+  ++freeCoinsCalls;
+  lastFreeCoinsPaid = paid;
+  if (!paid) Internet(true);
+}
+
+void MenuManager::FreeBike(bool paid) {
+  ++freeBikeCalls;
+  lastFreeBikePaid = paid;
+  if (!paid) Internet(true);
+}
+
+void MenuManager::FreeRide(bool paid) {
+  ++freeRideCalls;
+  lastFreeRidePaid = paid;
+  if (!paid) Internet(true);
+}
+
 void MenuManager::OnCreate() { duplicate_ = !ClaimInstance(this); }
 
 void MenuManager::OnDestroyed() { ReleaseInstance(this); }

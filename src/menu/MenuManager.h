@@ -32,10 +32,20 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   int rewardCalls = 0;
   bool rewardShown = false;
   int missionStatUpdates = 0;
+  // Outcomes of the free-reward adverts: calls, and the last paid flag of each.
+  int freeCoinsCalls = 0, freeBikeCalls = 0, freeRideCalls = 0;
+  bool lastFreeCoinsPaid = false, lastFreeBikePaid = false, lastFreeRidePaid = false;
+  bool internetShown = false;  // the no-internet popup
 
   void Purchase(bool show);  // open (true) or close the done popup
   void Reward(bool show);    // open (true) or close the reward popup
   void MissionStatUpdate();  // refresh the mission panel
+  void Internet(bool show);  // open (true) or close the no-internet popup
+
+  // Results of the free-reward adverts; an unpaid one opens the no-internet popup.
+  void FreeCoins(bool paid);
+  void FreeBike(bool paid);
+  void FreeRide(bool paid);
 
   void OnCreate() override;
   void OnDestroyed() override;

@@ -14,7 +14,9 @@
 #include "race/GameManager.h"
 #include "scenes/GameLevelScene.h"
 #include "scenes/PersistentObjects.h"
+#include "shell/AdsManager.h"
 #include "shell/CommandLine.h"
+#include "shell/GameFlow.h"
 #include "world/AIManager.h"
 
 namespace kestrio {
@@ -73,42 +75,16 @@ int StartHeadlessRace(const Options& opts, Engine& engine) {
     return 2;
   }
 
-  // The bike: the profile's current one, or --bike N (ridden as a free ride when not owned).
-  if (opts.bike) {
-    const int b = *opts.bike - 1;
-    if (b < 0 || b >= bikes->bikeCount()) {
-      std::fprintf(stderr, "kestrio: there is no bike %d (the garage has %d)\n", *opts.bike, bikes->bikeCount());
-      return 2;
-    }
-    bikes->curBike = b;
-    bikes->Load();
-    if (!bikes->data->beenOwned) {
-      bikes->rented = true;
-      bikes->rentIndex = b;
-    }
-  }
+  if (const int status = SelectRace(opts)) return status;
 
-  if (opts.endless) {
-    missions->_isEndless = true;
-  } else {
-    const int m = *opts.race - 1;
-    if (m < 0 || m >= missions->missionCount()) {
-      std::fprintf(stderr, "kestrio: there is no mission %d (the career has %d)\n", *opts.race, missions->missionCount());
-      return 2;
-    }
-    if (missions->collection.mdata[static_cast<std::size_t>(m)].state == Enums::MissionState::Locked) {
-      std::fprintf(stderr, "kestrio: mission %d is still locked on this profile\n", *opts.race);
-      return 2;
-    }
-    missions->_isEndless = false;
-    missions->curMission = m;
-  }
-  missions->Load();
+  // The run-long managers before the scene, so the ad service gets the --ads fill.
+  EnsureServiceManagers(engine);
+  if (AdsManager* ads = AdsManager::Instance()) ads->mode = AdFillFor(opts);
 
   GameLevelOptions level;
   level.autopilot = opts.autopilot;
   level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
-  level.advertPays = opts.ads == AdsMode::Ok;
+  level.advertPays = true;  // the ad service answers by --ads
   RegisterGameLevelScene(engine, level);
   engine.LoadScene("GameLevel");
   engine.Step(kFrame);  // the scene is built at the end of this frame

@@ -1,0 +1,87 @@
+#include "scenes/PersistentScene.h"
+
+#include <cstdlib>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiText.h"
+#include "scenes/PersistentObjects.h"
+#include "shell/AdsManager.h"
+#include "shell/AnalyticsManager.h"
+#include "shell/NotificationManager.h"
+#include "shell/PopupManager.h"
+
+namespace kestrio {
+
+namespace {
+
+void BuildPopupManager(Engine& engine, const PersistentSceneOptions& options) {
+  GameObject& object = engine.CreateObject("PopupManager");
+  PopupManager& popups = object.AddComponent<PopupManager>();
+  popups.startScene = options.startScene;
+
+  UiLayout loading = BuildUiLayout(engine, "shell/loading.json", &object);
+  if (loading) {
+    popups.landingScreen.object = loading.Find("LandingScreen");
+    popups.loadingHolder.object = loading.Find("LandingScreen/Holder");
+    popups.loading = loading.Get<UiImage>("LandingScreen/Holder/Loading");
+    popups.loadingFill = loading.Get<UiImage>("LandingScreen/Holder/Bar/Fill");
+    popups.stat = loading.Get<UiText>("LandingScreen/Holder/Stat");
+    popups.text = loading.Get<UiText>("LandingScreen/Holder/Dots");
+    // Windowed runs hold a quick load a moment so the screen is seen; headless runs never wait.
+    if (!engine.config().headless)
+      popups.minimumShowSeconds = static_cast<float>(std::atof(loading.Setting("minimumShowSeconds", "0").c_str()));
+  }
+
+  UiLayout overlays = BuildUiLayout(engine, "shell/popups.json", &object);
+  if (overlays) {
+    popups.adsPopup.object = overlays.Find("AdsPopup");
+    popups.quitPopup.object = overlays.Find("QuitPopup");
+    popups.container.object = overlays.Find("QuitPopup/Container");
+    if (GameObject* spinner = overlays.Find("AdsPopup/Box/Spinner")) popups.spinner = &spinner->transform();
+    popups.crossPromotionUrl = overlays.Setting("crossPromotion");
+    PopupManager* p = &popups;
+    if (auto* quit = overlays.Get<UiButton>("QuitPopup/Container/Quit")) quit->onClick.Add([p] { p->QuitGame(); });
+    if (auto* stay = overlays.Get<UiButton>("QuitPopup/Container/Stay")) stay->onClick.Add([p] { p->quitPopup = false; });
+    if (auto* more = overlays.Get<UiButton>("QuitPopup/Container/More"))
+      more->onClick.Add([p] { p->CrosPromotion(p->crossPromotionUrl); });
+  }
+}
+
+void BuildAdsManager(Engine& engine, const PersistentSceneOptions& options) {
+  GameObject& object = engine.CreateObject("AdsManager");
+  object.KeepAcrossScenes();  // the manager registers no survival of its own
+  object.AddComponent<AdService>();
+  AdsManager& ads = object.AddComponent<AdsManager>();
+  ads.mode = options.ads;
+}
+
+}  // namespace
+
+void BuildPersistentScene(Engine& engine, const PersistentSceneOptions& options) {
+  CreateBaseManager(engine);
+  // A second visit finds the run's managers alive; the copies would only destroy themselves.
+  if (!PopupManager::Instance()) BuildPopupManager(engine, options);
+  if (!AdsManager::Instance()) BuildAdsManager(engine, options);
+  // Not EnsureServiceManagers: inside a scene build no instance is claimed yet, so it would copy ours.
+  if (!AnalyticsManager::Instance()) {
+    GameObject& o = engine.CreateObject("AnalyticsManager");
+    o.KeepAcrossScenes();
+    o.AddComponent<AnalyticsManager>();
+  }
+  if (!NotificationManager::Instance()) {
+    GameObject& o = engine.CreateObject("NotificationManager");
+    o.KeepAcrossScenes();
+    o.AddComponent<NotificationManager>();
+  }
+}
+
+void RegisterPersistentScene(Engine& engine, PersistentSceneOptions options) {
+  engine.RegisterScene(PopupManager::kSceneName,
+                       [options](Engine& e) { BuildPersistentScene(e, options); });
+}
+
+}  // namespace kestrio

@@ -1,0 +1,89 @@
+#include "shell/GameFlow.h"
+
+#include <cstdio>
+
+#include "data/BaseManager.h"
+#include "data/BikeManager.h"
+#include "data/MissionManager.h"
+#include "platform/Engine.h"
+#include "scenes/GameLevelScene.h"
+#include "scenes/PersistentObjects.h"
+#include "scenes/PersistentScene.h"
+#include "shell/CommandLine.h"
+
+namespace kestrio {
+
+AdFill AdFillFor(const Options& opts) {
+  switch (opts.ads) {
+    case AdsMode::Ok: return AdFill::Ok;
+    case AdsMode::NoFill: return AdFill::NoFill;
+    case AdsMode::Fail: return AdFill::FailToShow;
+  }
+  return AdFill::Ok;
+}
+
+int SelectRace(const Options& opts) {
+  BikeManager* bikes = BikeManager::Instance();
+  MissionManager* missions = MissionManager::Instance();
+  if (!bikes || !missions) {
+    std::fprintf(stderr, "kestrio: the game data did not load\n");
+    return 1;
+  }
+  // The bike: the profile's current one, or --bike N (ridden as a free ride when not owned).
+  if (opts.bike) {
+    const int b = *opts.bike - 1;
+    if (b < 0 || b >= bikes->bikeCount()) {
+      std::fprintf(stderr, "kestrio: there is no bike %d (the garage has %d)\n", *opts.bike, bikes->bikeCount());
+      return 2;
+    }
+    bikes->curBike = b;
+    bikes->Load();
+    if (!bikes->data->beenOwned) {
+      bikes->rented = true;
+      bikes->rentIndex = b;
+    }
+  }
+  if (opts.endless) {
+    missions->_isEndless = true;
+  } else if (opts.race) {
+    const int m = *opts.race - 1;
+    if (m < 0 || m >= missions->missionCount()) {
+      std::fprintf(stderr, "kestrio: there is no mission %d (the career has %d)\n", *opts.race, missions->missionCount());
+      return 2;
+    }
+    if (missions->collection.mdata[static_cast<std::size_t>(m)].state == Enums::MissionState::Locked) {
+      std::fprintf(stderr, "kestrio: mission %d is still locked on this profile\n", *opts.race);
+      return 2;
+    }
+    missions->_isEndless = false;
+    missions->curMission = m;
+  }
+  missions->Load();
+  return 0;
+}
+
+int StartGameFlow(Engine& engine, const Options& opts) {
+  if (!BaseManager::Instance()) {
+    CreateBaseManager(engine);
+    engine.Step(1.0f / 60.0f);  // first-enable steps: the save is loaded
+  }
+  if (!BaseManager::Instance() || !MissionManager::Instance()) {
+    std::fprintf(stderr, "kestrio: the game data did not load\n");
+    return 1;
+  }
+  if (const int status = SelectRace(opts)) return status;
+
+  GameLevelOptions level;
+  level.autopilot = opts.autopilot;
+  level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
+  level.advertPays = true;  // the ad service's own fill decides
+  RegisterGameLevelScene(engine, level);
+
+  PersistentSceneOptions persistent;
+  persistent.ads = AdFillFor(opts);
+  RegisterPersistentScene(engine, persistent);
+  engine.LoadScene("Persistent");
+  return 0;
+}
+
+}  // namespace kestrio

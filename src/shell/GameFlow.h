@@ -1,0 +1,24 @@
+#pragma once
+// How the app moves between scenes: "Persistent" first, then behind its
+// loading screen the menu, or until the menu exists the race for the current
+// mission. The windowed loop calls StartGameFlow once after the engine and
+// the persistent managers are up, then steps the engine as usual.
+#include "platform/AdService.h"
+
+namespace kestrio {
+
+struct Options;
+class Engine;
+
+AdFill AdFillFor(const Options& opts);
+
+// Applies --race N, --endless and --bike N to the loaded profile and builds
+// the chosen mission record. Returns 0, or the exit status after printing why.
+int SelectRace(const Options& opts);
+
+// Registers "Persistent" and "GameLevel" and loads "Persistent" (at the end
+// of the next frame). With --race / --endless that race comes first, else
+// the profile's current mission. Returns 0, or the exit status.
+int StartGameFlow(Engine& engine, const Options& opts);
+
+}  // namespace kestrio
