@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/AdService.h"
 #include "shell/AdsManager.h"
 #include "support/HudFixture.h"
 
@@ -74,10 +75,8 @@ TEST(HudContinue, AcceptingShowsTheAdvertThenCountsDownBackToRunning) {
   hud.adsYes->Click();  // one advert per offer
   EXPECT_TRUE(hud.adsResponse);
   EXPECT_EQ(AdsManager::Instance()->rewardedShows, shows + 1);
-  if (race.gm().gameState == GS::Continue) {  // an advert that answers later: as the advert manager would
-    race.gm().RewardedLife(true);
-    hud.StartCounter();
-  }
+  const AdServiceSettings advert = LoadAdServiceSettings();
+  race.Seconds(advert.loadSeconds + advert.rewardedSeconds);  // the advert loads, plays and pays
   EXPECT_EQ(race.gm().gameState, GS::Paused);
   EXPECT_NEAR(race.bike().countDownTimer, clock + 15, 0.05f);
   EXPECT_TRUE(hud.timeCounter);
@@ -108,12 +107,18 @@ TEST(HudContinue, TheHeadlessRunnerAnswersItsOwnOffer) {
     race.gm().GameOver(GS::Continue);
     race.Seconds(0.45);
     EXPECT_EQ(race.gm().gameState, GS::Continue);  // still sliding in
+    EXPECT_FALSE(race.hud().adsResponse);
     race.Seconds(0.1);
-    EXPECT_EQ(race.gm().gameState, accept ? GS::Paused : GS::Failed);
-    if (accept) {
-      race.Seconds(3.1);
-      EXPECT_EQ(race.gm().gameState, GS::Running);
+    EXPECT_TRUE(race.hud().adsResponse);
+    if (!accept) {
+      EXPECT_EQ(race.gm().gameState, GS::Failed);
+      continue;
     }
+    const AdServiceSettings advert = LoadAdServiceSettings();
+    race.Seconds(advert.loadSeconds + advert.rewardedSeconds);  // the advert loads, plays and pays
+    EXPECT_EQ(race.gm().gameState, GS::Paused);
+    race.Seconds(3.1);
+    EXPECT_EQ(race.gm().gameState, GS::Running);
   }
 }
 

@@ -285,10 +285,8 @@ TEST(HudLeaving, WithoutAMenuHomeLeadsIntoTheNextRace) {
   log::CaptureForTests(false);
   EXPECT_NE(logged.find("home leads into the next race"), std::string::npos);
   EXPECT_EQ(race.missions().curMission, 1);  // a completed race moves on
-  race.Frames(3);
-  ASSERT_NE(HUDManager::Instance(), nullptr);
+  ASSERT_TRUE(test::WaitForNextRace(race));
   EXPECT_EQ(race.engine().activeScene(), "GameLevel");
-  EXPECT_EQ(race.gm().gameState, GS::Running);
 }
 
 TEST(HudLeaving, NextAndRetryFollowWhatTheMissionEndSet) {
@@ -300,7 +298,7 @@ TEST(HudLeaving, NextAndRetryFollowWhatTheMissionEndSet) {
   ASSERT_EQ(race.hud().nextAction, HUDManager::NextAction::NextMission);
   race.hud().next->Click();
   EXPECT_EQ(race.missions().curMission, 1);
-  race.Frames(3);
+  ASSERT_TRUE(test::WaitForNextRace(race));
   EXPECT_EQ(race.missions().data, &race.missionRecord(1));
   EXPECT_EQ(race.engine().activeScene(), "GameLevel");
 }

@@ -59,7 +59,7 @@ TEST(HudTutorial, ARaceLeftBeforeTheTutorialStartsShowsItAgainNextTime) {
   race.Seconds(5);
   EXPECT_FALSE(race.ux().accrt);
   race.hud().Restart();
-  race.Frames(3);
+  ASSERT_TRUE(test::WaitForNextRace(race));
   EXPECT_TRUE(Shown(race.hud().highlight));
   race.Seconds(10.5);
   EXPECT_TRUE(race.ux().accrt);
@@ -95,7 +95,7 @@ TEST(HudTutorial, ExplanationsComeOnceWithTheirMissionType) {
               std::string::npos);
     // The next race of that type: neither the hint nor the long banner.
     race.hud().Restart();
-    race.Frames(3);
+    ASSERT_TRUE(test::WaitForNextRace(race));
     EXPECT_FALSE(Shown(race.hud().hint));
     race.Seconds(1.95);
     EXPECT_TRUE(race.bike().startTimer);

@@ -1,17 +1,14 @@
 #include "scenes/HudLayout.h"
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "hud/HUDManager.h"
-#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
-#include "platform/ui/UiFont.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprite.h"
@@ -21,33 +18,9 @@ namespace kestrio {
 
 namespace {
 
-using nlohmann::json;
 
-Vec2 V2(const json& j, const char* key, Vec2 fallback) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array() || it->size() < 2) return fallback;
-  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
 
-Color Col(const json& j, const char* key, Color fallback) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array() || it->size() < 3) return fallback;
-  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-          it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
-}
 
-const UiSprite* Sprite(const json& j, const char* key) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_string()) return nullptr;
-  return UiSpriteNamed(it->get<std::string>());
-}
-
-UiHAlign HAlign(const std::string& s) {
-  return s == "left" ? UiHAlign::Left : (s == "right" ? UiHAlign::Right : UiHAlign::Center);
-}
-UiVAlign VAlign(const std::string& s) {
-  return s == "top" ? UiVAlign::Top : (s == "bottom" ? UiVAlign::Bottom : UiVAlign::Middle);
-}
 
 // Points the HUD field named in the layout at the widget just built.
 bool Bind(HUDManager& h, const std::string& n, GameObject& o) {
@@ -125,112 +98,39 @@ bool BindSprite(HUDManager& h, const std::string& n, const UiSprite* s) {
   return false;
 }
 
-struct Builder {
-  Engine& engine;
-  HUDManager& hud;
-  Enums::SteeringType steering;
+// Binds every widget whose name is a HUD field; the others are decoration.
+void BindTree(HUDManager& h, GameObject& o) {
+  Bind(h, o.name(), o);
+  for (Transform* c : o.transform().children()) BindTree(h, c->gameObject());
+}
 
-  void Node(const json& j, GameObject* parent) {
-    UiRect& r = CreateUiObject(engine, j.value("name", std::string("Widget")), parent);
-    GameObject& o = r.gameObject();
-    if (j.value("stretch", false)) {
-      r.Stretch();
-    } else {
-      const Vec2 a = V2(j, "a", {0.5f, 0.5f});
-      r.SetAnchors(a, a);
-      r.pivot = V2(j, "p", a);
-      r.size = V2(j, "size", {100, 100});
-      r.SetAnchoredPosition(V2(j, "pos", {0, 0}));
-    }
-    if (auto it = j.find("layer"); it != j.end()) {
-      UiLayer& l = o.AddComponent<UiLayer>();
-      l.alpha = it->value("alpha", 1.0f);
-      l.blocksTouches = it->value("blocks", false);
-      if (it->contains("sort")) l.SetSortOrder((*it)["sort"].get<int>());
-    }
-    if (auto it = j.find("image"); it != j.end()) Image(*it, o, j.contains("button"));
-    if (auto it = j.find("text"); it != j.end()) Text(*it, o);
-    if (j.contains("button")) o.AddComponent<UiButton>();
-    if (auto it = j.find("children"); it != j.end())
-      for (const json& c : *it) Node(c, &o);
-    if (auto it = j.find("bind"); it != j.end() && !Bind(hud, it->get<std::string>(), o))
-      log::Warn("HUD layout: no field named " + it->get<std::string>());
-    if (!j.value("active", true)) o.SetActive(false);
+UiCanvas* Finish(const UiLayout& layout, HUDManager& hud, Enums::SteeringType steering) {
+  if (!layout) return nullptr;
+  if (!layout.error.empty()) log::Warn("HUD layout: " + layout.error);
+  for (auto [name, colour] : {std::pair{"normalColor", &hud.normalColor}, std::pair{"warningColor", &hud.warningColor},
+                              std::pair{"dangerColor", &hud.dangerColor}, std::pair{"disableColor", &hud.disableColor}}) {
+    const std::string hex = layout.Setting(name);
+    if (!hex.empty() && !ParseUiColor(hex, *colour)) log::Warn(std::string("HUD layout: bad colour ") + name);
   }
-
-  void Image(const json& j, GameObject& o, bool isButton) {
-    UiImage& img = o.AddComponent<UiImage>(Sprite(j, "sprite"));
-    img.color = Col(j, "color", {1, 1, 1, 1});
-    img.touchTarget = j.value("touch", isButton);
-    img.preserveAspect = j.value("aspect", false);
-    img.sliceScale = j.value("sliceScale", 1.0f);
-    const std::string type = j.value("type", std::string("simple"));
-    if (type == "sliced") img.type = UiImageType::Sliced;
-    if (type == "filled") {
-      const std::string fill = j.value("fill", std::string("horizontal"));
-      const std::string origin = j.value("origin", std::string(fill == "vertical" ? "bottom" : "left"));
-      const UiFillMethod m =
-          fill == "radial" ? UiFillMethod::Radial360 : (fill == "vertical" ? UiFillMethod::Vertical : UiFillMethod::Horizontal);
-      const UiFillOrigin so = origin == "right"    ? UiFillOrigin::Right
-                              : origin == "top"    ? UiFillOrigin::Top
-                              : origin == "bottom" ? UiFillOrigin::Bottom
-                                                   : UiFillOrigin::Left;
-      img.SetFill(m, so, j.value("amount", 1.0f));
-    }
+  for (const auto& [key, value] : layout.settings) {
+    if (key.rfind("sprite:", 0) != 0) continue;
+    if (!BindSprite(hud, key.substr(7), UiSpriteNamed(value))) log::Warn("HUD layout: no sprite field named " + key);
   }
-
-  void Text(const json& j, GameObject& o) {
-    UiText& t = o.AddComponent<UiText>();
-    std::string value = j.value("value", std::string());
-    if (steering == Enums::SteeringType::Button && j.contains("valueButtons")) value = j["valueButtons"].get<std::string>();
-    t.SetText(value);
-    t.fontSize = j.value("size", 36.0f);
-    t.color = Col(j, "color", {1, 1, 1, 1});
-    t.SetAlignment(HAlign(j.value("align", std::string("center"))), VAlign(j.value("valign", std::string("middle"))));
-    t.wrap = j.value("wrap", false);
-    if (j.value("font", std::string()) == "regular") t.font = UiFont::Regular();
-  }
-};
+  BindTree(hud, *layout.root);
+  // The steering guide speaks of the controls this race uses.
+  if (steering == Enums::SteeringType::Button && hud.tilt)
+    if (UiText* t = hud.tilt->GetComponentInChildren<UiText>()) t->SetText(layout.Setting("tiltButtons", t->text()));
+  return layout.root->GetComponent<UiCanvas>();
+}
 
 }  // namespace
 
 UiCanvas* BuildHudLayoutFrom(Engine& engine, HUDManager& hud, Enums::SteeringType steering, std::string_view text) {
-  json layout = json::parse(text, nullptr, false);
-  if (layout.is_discarded() || !layout.is_object()) {
-    log::Error("HUD layout: not valid JSON");
-    return nullptr;
-  }
-  try {
-    UiCanvas& canvas = CreateUiCanvas(engine, "HUDCanvas", layout.value("match", 0.5f), layout.value("sortOrder", 0));
-    canvas.referenceResolution = V2(layout, "referenceResolution", {1920, 1080});
-    if (auto it = layout.find("colors"); it != layout.end()) {
-      hud.normalColor = Col(*it, "normalColor", hud.normalColor);
-      hud.warningColor = Col(*it, "warningColor", hud.warningColor);
-      hud.dangerColor = Col(*it, "dangerColor", hud.dangerColor);
-      hud.disableColor = Col(*it, "disableColor", hud.disableColor);
-    }
-    if (auto it = layout.find("sprites"); it != layout.end() && it->is_object())
-      for (auto& [name, value] : it->items())
-        if (value.is_string() && !BindSprite(hud, name, UiSpriteNamed(value.get<std::string>())))
-          log::Warn("HUD layout: no sprite field named " + name);
-    Builder b{engine, hud, steering};
-    if (auto it = layout.find("children"); it != layout.end())
-      for (const json& c : *it) b.Node(c, &canvas.gameObject());
-    return &canvas;
-  } catch (const json::exception& e) {
-    // A value of the wrong type in the asset: the HUD runs with what was built.
-    log::Error(std::string("HUD layout: ") + e.what());
-    return nullptr;
-  }
+  return Finish(BuildUiLayoutFromText(engine, text), hud, steering);
 }
 
 UiCanvas* BuildHudLayout(Engine& engine, HUDManager& hud, Enums::SteeringType steering) {
-  const auto text = assets::LoadText("hud/layout.json");
-  if (!text) {
-    log::Error("HUD layout: hud/layout.json not found");
-    return nullptr;
-  }
-  return BuildHudLayoutFrom(engine, hud, steering, *text);
+  return Finish(BuildUiLayout(engine, "hud/layout.json"), hud, steering);
 }
 
 }  // namespace kestrio

@@ -41,6 +41,18 @@ inline void StartHud(RaceFixture& race, const MissionData& m, HudFlags flags = {
   race.StartRace(index, endless, options);
 }
 
+// Steps until a fresh race runs with its banner still up (the loading screen
+// takes its time). The race left must have ended or dismissed its banner.
+inline bool WaitForNextRace(RaceFixture& race, double maxSeconds = 10) {
+  for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
+    race.Frame();
+    const GameManager* gm = GameManager::Instance();
+    const HUDManager* hud = HUDManager::Instance();
+    if (hud && !hud->hidden && gm && gm->gameState == Enums::GameState::Running) return true;
+  }
+  return false;
+}
+
 inline std::string Text(const UiText* t) { return t ? t->text() : std::string("<none>"); }
 inline bool Shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 inline bool Shown(const UiRect* r) { return r && r->gameObject().activeInHierarchy(); }
