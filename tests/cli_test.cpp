@@ -141,7 +141,7 @@ TEST(Cli, BinaryExitStatuses) {
 TEST(Cli, FirstStartWritesTheSaveAndTheSecondReadsItBack) {
   test::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunKestrio("--data-dir " + Quote(dir.path()), &out), 0) << out;
+  ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(dir.path()), &out), 0) << out;
   EXPECT_NE(out.find("level 0, coins 0"), std::string::npos) << out;
   const auto first = ReadKeys(dir.File("kestrio.db"));
   for (auto& [key, value] : first) {
@@ -151,13 +151,13 @@ TEST(Cli, FirstStartWritesTheSaveAndTheSecondReadsItBack) {
   EXPECT_TRUE(fs::exists(dir.File("kestrio.log")));
 
   out.clear();
-  ASSERT_EQ(RunKestrio("", &out, "KESTRIO_DATA_DIR=" + Quote(dir.path())), 0) << out;
+  ASSERT_EQ(RunKestrio("--headless", &out, "KESTRIO_DATA_DIR=" + Quote(dir.path())), 0) << out;
   EXPECT_EQ(ReadKeys(dir.File("kestrio.db")), first);
 }
 
 TEST(Cli, BrokenCatalogueExitsOneAndLeavesTheSaveAlone) {
   test::TempDir data;
-  ASSERT_EQ(RunKestrio("--data-dir " + Quote(data.path())), 0);
+  ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(data.path())), 0);
   const std::string db = data.File("kestrio.db");
   const std::string before = FileBytes(db);
   ASSERT_FALSE(before.empty());
@@ -171,13 +171,13 @@ TEST(Cli, BrokenCatalogueExitsOneAndLeavesTheSaveAlone) {
     std::ofstream(assetsDir.File("Bikes/quillrun.json")) << bike.dump(2);
   }
   std::string out;
-  EXPECT_EQ(RunKestrio("--data-dir " + Quote(data.path()), &out, "KESTRIO_ASSETS=" + Quote(assetsDir.path())), 1);
+  EXPECT_EQ(RunKestrio("--headless --data-dir " + Quote(data.path()), &out, "KESTRIO_ASSETS=" + Quote(assetsDir.path())), 1);
   EXPECT_NE(out.find("asset Bikes/quillrun.json: field gearData[0].accelerationTime"), std::string::npos) << out;
   EXPECT_EQ(FileBytes(db), before);
 
   // A fresh folder gets no store at all.
   test::TempDir fresh;
-  EXPECT_EQ(RunKestrio("--data-dir " + Quote(fresh.path()), nullptr, "KESTRIO_ASSETS=" + Quote(assetsDir.path())), 1);
+  EXPECT_EQ(RunKestrio("--headless --data-dir " + Quote(fresh.path()), nullptr, "KESTRIO_ASSETS=" + Quote(assetsDir.path())), 1);
   EXPECT_FALSE(fs::exists(fresh.File("kestrio.db")));
 }
 

@@ -1,18 +1,56 @@
 #pragma once
-// Stand-in for the chase camera (its own issue makes it follow, creep and
-// throw the head in a crash). Until then it records the crash view and
-// parks the head body on respawn.
+// The chase camera: placed behind and above the bike after every frame's
+// updates. It trails an anchor on the bike, leans with the bike's sideways
+// motion, creeps forward under braking and widens its view with speed. In a
+// crash the camera rides the "Head" body, which is thrown forward and spun.
+#include <string>
+
 #include "platform/Engine.h"
+#include "platform/Random.h"
 
 namespace kestrio {
 
+class BikeController;
+class Camera;
+class CameraShake;
+class InputController;
+class RigidBody;
+
 class FollowCamera : public ComponentOf<FollowCamera> {
  public:
-  bool crashView = false;
-  int crashCalls = 0, respawnCalls = 0;
+  Vec3 offset{0, 0, 0};               // only y is used: the height above the anchor
+  Transform* parentTrans = nullptr;   // the anchor; found by anchorName at creation when it is a child
+  std::string anchorName = "CameraAnchor";
+  Transform* cameraTrans = nullptr;
+  GameObject* head = nullptr;
+  Transform* headTrans = nullptr;
+  RigidBody* headRB = nullptr;
+  BikeController* bike = nullptr;
+  InputController* inputController = nullptr;
+  float braking = 100;
+  float strafeDamping = 3.5f;
+  float oldStrafeX = 0;
+  float forwardDistance = 0;
+  float currentLookAngle = 0;  // degrees
+  float targetLookAngle = 0;
+  int torqueDir = 0;
+  bool crashView = false;  // the camera rides the head body
 
   void Crash();
   void Respawn();
+  // The head's launch velocity: the horizontal part keeps its direction and
+  // length, the vertical part is kept as it is; time does not enter.
+  static Vec3 CalculateCrash(const Vec3& target, const Vec3& origin, float time);
+
+  void OnCreate() override;
+  void OnFirstEnable() override;
+  void OnAfterFrame() override;
+
+ private:
+  Camera* camera_ = nullptr;
+  CameraShake* shake_ = nullptr;
+  // Crash throws are visual: their draws do not move the race's seeded stream.
+  Random random_{0x5eed};
 };
 
 }  // namespace kestrio

@@ -11,13 +11,13 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Physics.h"
 #include "presentation/AudioManager.h"
-#include "presentation/CameraShake.h"
-#include "presentation/FollowCamera.h"
 #include "race/Autopilot.h"
 #include "race/BikeController.h"
 #include "race/GameManager.h"
 #include "race/InputController.h"
+#include "scenes/BikeDash.h"
 #include "scenes/HudLayout.h"
+#include "scenes/RaceCamera.h"
 #include "scenes/WorldContent.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
@@ -52,6 +52,7 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   GameObject& bar = engine.CreateObject("Handlebar", &model);
   bar.transform().SetLocalPosition(Vec3(0, 1.0f, 0.55f));
   bar.AddComponent<MeshRenderer>("models/bikes/bike_" + n + "_bar");
+  BuildBikeDash(root, modelIndex);
 }
 
 void BuildScene(Engine& engine, GameLevelOptions options) {
@@ -78,16 +79,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
 
   engine.CreateObject("AudioManager").AddComponent<AudioManager>();
 
-  GameObject& camera = engine.CreateObject("Main Camera");
-  camera.SetTag("MainCamera");
-  camera.transform().SetPosition(Vec3(0, 2.5f, -6));
-  camera.AddComponent<FollowCamera>();
-  camera.AddComponent<CameraShake>();
-
-  GameObject& head = engine.CreateObject("Head");
-  head.SetTag("Head");
-  head.transform().SetPosition(Vec3(0, 10, -300));
-  head.AddComponent<RigidBody>().useGravity = false;
+  BuildRaceCamera(engine);
 
   const MissionManager* mm = MissionManager::Instance();
   if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);

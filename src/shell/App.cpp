@@ -20,6 +20,7 @@
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRace.h"
+#include "shell/WindowedGame.h"
 
 namespace kestrio {
 
@@ -150,6 +151,7 @@ int RunApp(int argc, char** argv) {
   }
 
   // 5. The mode.
+  if (!session.options.headless) return RunWindowedGame(session.options, session);
   if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);
 }

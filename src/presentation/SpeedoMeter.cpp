@@ -1,0 +1,34 @@
+#include "presentation/SpeedoMeter.h"
+
+#include <cstdio>
+
+#include "platform/Text.h"
+#include "presentation/SegmentDisplay.h"
+#include "race/BikeController.h"
+#include "race/GameManager.h"
+
+namespace kestrio {
+
+void SpeedoMeter::OnCreate() {
+  bike = gameObject().GetComponent<BikeController>();
+  if (!spikeName.empty()) spikeTrans = transform().Find(spikeName);
+  if (!displayName.empty())
+    if (Transform* t = transform().Find(displayName)) displaySpeed = t->gameObject().GetComponent<SegmentDisplay>();
+}
+
+void SpeedoMeter::OnFrame() {
+  if (!bike) return;
+  const GameManager* gm = GameManager::Instance();
+  const float v = bike->curSpeed * (gm ? gm->msToKmhFactor : bike->msToKmhFactor);
+  const float dt = engine().time().deltaTime;
+  if (isDigital) {
+    std::snprintf(text_.data(), text_.size(), "%d", RoundToInt(v));
+    if (displaySpeed) displaySpeed->SetText(text_.data());
+    return;
+  }
+  targetRotation = v * 1.15f;
+  currentRotation = Lerp(currentRotation, targetRotation, 10 * dt);
+  if (spikeTrans) spikeTrans->SetLocalRotation(QuatEuler(0, 0, -currentRotation));
+}
+
+}  // namespace kestrio

@@ -1,0 +1,38 @@
+#pragma once
+// The player's controls in the window: keyboard, mouse and touch regions,
+// and a game controller, folded into the four race buttons. Button events go
+// to the race input only when a control changes, as on-screen buttons would.
+#include "platform/Input.h"
+
+namespace kestrio {
+
+class InputController;
+
+struct ControlState {
+  bool accelerate = false, brake = false, left = false, right = false;
+  bool operator==(const ControlState&) const = default;
+};
+
+// Keyboard: Up/W accelerate, Down/S or Space brake, Left/A and Right/D steer.
+// Pointers (until the HUD has its buttons): the bottom-left quarter steers
+// (its left half left, its right half right), the bottom-right quarter is
+// brake (left half) and accelerator (right half). Controller: right trigger
+// or A accelerates, left trigger or B brakes, the left stick steers beyond
+// its dead zone.
+ControlState ReadControls(const Input& input, int width, int height);
+
+class RaceControls {
+ public:
+  static constexpr float kTriggerThreshold = 0.3f;
+  static constexpr float kStickDeadZone = 0.35f;
+
+  void Apply(const ControlState& now, InputController& input);
+  // A new race has a fresh input with nothing held.
+  void Reset() { last_ = {}; }
+  const ControlState& last() const { return last_; }
+
+ private:
+  ControlState last_;
+};
+
+}  // namespace kestrio

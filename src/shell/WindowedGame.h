@@ -1,0 +1,18 @@
+#pragma once
+// The race in a window: `kestrio` (the saved profile's current mission),
+// `kestrio --race N` or `kestrio --endless`, with --size WxH, --fullscreen,
+// --autopilot and --screenshot FILE --at T (saves the frame at game time T
+// as PNG and quits; such runs step fixed 1/60 s frames so the picture is the
+// same on every machine for a seed).
+namespace kestrio {
+
+struct Options;
+struct AppSession;
+
+int RunWindowedGame(const Options& opts, AppSession& session);
+
+// Milliseconds since this process started (from the kernel's process table),
+// or -1 when the system does not say.
+double ProcessAgeMs();
+
+}  // namespace kestrio

@@ -1,0 +1,167 @@
+// The game in a window on its own off-screen X server: the screenshot of an
+// autopilot Endless race, its repeatability, the failures a player can meet,
+// and real SDL key events reaching the race buttons.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/VirtualDisplay.h"
+#include "platform/Window.h"
+#include "shell/RaceControls.h"
+#include "support/TestSupport.h"
+
+namespace kestrio {
+namespace {
+
+VirtualDisplay* gDisplay = nullptr;
+
+class DisplayEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    log::SetStderr(false);
+    if (!VirtualDisplay::Available()) return;
+    display_ = std::make_unique<VirtualDisplay>();
+    if (display_->Start(1280, 720)) gDisplay = display_.get();
+    else ADD_FAILURE() << "Xvfb is installed but did not start: " << display_->error();
+  }
+  void TearDown() override {
+    gDisplay = nullptr;
+    display_.reset();
+  }
+
+ private:
+  std::unique_ptr<VirtualDisplay> display_;
+};
+[[maybe_unused]] ::testing::Environment* const gEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+std::string Game(const test::TempDir& dir, const std::string& args) {
+  return std::string(KESTRIO_BINARY) + " --data-dir " + dir.path() + " " + args + " 2>" + dir.File("stderr.txt");
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+    ASSERT_NE(gDisplay, nullptr);
+  }
+};
+
+TEST_F(WindowTest, AnAutopilotEndlessRaceScreenshotShowsTheRoadAndTheBike) {
+  test::TempDir dir;
+  const std::string shot = dir.File("shot.png");
+  std::string out;
+  const int status =
+      test::RunCommand(Game(dir, "--endless --autopilot --size 800x450 --screenshot " + shot + " --at 10"), &out);
+  ASSERT_EQ(status, 0) << out << Slurp(dir.File("stderr.txt"));
+  EXPECT_NE(out.find("first race frame"), std::string::npos) << out;
+  EXPECT_NE(out.find("at 10.00 s of game time"), std::string::npos) << out;
+
+  SDL_Surface* raw = IMG_Load(shot.c_str());
+  ASSERT_NE(raw, nullptr) << IMG_GetError();
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 800);
+  EXPECT_EQ(s->h, 450);
+  auto px = [&](int x, int y) {
+    const auto* p = static_cast<const unsigned char*>(s->pixels) + y * s->pitch + x * 4;
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  // Not a flat picture: many colours, sky above and tarmac below.
+  std::set<int> colours;
+  for (int y = 0; y < s->h; y += 3)
+    for (int x = 0; x < s->w; x += 3) colours.insert(px(x, y) & 0xF0F0F0);
+  EXPECT_GT(colours.size(), 60u);
+  const int sky = px(400, 10), road = px(400, 300);
+  EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky;  // bluer than red
+  const int rr = (road >> 16) & 0xFF, rg = (road >> 8) & 0xFF, rb = road & 0xFF;
+  EXPECT_LT(std::abs(rr - rb), 40) << std::hex << road;  // grey
+  EXPECT_LT(std::abs(rr - rg), 40) << std::hex << road;
+  // The bike fills the lower middle: darker and more varied than the tarmac beside it.
+  std::set<int> middle, side;
+  for (int y = 300; y < 440; y += 2) {
+    for (int x = 380; x < 420; x += 2) middle.insert(px(x, y) & 0xF0F0F0);
+    for (int x = 80; x < 120; x += 2) side.insert(px(x, y) & 0xF0F0F0);
+  }
+  EXPECT_GT(middle.size(), side.size() + 5);
+  SDL_FreeSurface(s);
+}
+
+TEST_F(WindowTest, TheSameSeedTakesTheSamePicture) {
+  test::TempDir a, b;
+  const std::string args = "--endless --autopilot --seed 7 --size 640x360 --at 4 --screenshot ";
+  ASSERT_EQ(test::RunCommand(Game(a, args + a.File("s.png"))), 0) << Slurp(a.File("stderr.txt"));
+  ASSERT_EQ(test::RunCommand(Game(b, args + b.File("s.png"))), 0) << Slurp(b.File("stderr.txt"));
+  const std::string one = Slurp(a.File("s.png")), two = Slurp(b.File("s.png"));
+  ASSERT_GT(one.size(), 1000u);
+  EXPECT_TRUE(one == two) << "two runs of one seed drew different frames";
+}
+
+TEST_F(WindowTest, ALockedMissionOrAMissingDisplayEndsWithAReason) {
+  test::TempDir dir;
+  const std::string shot = dir.File("locked.png");
+  EXPECT_EQ(test::RunCommand(Game(dir, "--race 9 --screenshot " + shot + " --at 1")), 2);
+  EXPECT_NE(Slurp(dir.File("stderr.txt")).find("locked"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(shot));
+
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Game(dir, "--endless");
+  EXPECT_EQ(test::RunCommand(noDisplay), 1);
+  EXPECT_NE(Slurp(dir.File("stderr.txt")).find("--headless"), std::string::npos) << Slurp(dir.File("stderr.txt"));
+}
+
+TEST_F(WindowTest, RealKeyEventsPressTheRaceButtonsAndEscapeIsTheBackKey) {
+  Engine engine;
+  WindowConfig wc;
+  wc.vsync = false;
+  Window window(engine, wc);
+  ASSERT_TRUE(window.ok()) << window.error();
+  auto key = [&](SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = window.windowId();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    SDL_PushEvent(&e);
+  };
+  struct Case {
+    SDL_Scancode sc;
+    ControlState expected;
+  };
+  const Case cases[] = {{SDL_SCANCODE_UP, {true, false, false, false}},  {SDL_SCANCODE_W, {true, false, false, false}},
+                        {SDL_SCANCODE_SPACE, {false, true, false, false}}, {SDL_SCANCODE_S, {false, true, false, false}},
+                        {SDL_SCANCODE_A, {false, false, true, false}},   {SDL_SCANCODE_RIGHT, {false, false, false, true}}};
+  for (const Case& c : cases) {
+    key(c.sc, true);
+    window.PumpEvents();
+    EXPECT_EQ(ReadControls(window.input(), window.width(), window.height()), c.expected) << SDL_GetScancodeName(c.sc);
+    key(c.sc, false);
+    window.PumpEvents();
+    EXPECT_EQ(ReadControls(window.input(), window.width(), window.height()), ControlState{});
+  }
+  key(SDL_SCANCODE_ESCAPE, true);
+  window.PumpEvents();
+  EXPECT_TRUE(engine.device().backPressedThisFrame);
+  key(SDL_SCANCODE_ESCAPE, false);
+  window.PumpEvents();
+  EXPECT_FALSE(engine.device().backPressedThisFrame);
+}
+
+}  // namespace
+}  // namespace kestrio
