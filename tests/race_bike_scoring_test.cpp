@@ -140,6 +140,24 @@ TEST(BikeScoring, CombosScoreOneHundredTimesTheirLengthAndLapseAfterThreeSeconds
   EXPECT_EQ(bike.overtakeCount, 4);
 }
 
+TEST(BikeScoring, TheBestComboOfTheRaceOutlivesACrashInTheSameStep) {
+  RaceFixture race;
+  MissionData m;
+  m.type = MT::Combo;
+  m.targetCombo = 10;
+  m.timeCounter = 100;
+  StartMission(race, m);
+  BikeController& bike = race.bike();
+  bike.OverTaken();
+  bike.OverTaken();
+  bike.StartCrash();  // before any frame could see the combo of 2
+  EXPECT_EQ(bike.combo, 0);
+  EXPECT_EQ(bike.bestCombo, 2);
+  race.Seconds(5);
+  bike.OverTaken();
+  EXPECT_EQ(bike.bestCombo, 2);
+}
+
 TEST(BikeScoring, TheScoreGrowsFasterAboveTheOvertakeSpeed) {
   RaceFixture race;
   StartMission(race, Ride(50, 1000));

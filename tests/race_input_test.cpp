@@ -42,6 +42,33 @@ TEST_F(Input, ButtonSteeringReachesExactlyOneAndBothButtonsReturnToZero) {
   settles(-1);
 }
 
+TEST_F(Input, TheBikeSteersWithTheValueComputedInTheSameFrame) {
+  // The input's frame step runs before the bike's: a press leans the bike and turns the bar at once.
+  Start(true);
+  race.Frames(10);
+  BikeController& bike = race.bike();
+  ASSERT_EQ(bike.curRotation, 0.0f);
+  race.input().OnRightButtonPressed();
+  race.Frame();
+  const float tilt = race.input().curTilt;
+  ASSERT_GT(tilt, 0.0f);
+  const float gain = (bike.curSpeed - 15) * 0.1f + 10 + bike.starfeMagnitude * 0.002f;
+  EXPECT_NEAR(bike.curRotation, gain * tilt * 10 * RaceFixture::kFrame, 1e-4f);
+  EXPECT_NEAR(bike.handleRotation, tilt * bike.handleRotationAngle * 10 * RaceFixture::kFrame, 1e-4f);
+}
+
+TEST(InputDefaults, AFlowManagerWithNothingConfiguredSteersByTilt) {
+  RaceFixture race;
+  race.ux().accrt = true;
+  GameObject& flow = race.engine().CreateObject("GameManager");
+  InputController& in = flow.AddComponent<InputController>();
+  flow.AddComponent<GameManager>();
+  race.Frame();  // first enables: the race runs (without a bike model)
+  race.engine().device().acceleration = Vec3(0.3f, 0, -1);
+  race.Frame();
+  EXPECT_FLOAT_EQ(in.curTilt, 0.5f);  // clamped to 1, then halfway by the smoothing
+}
+
 TEST_F(Input, TiltIsClampedBeforeItIsSmoothed) {
   Start(true, Enums::SteeringType::Tilt);
   race.engine().device().acceleration = Vec3(0.3f, 0, -1);  // 0.3 g x gain 5 = 1.5, clamped to 1

@@ -64,6 +64,33 @@ TEST_F(TrafficContact, ARearTouchDropsTheBikeBelowTheVehicleAndPutsItJustBehind)
   EXPECT_FALSE(bike.model->activeSelf());
 }
 
+TEST_F(TrafficContact, EveryBumpMarksTheVehicleForAFullSecond) {
+  // A repeated touch clears the mark part-way through its second; the next bump must still get a whole one.
+  BikeController& bike = race.bike();
+  race.Place(4.6875f, 100);
+  race.SetKmh(60);
+  Car car = AddCar(race, 4.6875f, 103, 30);
+  Transform& carT = car.volume->gameObject().transform();
+  bike.OnTrigger(*car.volume);
+  ASSERT_TRUE(car.ai->hitVehicle);
+  race.Seconds(0.3);
+  bike.OnTrigger(*car.volume);  // the repeat: blinks, mark cleared
+  ASSERT_FALSE(car.ai->hitVehicle);
+  race.Seconds(0.2);
+
+  race.Place(4.6875f, carT.position().z - 3.5f);
+  race.SetKmh(40);
+  bike.OnTrigger(*car.volume);
+  ASSERT_TRUE(car.ai->hitVehicle);
+  race.Seconds(0.8);
+  EXPECT_TRUE(car.ai->hitVehicle);
+  race.Place(4.6875f, carT.position().z - 3.5f);
+  bike.OnTrigger(*car.volume);
+  EXPECT_FLOAT_EQ(bike.transform().position().x, 1.5625f);  // still within the second: a repeat
+  race.Seconds(0.25);
+  EXPECT_FALSE(car.ai->hitVehicle);
+}
+
 TEST(TrafficCrash, MoreThanFortyKmhFasterIsACrash) {
   struct Case {
     float bikeKmh;

@@ -286,6 +286,7 @@ void BikeController::OverTaken() {
   highscore += 100.0f * static_cast<float>(combo + 1);
   ++overtakeCount;
   ++combo;
+  bestCombo = std::max(bestCombo, combo);
 }
 
 void BikeController::Revive(float dist, float time) {
@@ -325,7 +326,9 @@ void BikeController::AICollision(AIVehicle& ai, float decrease) {
   if (cameraShake) cameraShake->ShakeEffect(CurrentSpeed());
   hitVehicle = true;
   curSpeed = std::max(0.0f, ai.curSpeed - decrease / msToKmhFactor);
+  // Each bump marks the vehicle for a whole second: a repeat touch or a recycle can leave its clock part-run.
   ai.hitVehicle = true;
+  ai.hitTimer = 0;
 
   const Vec3 aiPos = ai.gameObject().transform().position();
   if (pos.z + halfLength * 0.5f < aiPos.z - ai.halfLength) {

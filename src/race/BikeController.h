@@ -55,6 +55,7 @@ class BikeController : public ComponentOf<BikeController> {
   int collectable = 0;
   int overtakeCount = 0;
   int combo = 0;
+  int bestCombo = 0;  // highest combo of the race (a crash can end one before a frame sees it)
   int crash = 0;
   float comboTimer = 0;
   float highscore = 0;

@@ -24,8 +24,8 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   float msToKmhFactor = 2.6f;
   bool continueUsed = false;
   bool completed = false;
-  // Button in this desktop build; a window build may switch to Tilt when the device has an accelerometer.
-  Enums::SteeringType steering = Enums::SteeringType::Button;
+  // A setting of the race scene: this desktop build's scene sets Button (no accelerometer).
+  Enums::SteeringType steering = Enums::SteeringType::Tilt;
   Enums::GameState gameState = Enums::GameState::Paused;
   ParticleEffect* speed = nullptr;  // the speed-lines effect, set in the scene
   BikeData* bikeData = nullptr;

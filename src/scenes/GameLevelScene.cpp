@@ -19,6 +19,7 @@
 #include "scenes/HudLayout.h"
 #include "scenes/RaceCamera.h"
 #include "scenes/WorldContent.h"
+#include "scenes/SoundContent.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
 #include "shell/NotificationManager.h"
@@ -36,6 +37,7 @@ constexpr int kModelCount = 8;  // bike_1 .. bike_8
 void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   root.SetTag("Player");
   BikeController& bike = root.AddComponent<BikeController>();
+  AddEngineSound(root);
   bike.leftBorder = -kRoadBorder;
   bike.rightBorder = kRoadBorder;
   bike.halfLength = 1;
@@ -83,6 +85,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
 
   const MissionManager* mm = MissionManager::Instance();
   if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
+  AddRaceSound(engine);
 }
 
 }  // namespace

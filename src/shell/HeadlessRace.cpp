@@ -15,6 +15,7 @@
 #include "scenes/GameLevelScene.h"
 #include "scenes/PersistentObjects.h"
 #include "shell/AdsManager.h"
+#include "shell/AudioOut.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFlow.h"
 #include "world/AIManager.h"
@@ -98,6 +99,12 @@ int StartHeadlessRace(const Options& opts, Engine& engine) {
 
 int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   if (const int status = StartHeadlessRace(opts, engine)) return status;
+  // Sound from the race's first frame on, in step with game time (rendered to --audio-out).
+  std::string audioError;
+  if (!AudioOut::Begin(opts, AudioOut::Mode::Headless, &audioError)) {
+    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioError.c_str());
+    return 1;
+  }
   GameManager* gm = GameManager::Instance();
   const BaseManager* base = BaseManager::Instance();
   const MissionManager* missions = MissionManager::Instance();
@@ -106,16 +113,15 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   const auto limitFrames = static_cast<uint64_t>(limit * 60.0 + 0.5);
   uint64_t frame = 0, endFrame = 0, extraFrames = 0;
   bool ended = false;
-  int bestCombo = 0;
   int nextTrace = 1;
   while (true) {
     if (!ended && frame >= limitFrames) break;
     engine.Step(kFrame);
+    AudioOut::Frame(engine.time().unscaledDeltaTime);
     ++frame;
     gm = GameManager::Instance();
     if (!gm) break;
     const BikeController* bike = gm->bikeController;
-    if (bike) bestCombo = std::max(bestCombo, bike->combo);
     if (opts.trace && bike && frame == static_cast<uint64_t>(nextTrace) * 60) {
       const AIManager* traffic = AIManager::Instance();
       std::fprintf(out, "{\"t\":%d,\"z\":%.2f,\"speed\":%.2f,\"gear\":%d,\"state\":\"%s\",\"vehicles\":%d}\n", nextTrace,
@@ -130,6 +136,8 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     if (ended && ++extraFrames >= static_cast<uint64_t>(kResultSeconds * 60)) break;
   }
 
+  AudioOut::End();
+
   const BikeController* bike = gm ? gm->bikeController : nullptr;
   // What the result step paid into the profile (the result screen's total).
   const HUDManager* hud = HUDManager::Instance();
@@ -143,10 +151,11 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   std::fprintf(out,
                "{\"outcome\":\"%s\",\"mission\":%d,\"type\":\"%s\",\"distance_km\":%.2f,\"seconds\":%.2f,"
                "\"top_speed_kmh\":%.2f,\"near_misses\":%d,\"best_combo\":%d,\"crashes\":%d,\"score\":%d,"
-               "\"coins_collected\":%d,\"coins_paid\":%d,\"level\":%d}\n",
+               "\"coins_collected\":%d,\"coins_paid\":%d,\"level\":%d,\"run_seconds\":%.4f}\n",
                outcome, missions->_isEndless ? 0 : missions->curMission + 1, TypeName(type), R2(z / 1000.0), R2(seconds),
-               R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bestCombo, bike ? bike->crash : 0,
-               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, hud ? hud->coinsPaid : 0, base->stats.level);
+               R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bike ? bike->bestCombo : 0, bike ? bike->crash : 0,
+               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, hud ? hud->coinsPaid : 0,
+               base->stats.level, static_cast<double>(frame) / 60.0);
   std::fflush(out);
   return 0;
 }
