@@ -9,7 +9,7 @@
 #include "data/BaseManager.h"
 #include "data/MissionManager.h"
 #include "data/UserExperienceManager.h"
-#include "hud/HudSound.h"
+#include "presentation/UIButtonSound.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/ui/UiButton.h"
@@ -151,6 +151,7 @@ void HUDManager::OnFirstEnable() {
   if (highlight) highlightImage = highlight->GetComponentInChildren<UiImage>();
   if (hint) hintText = hint->GetComponentInChildren<UiText>();
 
+  looks_.Seed(engine().config().seed ^ 0x9e3779b97f4a7c15ull);
   if (BaseManager* base = BaseManager::Instance()) {
     ++base->stats.count;
     base->Save();
@@ -161,7 +162,7 @@ void HUDManager::OnFirstEnable() {
   normalColor.a = warningColor.a = dangerColor.a = disableColor.a = 1;
 
   if (GameObject* player = engine().FindWithTag("Player")) bike = player->GetComponent<BikeController>();
-  if (GameObject* cam = engine().FindWithTag("MainCamera")) buttonSound = HudFindButtonSound(*cam);
+  if (GameObject* cam = engine().FindWithTag("MainCamera")) buttonSound = cam->GetComponent<UIButtonSound>();
   if (fillSlider) sliderWidth = fillSlider->width();
 
   const MissionManager* mm = MissionManager::Instance();

@@ -14,6 +14,7 @@
 #include "data/MissionData.h"
 #include "hud/HudFields.h"
 #include "platform/Engine.h"
+#include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/Tween.h"
 #include "platform/ui/UiTween.h"
@@ -301,6 +302,9 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   // Near-miss marks copied at the start, so a pass during the race makes no object.
   static constexpr int kMarkPool = 8;
   GameObject* markPool_[kMarkPool] = {};
+  // The crash overlay's own dice: seeded from the engine's seed, so the
+  // picture repeats with the seed without drawing from the race's numbers.
+  Random looks_;
   bool markerMissingLogged_ = false;
   int gaugeState_ = -1;  // the colour state the gauge last animated to
   bool gaugeDist_ = false;

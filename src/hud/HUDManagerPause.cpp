@@ -3,7 +3,7 @@
 // panel slide shared by every popup.
 #include "data/MissionManager.h"
 #include "hud/HUDManager.h"
-#include "hud/HudSound.h"
+#include "presentation/UIButtonSound.h"
 #include "data/BikeManager.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
@@ -28,22 +28,6 @@ bool InState(GS s) {
 }
 
 }  // namespace
-
-// ---- Button sounds ----
-
-#if KESTRIO_HUD_HAS_BUTTON_SOUND
-UIButtonSound* HudFindButtonSound(GameObject& camera) { return camera.GetComponent<UIButtonSound>(); }
-void HudPlaySelect(UIButtonSound* sound) {
-  if (sound) sound->PlaySelect();
-}
-void HudAttachClick(UIButtonSound* sound, UiButton& button) {
-  if (sound) sound->Attach(button.onClick, ButtonSound::Click);
-}
-#else
-UIButtonSound* HudFindButtonSound(GameObject&) { return nullptr; }
-void HudPlaySelect(UIButtonSound*) {}
-void HudAttachClick(UIButtonSound*, UiButton&) {}
-#endif
 
 // ---- Panel slide ----
 
@@ -92,10 +76,10 @@ void HUDManager::SlideOut(HudPopup& popup, UiAction onHidden) {
 // ---- Bindings ----
 
 void HUDManager::BindButtons() {
-  auto bind = [this](UiButton* b, Callback<void()> fn) {
+  auto bind = [this](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
     if (!b) return;
     b->onClick.Add(std::move(fn));
-    HudAttachClick(buttonSound, *b);
+    if (buttonSound) buttonSound->Attach(*b, sound);
   };
   // The pause button acts on a running race or its countdown; pausing a
   // finished race or an open continue offer would count back into Running.
@@ -108,7 +92,7 @@ void HUDManager::BindButtons() {
   bind(pauseHome, [this] { HomeScreen(true); });
   bind(pauseRetry, [this] { Restart(); });
   bind(adsYes, [this] { AdsYes(); });
-  bind(adsNo, [this] { AdsNo(); });
+  bind(adsNo, [this] { AdsNo(); }, ButtonSound::Close);
   bind(home, [this] { HomeScreen(false); });
   bind(retry, [this] { Restart(); });
   bind(xDouble, [] {
@@ -122,8 +106,8 @@ void HUDManager::BindButtons() {
     }
   });
   bind(popFailButton, [this] { PopFail(); });
-  bind(popCloseButton, [this] { Internet(false); });
-  bind(ok, [this] { UnlockPopup(false); });
+  bind(popCloseButton, [this] { Internet(false); }, ButtonSound::Close);
+  bind(ok, [this] { UnlockPopup(false); }, ButtonSound::Close);
   bind(buy, [this] {
     BikeManager* bm = BikeManager::Instance();
     const int b = announcedBike;
@@ -187,7 +171,7 @@ Routine HUDManager::Countdown() {
   timeCounter = true;
   for (int i = 0; i < 3; ++i) {
     HudWriteNumber(timeCounterText, 3 - i, nullptr);
-    HudPlaySelect(buttonSound);
+    if (buttonSound) buttonSound->PlaySelect();
     co_await WaitSeconds{1};
   }
   co_await WaitFrame{};
@@ -202,8 +186,8 @@ Routine HUDManager::Countdown() {
 
 void HUDManager::Crash() {
   ++crashCalls;
-  const float s = engine().random().RangeFloat(0.75f, 1.25f);
-  const int a = engine().random().RangeInt(0, 360);
+  const float s = looks_.RangeFloat(0.75f, 1.25f);
+  const int a = looks_.RangeInt(0, 360);
   if (crashRect) {
     crashRect->transform().SetLocalEulerAngles(Vec3(0, 0, static_cast<float>(a)));
     crashRect->transform().SetLocalScale(Vec3(s, s, s));
