@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "data/MissionManager.h"
+#include "data/UserExperienceManager.h"
 #include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/UiOverlay.h"
 #include "race/BikeController.h"
 #include "race/GameManager.h"
+#include "scenes/PersistentObjects.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRace.h"
 #include "support/TestSupport.h"
@@ -217,6 +220,25 @@ TEST_F(HudScreens, ACrashAndTheContinueOffer) {
     EXPECT_TRUE(IsPanel(ColourAt(p, hud().ads.box, -220, 0)));
   }
   EXPECT_EQ(gm->gameState, Enums::GameState::Continue);  // a windowed race waits for the player
+}
+
+TEST_F(HudScreens, ACheckpointRaceOfAReturningPlayer) {
+  CreateBaseManager(*engine_);
+  engine_->Step(1.0f / 60);
+  MissionManager& missions = *MissionManager::Instance();
+  for (int i = 0; i < 4; ++i) missions.collection.mdata[static_cast<std::size_t>(i)].state = Enums::MissionState::Unlocked;
+  UX& ux = UserExperienceManager::Instance()->ux;
+  ux.accrt = ux.miss = ux.combo = true;
+  Options opts;
+  opts.race = 4;
+  Start(opts);
+  ASSERT_EQ(GameManager::Instance()->missionData->type, Enums::MissionType::Checkpoint);
+  Run(9);
+  Picture p(Shot("hud-checkpoints"));
+  ASSERT_TRUE(p.ok());
+  EXPECT_TRUE(IsPanel(ColourAt(p, hud().checkpointObject, -300, 30)));
+  EXPECT_GT(hud().fillImage->fillAmount, 0.0f);
+  EXPECT_TRUE(hud()._pause->activeInHierarchy());
 }
 
 }  // namespace
