@@ -137,11 +137,7 @@ Window::Window(Engine& engine, WindowConfig config)
     return;
   }
   renderer_->PreloadFolder("models");
-  engine_.SetDrawHook([this](Engine& e) {
-    const int w = width(), h = height();
-    renderer_->Render(e, w, h);
-    if (overlay_) overlay_(e, w, h);
-  });
+  engine_.SetDrawHook([this](Engine& e) { DrawFrame(e); });
 
   // Controllers already plugged in arrive as device-added events.
   if (impl_->subsystems & SDL_INIT_SENSOR) {
@@ -169,6 +165,12 @@ Window::~Window() {
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (impl_->subsystems) SDL_QuitSubSystem(impl_->subsystems);
+}
+
+void Window::DrawFrame(Engine& engine) {
+  const int w = width(), h = height();
+  renderer_->Render(engine, w, h);
+  if (overlay_) overlay_(engine, w, h);
 }
 
 int Window::width() const {

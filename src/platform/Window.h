@@ -70,6 +70,9 @@ class Window {
   // Drawn after the 3D scene in the same frame (the HUD and menus). GL state
   // on entry: depth test and face culling on, blending off; set what you need.
   void SetOverlay(std::function<void(Engine&, int width, int height)> overlay) { overlay_ = std::move(overlay); }
+  // What the draw hook does: the 3D scene, then the overlay. A loop that
+  // installs its own hook (to skip frames) calls this for the frames it draws.
+  void DrawFrame(Engine& engine);
   Input& input() { return Input::Global(); }
 
   // Writes the back buffer as a PNG: call after the frame's draw (after

@@ -31,6 +31,12 @@ void FollowCamera::OnFirstEnable() {
   head = e.FindWithTag("Head");
   headTrans = head ? &head->transform() : nullptr;
   headRB = head ? head->GetComponent<RigidBody>() : nullptr;
+  // Hang the camera on the head once now, so the head's child list has room
+  // and the first crash of the race allocates nothing.
+  if (headTrans && cameraTrans) {
+    cameraTrans->SetParent(headTrans, true);
+    cameraTrans->SetParent(nullptr, true);
+  }
   random_.Seed(e.config().seed ^ 0x9e3779b97f4a7c15ull);
   torqueDir = random_.RangeInt(0, 100);
 }

@@ -39,6 +39,21 @@ ControlState ReadControls(const Input& in, int width, int height) {
   return s;
 }
 
+LoopAction ReadLoopAction(const Input& in, Enums::GameState state, bool pauseMenuOpen) {
+  const ControllerState& pad = in.controller();
+  if (state == Enums::GameState::Completed || state == Enums::GameState::Failed) {
+    if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::Back) || pad.back.pressed) return LoopAction::Quit;
+    if (in.GetKeyDown(Key::Enter) || pad.start.pressed) return LoopAction::NextRace;
+    return LoopAction::None;
+  }
+  if (in.GetKeyDown(Key::P) || pad.start.pressed) {
+    if (state == Enums::GameState::Running) return LoopAction::Pause;
+    if (pauseMenuOpen) return LoopAction::Resume;
+  }
+  if (pauseMenuOpen && in.GetKeyDown(Key::Q)) return LoopAction::Quit;
+  return LoopAction::None;
+}
+
 void RaceControls::Apply(const ControlState& now, InputController& input) {
   if (now.accelerate != last_.accelerate) {
     if (now.accelerate) input.OnAccelerationPressed();

@@ -2,6 +2,7 @@
 // The player's controls in the window: keyboard, mouse and touch regions,
 // and a game controller, folded into the four race buttons. Button events go
 // to the race input only when a control changes, as on-screen buttons would.
+#include "data/Enums.h"
 #include "platform/Input.h"
 
 namespace kestrio {
@@ -20,6 +21,14 @@ struct ControlState {
 // or A accelerates, left trigger or B brakes, the left stick steers beyond
 // its dead zone.
 ControlState ReadControls(const Input& input, int width, int height);
+
+// What the window's loop does with this frame's keys, besides the race buttons.
+enum class LoopAction { None, Pause, Resume, NextRace, Quit };
+
+// P or the pad's Start pauses a running race and resumes from the pause menu;
+// Q on the pause menu quits. A finished race (Completed, Failed): Enter or
+// Start for the next race, Escape, the back key or the pad's Back to quit.
+LoopAction ReadLoopAction(const Input& input, Enums::GameState state, bool pauseMenuOpen);
 
 class RaceControls {
  public:

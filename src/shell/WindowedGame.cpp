@@ -21,7 +21,9 @@
 #include "race/GameManager.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
-#include "shell/HeadlessRace.h"
+#include "shell/AudioOut.h"
+#include "shell/GameFlow.h"
+#include "shell/PopupManager.h"
 #include "shell/RaceControls.h"
 
 namespace kestrio {
@@ -74,7 +76,9 @@ void StartNextRace(Engine& engine) {
     }
   }
   mm->Load();
-  engine.LoadScene("GameLevel");
+  // Through the loading screen, as every scene change after the start.
+  if (PopupManager* popups = PopupManager::Instance()) popups->LoadScene("GameLevel");
+  else engine.LoadScene("GameLevel");
 }
 
 }  // namespace
@@ -132,22 +136,31 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   bool draw = !shooting;
   Window* win = window.get();
   engine->SetDrawHook([win, &draw](Engine& e) {
-    if (draw) win->renderer().Render(e, win->width(), win->height());
+    if (draw) win->DrawFrame(e);
   });
 
-  // The race: --race N, --endless, or the profile's current mission.
-  Options race = opts;
-  if (!race.race && !race.endless)
-    if (const MissionManager* mm = MissionManager::Instance()) race.race = mm->curMission + 1;
-  if (const int status = StartHeadlessRace(race, *engine)) {
+  // "Persistent" first, then behind its loading screen the race: --race N,
+  // --endless, or the profile's current mission.
+  if (const int status = StartGameFlow(*engine, opts)) {
     window.reset();
     engine->Quit();
     return status;
   }
+  std::string audioError;
+  if (!AudioOut::Begin(opts, AudioOut::Mode::Window, &audioError)) {
+    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioError.c_str());
+    window.reset();
+    engine->Quit();
+    return 1;
+  }
 
+  if (!opts.autopilot)
+    Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause (Q on the pause "
+        "menu quits), Escape back");
   RaceControls controls;
   const GameManager* configured = nullptr;
-  bool ended = false, firstFrameSeen = false, saved = false;
+  bool ended = false, nextRequested = false, firstFrameSeen = false;
+  double raceStart = -1;  // game time of the first race frame: --at and --seconds count from there
   int status = 0;
   while (window->PumpEvents()) {
     Input& in = window->input();
@@ -163,52 +176,63 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (gm && gm != configured) {
       configured = gm;
       controls.Reset();
-      ended = false;
+      ended = nextRequested = false;
       if (device.hasAccelerometer) {
         gm->steering = Enums::SteeringType::Tilt;
         log::Info("steering by tilt: the device has an accelerometer");
       }
     }
 
-    if (Final(gm)) {
-      if (!ended) {
-        ended = true;
-        Say(std::string("race over (") + StateName(gm->gameState) + "): Enter for the next race, Escape to quit");
+    if (Final(gm) && !ended) {
+      ended = true;
+      Say(std::string("race over (") + StateName(gm->gameState) + "): Enter for the next race, Escape to quit");
+    }
+    if (gm && hud) {
+      const LoopAction action = ReadLoopAction(in, gm->gameState, hud->pauseMenu);
+      if (action == LoopAction::Quit) break;
+      if (action == LoopAction::Pause) {
+        log::Info("paused");
+        hud->PauseGame(true);
       }
-      if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::Back) || pad.back.pressed) break;
-      if (in.GetKeyDown(Key::Enter) || pad.start.pressed) StartNextRace(*engine);
-    } else if (gm && hud) {
-      // P (or the pad's Start) pauses a running race and resumes from the pause menu.
-      if (in.GetKeyDown(Key::P) || pad.start.pressed) {
-        if (gm->gameState == Enums::GameState::Running) hud->PauseGame(true);
-        else if (hud->pauseMenu) hud->PauseGame(false);
+      if (action == LoopAction::Resume) {
+        log::Info("resuming after the countdown");
+        hud->PauseGame(false);
       }
-      // Q on the pause menu leaves the game.
-      if (hud->pauseMenu && in.GetKeyDown(Key::Q)) break;
+      // One request per finished race: the load takes a few frames.
+      if (action == LoopAction::NextRace && !nextRequested) {
+        nextRequested = true;
+        StartNextRace(*engine);
+      }
     }
 
     if (gm && gm->inputController && !opts.autopilot)
       controls.Apply(ReadControls(in, window->width(), window->height()), *gm->inputController);
 
     float dt = shooting ? kFixedFrame : window->FrameDelta();
+    const double raceTime = raceStart < 0 ? -1 : engine->time().time - raceStart;
     const bool late = shooting && engine->time().unscaledTime > shootAt + kScreenshotGrace;
-    if (shooting) draw = engine->time().time + dt >= shootAt - 1e-6 || late;
+    if (shooting) draw = (raceStart >= 0 && raceTime + dt >= shootAt - 1e-6) || late;
     engine->Step(dt);
+    AudioOut::Frame(engine->time().unscaledDeltaTime);
 
+    if (opts.seconds && raceStart >= 0 && engine->time().time - raceStart >= *opts.seconds) {
+      Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + " s of race time");
+      break;
+    }
     gm = GameManager::Instance();
     if (!firstFrameSeen && gm && gm->bikeController) {
       firstFrameSeen = true;
+      raceStart = engine->time().time - dt;
       const double age = ProcessAgeMs();
       char line[96];
       std::snprintf(line, sizeof line, "first race frame %.0f ms after the process started", age);
       Say(line);
     }
-    if (shooting && draw && (engine->time().time >= shootAt - 1e-6 || late)) {
+    if (shooting && draw && ((raceStart >= 0 && engine->time().time - raceStart >= shootAt - 1e-6) || late)) {
       if (late) log::Warn("the game clock stalled; taking the screenshot now");
-      saved = window->SaveScreenshot(opts.screenshot);
-      if (saved) {
+      if (window->SaveScreenshot(opts.screenshot)) {
         char line[64];
-        std::snprintf(line, sizeof line, " at %.2f s of game time", engine->time().time);
+        std::snprintf(line, sizeof line, " at %.2f s of race time", raceStart >= 0 ? engine->time().time - raceStart : 0.0);
         Say("screenshot " + opts.screenshot + line);
       } else {
         std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", opts.screenshot.c_str());
@@ -219,6 +243,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     window->Present();
   }
 
+  AudioOut::End();
   window.reset();
   engine->Quit();
   return status;

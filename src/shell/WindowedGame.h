@@ -1,9 +1,12 @@
 #pragma once
 // The race in a window: `kestrio` (the saved profile's current mission),
 // `kestrio --race N` or `kestrio --endless`, with --size WxH, --fullscreen,
-// --autopilot and --screenshot FILE --at T (saves the frame at game time T
-// as PNG and quits; such runs step fixed 1/60 s frames so the picture is the
-// same on every machine for a seed).
+// --autopilot and --screenshot FILE --at T (saves the frame T seconds of
+// game time into the race as PNG and quits; such runs step fixed 1/60 s
+// frames so the picture is the same on every machine for a seed) and
+// --seconds S (quits S seconds of game time into the race). The race comes
+// after the "Persistent" scene and its loading screen; its clock starts at its
+// first frame.
 namespace kestrio {
 
 struct Options;

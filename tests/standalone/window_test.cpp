@@ -70,7 +70,7 @@ TEST_F(WindowTest, AnAutopilotEndlessRaceScreenshotShowsTheRoadAndTheBike) {
       test::RunCommand(Game(dir, "--endless --autopilot --size 800x450 --screenshot " + shot + " --at 10"), &out);
   ASSERT_EQ(status, 0) << out << Slurp(dir.File("stderr.txt"));
   EXPECT_NE(out.find("first race frame"), std::string::npos) << out;
-  EXPECT_NE(out.find("at 10.00 s of game time"), std::string::npos) << out;
+  EXPECT_NE(out.find("at 10.00 s of race time"), std::string::npos) << out;
 
   SDL_Surface* raw = IMG_Load(shot.c_str());
   ASSERT_NE(raw, nullptr) << IMG_GetError();
