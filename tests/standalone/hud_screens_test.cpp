@@ -93,14 +93,16 @@ class HudScreens : public ::testing::Test {
     ASSERT_TRUE(window_->ok()) << window_->error();
     engine_->device().targetFrameRate = 0;
     overlay_ = std::make_unique<UiOverlay>(*engine_);
-    // Only the frames kept are drawn: the rest of the race runs at full speed.
+    // As the windowed game wires it: the HUD is the window's overlay. Only
+    // the frames kept are drawn; the rest of the race runs at full speed.
+    UiOverlay* overlay = overlay_.get();
+    window_->SetOverlay([overlay](Engine& e, int w, int h) { overlay->Draw(e, w, h); });
     engine_->SetDrawHook([this](Engine& e) {
-      if (!draw_) return;
-      window_->renderer().Render(e, window_->width(), window_->height());
-      overlay_->Draw(e, window_->width(), window_->height());
+      if (draw_) window_->DrawFrame(e);
     });
   }
   void TearDown() override {
+    if (window_) window_->SetOverlay(nullptr);
     if (overlay_) overlay_->Shutdown();
     overlay_.reset();
     window_.reset();
