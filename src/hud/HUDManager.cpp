@@ -222,9 +222,8 @@ void HUDManager::BuildCheckpointBar() {
   checkpointList.push_back(checkpoint);
   lastCheckpointPos = m->targetCheckpoint[0].targetDistance;
   checkpointPos.push_back(lastCheckpointPos);
-  GameObject* parent = checkpointObject ? &checkpointObject->gameObject() : checkpoint->transform().parent()
-                                                                               ? &checkpoint->transform().parent()->gameObject()
-                                                                               : nullptr;
+  GameObject* parent = checkpointObject ? &checkpointObject->gameObject() : nullptr;
+  if (!parent && checkpoint->transform().parent()) parent = &checkpoint->transform().parent()->gameObject();
   for (std::size_t i = 1; i < m->targetCheckpoint.size(); ++i) {
     GameObject& clone = engine().Instantiate(checkpoint->gameObject(), parent);
     clone.transform().SetLocalScale(Vec3(1, 1, 1));

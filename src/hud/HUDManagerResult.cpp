@@ -408,8 +408,9 @@ void HUDManager::OvertakePopup(float side) {
   rect->SetAnchoredPosition({side > 0 ? 360.0f : -360.0f, 100.0f});
   UiImage* img = mark->GetComponentInChildren<UiImage>();
   UiText* txt = mark->GetComponentInChildren<UiText>();
-  if (img) img->color.a = overtakeGO->gameObject().GetComponent<UiImage>() ? overtakeGO->gameObject().GetComponent<UiImage>()->color.a : 1;
-  if (txt) txt->color.a = 1;
+  // A reused mark starts as opaque as the template.
+  if (const UiImage* t = overtakeGO->gameObject().GetComponentInChildren<UiImage>(); img && t) img->color.a = t->color.a;
+  if (const UiText* t = overtakeGO->gameObject().GetComponentInChildren<UiText>(); txt && t) txt->color.a = t->color.a;
   mark->SetActive(true);
   ++liveMarks;
   if (img) UiTween::Alpha(*img, 0, 2);
