@@ -6,6 +6,7 @@
 #include "platform/Assets.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiOverlay.h"
 #include "platform/ui/UiTree.h"
 #include "scenes/HudLayout.h"
 #include "support/HudFixture.h"
@@ -143,6 +144,32 @@ TEST(HudLayout, EveryWidgetTheHudUsesIsInTheLayout) {
       h.checkpointLast, h.checkpointLastComplete, h.success, h.failed, h.disable, h.disabledIcon, h.disabledRetry,
       h.needed, h.recommended, h.neededHeader, h.recommendedHeader, h.warning};
   for (std::size_t i = 0; i < std::size(widgets); ++i) EXPECT_NE(widgets[i], nullptr) << "widget " << i;
+}
+
+TEST(HudLayout, TheWindowsPointersReachTheHudThroughTheOverlay) {
+  RaceFixture race;
+  StartSmallScreen(race);
+  HUDManager& hud = race.hud();
+  UiOverlay overlay(race.engine());
+  Input in;
+  const Vec2 acc = Window(*hud.accelerator->gameObject().GetComponent<UiRect>());
+  const Vec2 pause = Window(*hud.pauseButton->gameObject().GetComponent<UiRect>());
+  // A finger holds the accelerator; the mouse taps pause within one frame.
+  in.BeginFrame();
+  in.TouchDown(42, acc);
+  overlay.Feed(in, kW, kH);
+  EXPECT_TRUE(race.input().accelerationPressed);
+  in.BeginFrame();
+  in.MoveMouse(pause);
+  in.SetMouseButton(true);
+  in.SetMouseButton(false);
+  overlay.Feed(in, kW, kH);
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  // Focus lost: the held pedal is let go, and nothing is clicked.
+  in.BeginFrame();
+  in.ReleaseAll();
+  overlay.Feed(in, kW, kH);
+  EXPECT_FALSE(race.input().accelerationPressed);
 }
 
 TEST(HudLayout, BrokenLayoutTextIsRefused) {

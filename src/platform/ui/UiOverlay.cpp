@@ -16,6 +16,7 @@ void UiOverlay::SetScreen(Engine& engine, int width, int height) {
 void UiOverlay::Feed(const Input& input, int width, int height) {
   SetScreen(*engine_, width, height);
   const auto& pointers = input.pointers();
+  bool lost = false;
   for (std::size_t i = 0; i < pointers.size(); ++i) {
     const Pointer& p = pointers[i];
     const int id = static_cast<int>(i);  // the slot stays with its finger while it is down
@@ -26,13 +27,18 @@ void UiOverlay::Feed(const Input& input, int width, int height) {
     } else if (down_[i] && (at.x != last_[i].x || at.y != last_[i].y)) {
       events_.PointerMove(id, at.x, at.y);
     }
-    // Up when released this frame, or when the slot no longer holds a finger
-    // (released without an event: focus lost, input cleared).
-    if (down_[i] && (p.released || !p.down)) {
+    if (down_[i] && p.released) {
       events_.PointerUp(id, at.x, at.y);
       down_[i] = false;
+    } else if (down_[i] && !p.down) {
+      lost = true;  // let go without a release (focus lost, input cleared)
     }
     last_[i] = at;
+  }
+  // Nothing clicks on a lost focus: every held widget is let go.
+  if (lost) {
+    events_.CancelAll();
+    down_.fill(false);
   }
 }
 
