@@ -214,6 +214,7 @@ TEST(RaceFlow, TheBannerStartsTheClockAfterItsTime) {
     EXPECT_FALSE(race.bike().startTimer);
     race.Seconds(0.1);
     EXPECT_TRUE(race.bike().startTimer);
+    race.Seconds(0.6);  // the explanation is marked seen when it has faded out
     EXPECT_TRUE(race.ux().miss || c.type != Enums::MissionType::Overtake);
   }
 }

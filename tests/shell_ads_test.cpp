@@ -332,7 +332,7 @@ TEST(AdsManager, ARaceByTheCadencePreparesAnInterstitialAndTheResultShowsIt) {
     race.Seconds(ads.service()->settings.loadSeconds + 0.1);
     EXPECT_EQ(ads.service()->IsReady(ads._interstitialAdUnits[0]), due) << "prepared at the start";
     race.gm().GameOver(GS::Completed);
-    race.Frame();
+    race.Seconds(1.55);  // the result screen arrives after its 1 s delay and 0.5 s slide
     EXPECT_EQ(ads.service()->showing(), due) << "shown with the result";
     race.Seconds(ads.service()->settings.interstitialCloseSeconds + 0.1);
     EXPECT_FALSE(ads.service()->showing()) << "a headless run closes it when it may";

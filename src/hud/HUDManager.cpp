@@ -1,251 +1,548 @@
+// The HUD itself: creation, the start of the race, the objective banner and
+// goal panels, the per-step refresh of the gauges and the first-time tutorial.
 #include "hud/HUDManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "data/BaseManager.h"
 #include "data/MissionManager.h"
 #include "data/UserExperienceManager.h"
+#include "presentation/UIButtonSound.h"
+#include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayer.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/UiTween.h"
 #include "presentation/AudioManager.h"
 #include "race/BikeController.h"
 #include "race/GameManager.h"
-#include "shell/AdsManager.h"
 
 namespace kestrio {
 
 namespace {
-BikeController* Bike() {
-  GameManager* gm = GameManager::Instance();
-  return gm ? gm->bikeController : nullptr;
+
+constexpr float kOffscreenY = 1440;
+constexpr float kBannerY = 540;
+constexpr float kGoalY = 620;
+constexpr float kSlide = 0.5f;
+
+void Show(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
 }
-bool Endless() {
-  const MissionManager* mm = MissionManager::Instance();
-  return mm && mm->_isEndless;
+void Show(UiRect* r, bool on) {
+  if (r) r->gameObject().SetActive(on);
 }
+void SetText(UiText* t, std::string_view s) {
+  if (t) t->SetText(s);
+}
+
 UX* Flags() {
-  UserExperienceManager* ux = UserExperienceManager::Instance();
-  return ux ? &ux->ux : nullptr;
+  UserExperienceManager* m = UserExperienceManager::Instance();
+  return m ? &m->ux : nullptr;
 }
+void SaveFlags() {
+  if (UserExperienceManager* m = UserExperienceManager::Instance()) m->Save();
+}
+
 }  // namespace
+
+// ---- Number texts ----
+
+void HudWriteNumber(UiText* text, float value, const char* suffix) {
+  if (!text) return;
+  char buf[64];
+  int n = FormatFloatTo(buf, sizeof buf, value);
+  if (suffix && n >= 0 && static_cast<std::size_t>(n) < sizeof buf)
+    n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), " %s", suffix);
+  text->SetText(std::string_view(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1))));
+}
+
+void HudWriteNumber(UiText* text, int value, const char* suffix) {
+  if (!text) return;
+  char buf[64];
+  int n = suffix ? std::snprintf(buf, sizeof buf, "%d %s", value, suffix) : std::snprintf(buf, sizeof buf, "%d", value);
+  text->SetText(std::string_view(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1))));
+}
+
+// ---- Construction ----
+
+struct HudHooks {
+  static void Next(HUDManager& h) { h.ApplyNextInteractable(); }
+  static void Retry(HUDManager& h) { h.ApplyRetryInteractable(); }
+  static void Action(HUDManager& h) { h.ApplyNextAction(); }
+  static void Bike(HUDManager& h) { h.ApplyAnnouncedBike(); }
+};
+
+HUDManager::HUDManager()
+    : nextInteractable(this, &HudHooks::Next, true),
+      retryInteractable(this, &HudHooks::Retry, true),
+      nextAction(this, &HudHooks::Action, NextAction::None),
+      announcedBike(this, &HudHooks::Bike, -1) {}
+
+HUDManager::HUDManager(const HUDManager& o) : HUDManager() {
+  // A copy is a fresh HUD with the same scene settings; its widgets are set by its own layout.
+  normalColor = o.normalColor;
+  warningColor = o.warningColor;
+  dangerColor = o.dangerColor;
+  disableColor = o.disableColor;
+  continueChoice = o.continueChoice;
+}
+
+std::string HUDManager::BannerText(const MissionData& m) {
+  using MT = Enums::MissionType;
+  switch (m.type) {
+    case MT::Ride:
+      return FormatArgs("{0} {1}{2} {3}{4}",
+                        {"ride", FormatFloat(m.targetDistance), "km in", FormatFloat(m.timeCounter), "sec"});
+    case MT::Checkpoint: return "Reach finish line in time";
+    case MT::Overtake:
+      return FormatArgs("{0} {1} {2}{3}",
+                        {std::to_string(m.targetOvertake), "near miss in", FormatFloat(m.timeCounter), "sec"});
+    case MT::DistanceOvertake:
+      return FormatArgs("{0} {1} {2}{3}",
+                        {std::to_string(m.targetOvertake), "near miss before", FormatFloat(m.targetDistance), "km"});
+    case MT::Combo:
+      return FormatArgs("{0} {1} {2}{3}",
+                        {std::to_string(m.targetCombo), "combo", FormatFloat(m.timeCounter), "sec"});
+    default: return "";
+  }
+}
 
 void HUDManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);
-  pauseMenu = unlockBike = rewardPopup = noInternet = powerPopup = false;
-  ads = crashScreen = comboObject = timeCounter = objective = false;
+  if (duplicate_) return;
+  Show(hUD, true);
+  ads = false;
+  gameOver = false;
+  pauseMenu = false;
+  unlockBike = false;
+  noInternet = false;
+  rewardPopup = false;
+  powerPopup = false;
+  _level100 = false;
+  Show(overtakeGO, false);
+  for (GameObject* g : {accTG, rtnBG, rtnTG, clkTG, brkTG, tilt, highlight, hint}) Show(g, false);
+  Show(clockObject, false);
+  Show(distObject, false);
+  Show(scoreboard, false);
+  objective = false;
+  Show(missionObject, false);
+  Show(checkpointObject, false);
+  comboObject = false;
+  Show(_pause, false);
+  timeCounter = false;
+  crashScreen = false;
 }
+
+void HUDManager::OnDestroyed() {
+  if (!duplicate_) ReleaseInstance(this);
+}
+
+// ---- Start of the race ----
 
 void HUDManager::OnFirstEnable() {
   if (duplicate_) return;
+  if (crashScreen.widget) crashRect = crashScreen.widget->gameObject().GetComponent<UiRect>();
+  if (highlight) highlightImage = highlight->GetComponentInChildren<UiImage>();
+  if (hint) hintText = hint->GetComponentInChildren<UiText>();
+
+  looks_.Seed(engine().config().seed ^ 0x9e3779b97f4a7c15ull);
   if (BaseManager* base = BaseManager::Instance()) {
     ++base->stats.count;
     base->Save();
   }
+  totalReward = 0;
   hidden = false;
-  adsResponse_ = false;
-  objective = true;
-  if (Endless()) {
-    bannerRoutine_ = EndlessBanner();
+  adsResponse = false;
+  normalColor.a = warningColor.a = dangerColor.a = disableColor.a = 1;
+
+  if (GameObject* player = engine().FindWithTag("Player")) bike = player->GetComponent<BikeController>();
+  if (GameObject* cam = engine().FindWithTag("MainCamera")) buttonSound = cam->GetComponent<UIButtonSound>();
+  if (fillSlider) sliderWidth = fillSlider->width();
+
+  const MissionManager* mm = MissionManager::Instance();
+  endless_ = mm && mm->_isEndless;
+  const GameManager* gm = GameManager::Instance();
+  const MissionData* data = gm && gm->missionData ? gm->missionData : (mm ? mm->data : nullptr);
+  type_ = data ? data->type : Enums::MissionType::Ride;
+
+  if (overtakeGO)
+    for (GameObject*& m : markPool_) m = &MakeMark();
+  BindButtons();
+  BindControls();
+  if (gm && gm->_Rented && pauseRetry) {
+    pauseRetry->SetInteractable(false);
+    if (auto* img = pauseRetry->gameObject().GetComponent<UiImage>(); img && disable) img->sprite = disable;
+    if (pauseRetryText) pauseRetryText->color = disableColor;
+    if (pauseRetryIcon) {
+      if (disabledRetry) pauseRetryIcon->sprite = disabledRetry;
+      pauseRetryIcon->color = disableColor;
+    }
+  }
+
+  if (data) SetText(objectiveText, BannerText(*data));
+  SetUpGoal();
+
+  if (endless_) {
+    SetText(objectiveText, "Endless Mode");
+    SlideBannerIn();
+    Show(checkpointObject, false);
+    Show(missionObject, false);
+    Show(clockObject, false);
+    Show(distObject, false);
+    Show(scoreboard, true);
+  } else {
+    SetUpTutorial();
+    SlideBannerIn();
+  }
+}
+
+void HUDManager::SetUpGoal() {
+  if (endless_) return;
+  const GameManager* gm = GameManager::Instance();
+  const MissionData* m = gm ? gm->missionData : nullptr;
+  if (!m) return;
+  if (m->type == Enums::MissionType::Ride) lastCheckpointPos = m->targetDistance * 1000;
+  if (m->type == Enums::MissionType::Checkpoint) BuildCheckpointBar();
+}
+
+void HUDManager::BuildCheckpointBar() {
+  const GameManager* gm = GameManager::Instance();
+  const MissionData* m = gm ? gm->missionData : nullptr;
+  checkpointList.clear();
+  checkpointPos.clear();
+  lastCheckpointPos = 0;
+  curCheckpoint = 0;
+  if (!m || m->targetCheckpoint.empty() || !checkpoint) return;
+  checkpointList.push_back(checkpoint);
+  lastCheckpointPos = m->targetCheckpoint[0].targetDistance;
+  checkpointPos.push_back(lastCheckpointPos);
+  GameObject* parent = checkpointObject ? &checkpointObject->gameObject() : nullptr;
+  if (!parent && checkpoint->transform().parent()) parent = &checkpoint->transform().parent()->gameObject();
+  for (std::size_t i = 1; i < m->targetCheckpoint.size(); ++i) {
+    GameObject& clone = engine().Instantiate(checkpoint->gameObject(), parent);
+    clone.transform().SetLocalScale(Vec3(1, 1, 1));
+    checkpointList.push_back(clone.GetComponent<UiRect>());
+    lastCheckpointPos += m->targetCheckpoint[i].targetDistance;
+    checkpointPos.push_back(lastCheckpointPos);
+  }
+  const float y = checkpoint->anchoredPosition().y;
+  for (std::size_t i = 0; i < checkpointList.size(); ++i) {
+    UiRect* marker = checkpointList[i];
+    if (!marker) continue;
+    const float x = lastCheckpointPos > 0 ? (checkpointPos[i] / lastCheckpointPos - 0.5f) * sliderWidth : 0;
+    marker->SetAnchoredPosition({x, y});
+  }
+  if (UiRect* last = checkpointList.back())
+    if (auto* img = last->gameObject().GetComponent<UiImage>(); img && checkpointLast) img->sprite = checkpointLast;
+  curCheckpoint = 0;
+  lastCheckpointPos *= 1000;
+}
+
+void HUDManager::SlideBannerIn() {
+  auto arrived = [this] {
+    if (endless_) {
+      Show(_pause, true);
+      auto gone = [this] {
+        objective = false;
+        hidden = true;
+        // A first race ridden in Endless has no control tutorial of its own:
+        // without one its steering would stay locked.
+        if (const UX* ux = Flags(); ux && !ux->accrt) {
+          leadInRoutine_ = LeadIn();
+          StartRoutine(leadInRoutine_);
+        }
+      };
+      if (objectiveRect) UiTween::AnchoredY(*objectiveRect, kOffscreenY, kSlide).SetDelay(3).OnComplete(gone);
+      else engine().tweens().Sequence().AppendInterval(3 + kSlide).AppendCallback(gone);
+      return;
+    }
+    const UX* ux = Flags();
+    float stay = ux && ux->lv_5 ? 0.5f : 3.0f;
+    if (hintShown_) stay = 5;
+    bannerRoutine_ = BannerTimer(stay);
     StartRoutine(bannerRoutine_);
+  };
+  objective = true;
+  if (!objectiveRect) {
+    // No banner in this scene: the same timing without the picture.
+    engine().tweens().Sequence().AppendInterval(kSlide).AppendCallback(arrived);
     return;
   }
-  const UX* ux = Flags();
-  const MissionManager* mm = MissionManager::Instance();
-  const Enums::MissionType type = mm && mm->data ? mm->data->type : Enums::MissionType::Ride;
-  float stay = ux && ux->lv_5 ? 0.5f : 3.0f;
-  if ((type == Enums::MissionType::Overtake && !(ux && ux->miss)) ||
-      (type == Enums::MissionType::Combo && !(ux && ux->combo)))
-    stay = 5;
-  bannerRoutine_ = BannerTimer(stay);
-  StartRoutine(bannerRoutine_);
+  objectiveRect->SetAnchoredPosition({0, kOffscreenY});
+  UiTween::AnchoredY(*objectiveRect, kBannerY, kSlide).OnComplete(arrived);
 }
 
 Routine HUDManager::BannerTimer(float seconds) {
-  co_await WaitSeconds{0.5f};  // the banner slides in
   co_await WaitSeconds{seconds};
   HideObjective();
-}
-
-Routine HUDManager::EndlessBanner() {
-  co_await WaitSeconds{0.5f};
-  co_await WaitSeconds{3.0f};
-  co_await WaitSeconds{0.5f};
-  objective = false;
-  // An Endless first race has no control tutorial of its own; steering must not stay locked.
-  if (const UX* ux = Flags(); ux && !ux->accrt) {
-    leadInRoutine_ = LeadIn(5);
-    StartRoutine(leadInRoutine_);
-  }
 }
 
 void HUDManager::HideObjective() {
   if (hidden) return;
   hidden = true;
   if (bannerRoutine_.running()) StopRoutine(bannerRoutine_);
-  afterBannerRoutine_ = AfterBanner();
-  StartRoutine(afterBannerRoutine_);
+  if (!objectiveRect) {
+    engine().tweens().Sequence().AppendInterval(0.4f + kSlide).AppendCallback([this] { AfterBannerLeft(); });
+    return;
+  }
+  engine().tweens().KillTarget(&objectiveRect->transform());
+  UiTween::AnchoredY(*objectiveRect, kOffscreenY, kSlide).SetDelay(0.4f).OnComplete([this] { AfterBannerLeft(); });
 }
 
-Routine HUDManager::AfterBanner() {
-  co_await WaitSeconds{0.9f};  // 0.4 s delay, then the 0.5 s slide-out
+void HUDManager::AfterBannerLeft() {
+  TutorialAfterBanner();
   objective = false;
-  if (BikeController* bike = Bike()) bike->startTimer = true;
-  UserExperienceManager* uxm = UserExperienceManager::Instance();
-  if (uxm) {
-    const MissionManager* mm = MissionManager::Instance();
-    const Enums::MissionType type = mm && mm->data ? mm->data->type : Enums::MissionType::Ride;
-    bool changed = false;
-    if (type == Enums::MissionType::Overtake && !uxm->ux.miss) changed = uxm->ux.miss = true;
-    if (type == Enums::MissionType::Combo && !uxm->ux.combo) changed = uxm->ux.combo = true;
-    if (changed) uxm->Save();
-    if (!uxm->ux.accrt) {
-      // 0.4 s highlight fade-out (only while it is shown), then the accelerate guide for 1 + 4 s.
-      leadInRoutine_ = LeadIn(uxm->ux.lv_5 ? 5.0f : 5.4f);
-      StartRoutine(leadInRoutine_);
-    }
+  const bool distType = type_ == Enums::MissionType::DistanceOvertake;
+  Show(clockObject, !distType);
+  Show(distObject, distType);
+  if (bike) bike->startTimer = true;
+  if (const UX* ux = Flags(); ux && ux->accrt) Show(_pause, true);
+  UiRect* goal = type_ == Enums::MissionType::Checkpoint ? checkpointObject : missionObject;
+  if (goal) {
+    goal->SetAnchoredPosition({0, kOffscreenY});
+    goal->gameObject().SetActive(true);
+    UiTween::AnchoredY(*goal, kGoalY, kSlide);
   }
 }
 
-Routine HUDManager::LeadIn(float delay) {
-  co_await WaitSeconds{delay};
+// ---- Every physics step ----
+
+void HUDManager::OnPhysicsStep() {
+  if (duplicate_) return;
+  GameManager* gm = GameManager::Instance();
+  AudioManager* audio = AudioManager::Instance();
+  if (!gm || gm->gameState != Enums::GameState::Running) {
+    if (audio) {
+      audio->Timer(false);
+      audio->Railing(false, 0);
+    }
+    return;
+  }
+  if (!bike) bike = gm->bikeController;
+  if (!bike) return;
+
+  if (endless_) {
+    char buf[24];
+    const int best = RoundToInt(std::max(static_cast<float>(BaseManager::Instance() ? BaseManager::Instance()->stats.highscore : 0),
+                                         bike->highscore));
+    int n = std::snprintf(buf, sizeof buf, "%03d", best);
+    SetText(_highscore, std::string_view(buf, static_cast<std::size_t>(n)));
+    n = std::snprintf(buf, sizeof buf, "%03d", RoundToInt(bike->highscore));
+    SetText(_currentscore, std::string_view(buf, static_cast<std::size_t>(n)));
+  }
+
+  GaugeStep();
+
+  const float t = bike->countDownTimer;
+  const float d = distCounter;
+  if (audio) audio->Timer((t > 0 && t < 6) || (d > 0 && d < 100 && !endless_));
+
+  if (bike->comboTimer > 0) {
+    if (combofill) combofill->SetFillAmount(bike->comboTimer / 3);
+    if (combo) {
+      // "{0}{1}" of (combo, "x")
+      char buf[24];
+      const int n = std::snprintf(buf, sizeof buf, "%dx", bike->combo);
+      combo->SetText(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+  }
+
+  if (endless_) return;
+  const GameManager* g = gm;
+  const MissionData* m = g->missionData;
+  if (!m) return;
+  char buf[64];
+  using MT = Enums::MissionType;
+  switch (m->type) {
+    case MT::Ride: {
+      const float v = Round2((lastCheckpointPos - bike->transform().position().z) / 1000.0f);
+      playerPos = v;
+      int n = FormatFloatTo(buf, sizeof buf, v);
+      n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "km remaining");
+      SetText(missionText, std::string_view(buf, static_cast<std::size_t>(n)));
+      break;
+    }
+    case MT::Overtake:
+    case MT::DistanceOvertake:
+    case MT::Combo: {
+      const bool comboType = m->type == MT::Combo;
+      const int left = comboType ? m->targetCombo - bike->combo : m->targetOvertake - bike->overtakeCount;
+      const float v = static_cast<float>(std::max(left, 0));
+      playerPos = v;
+      int n = FormatFloatTo(buf, sizeof buf, v);
+      n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), comboType ? " combo remaining" : " near miss remaining");
+      SetText(missionText, std::string_view(buf, static_cast<std::size_t>(n)));
+      break;
+    }
+    case MT::Checkpoint: {
+      if (lastCheckpointPos <= 0) break;
+      playerPos = bike->transform().position().z / lastCheckpointPos;
+      if (fillImage) fillImage->SetFillAmount(playerPos);
+      if (pos) pos->SetAnchoredPosition({(playerPos - 0.5f) * sliderWidth, pos->anchoredPosition().y});
+      const int count = static_cast<int>(checkpointList.size());
+      if (curCheckpoint < 0 || curCheckpoint >= count || !checkpointList[static_cast<std::size_t>(curCheckpoint)] || !pos) {
+        if (!markerMissingLogged_) log::Info("Nothing");
+        markerMissingLogged_ = true;
+        break;
+      }
+      UiRect* marker = checkpointList[static_cast<std::size_t>(curCheckpoint)];
+      if (pos->anchoredPosition().x >= marker->anchoredPosition().x) {
+        const bool last = curCheckpoint == count - 1;
+        if (auto* img = marker->gameObject().GetComponent<UiImage>()) {
+          const UiSprite* s = last ? checkpointLastComplete : checkpointComplete;
+          if (s) img->sprite = s;
+        }
+        curCheckpoint = std::min(curCheckpoint + 1, count - 1);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void HUDManager::GaugeStep() {
+  const bool distType = type_ == Enums::MissionType::DistanceOvertake && !endless_;
+  UiImage* icon;
+  UiImage* fill;
+  const UiSprite *sNormal, *sWarning, *sDanger;
+  int state = 0;  // 0 normal, 1 warning, 2 danger
+  if (distType) {
+    const float d = distCounter;
+    state = d < 100 ? 2 : (d > 100 && d < 200 ? 1 : 0);
+    icon = distIcon;
+    fill = distFill.widget;
+    sNormal = distNormal, sWarning = distWarning, sDanger = distDanger;
+  } else {
+    const float t = bike->countDownTimer;
+    state = t < 6 ? 2 : (t > 6 && t < 12 ? 1 : 0);
+    icon = clockIcon;
+    fill = clockFill.widget;
+    sNormal = clockNormal, sWarning = clockWarning, sDanger = clockDanger;
+  }
+  const UiSprite* sprite = state == 2 ? sDanger : (state == 1 ? sWarning : sNormal);
+  const Color colour = state == 2 ? dangerColor : (state == 1 ? warningColor : normalColor);
+  if (icon && sprite) icon->sprite = sprite;
+  // A 0.1 s linear animation to the state's colour. It is started again only
+  // when the colour to reach changes: one restarted from the current colour on
+  // every 0.02 s step would only ever close a fifth of the gap.
+  if (state == gaugeState_ && distType == gaugeDist_) return;
+  gaugeState_ = state;
+  gaugeDist_ = distType;
+  TweenEngine& tw = engine().tweens();
+  if (fill) {
+    tw.KillTarget(&fill->color);
+    UiTween::Color(*fill, colour, 0.1f).SetEase(Ease::Linear);
+  }
+  if (time.widget) {
+    tw.KillTarget(&time.widget->color);
+    UiTween::Color(*time.widget, colour, 0.1f).SetEase(Ease::Linear);
+  }
+}
+
+// ---- First-time tutorial ----
+
+void HUDManager::SetUpTutorial() {
+  const UX* ux = Flags();
+  if (!ux) return;
+  if (!ux->lv_5 && highlight && highlightImage) {
+    highlightImage->color.a = 0;
+    highlightImage->touchTarget = true;
+    highlight->SetActive(true);
+    UiTween::Alpha(*highlightImage, 0.7f, 0.4f).SetEase(Ease::Linear);
+  }
+  const char* text = nullptr;
+  if (type_ == Enums::MissionType::Overtake && !ux->miss)
+    text = "Near Miss is when you pass a vehicle at close range, while at a speed of 100km/hr or more.";
+  if (type_ == Enums::MissionType::Combo && !ux->combo)
+    text = "Combo is when you complete two or more \u2018Near miss\u2019 within a short period of time.";
+  if (!text) return;
+  hintShown_ = true;
+  SetText(hintText, text);
+  if (highlightImage) {
+    highlightImage->color.a = 0;
+    highlightImage->touchTarget = false;
+  }
+  if (hintText) hintText->color.a = 0;
+  Show(highlight, true);
+  Show(hint, true);
+  if (highlightImage) UiTween::Alpha(*highlightImage, 0.7f, 0.4f).SetEase(Ease::Linear);
+  if (hintText) UiTween::Alpha(*hintText, 1, 0.6f).SetEase(Ease::Linear);
+}
+
+void HUDManager::TutorialAfterBanner() {
+  const UX* ux = Flags();
+  if (!ux) return;
+  if (!ux->lv_5) {
+    if (highlightImage) {
+      highlightImage->touchTarget = false;
+      UiTween::Alpha(*highlightImage, 0, 0.4f).SetEase(Ease::Linear).OnComplete([this] { HighlightGone(); });
+    } else {
+      engine().tweens().Sequence().AppendInterval(0.4f).AppendCallback([this] { HighlightGone(); });
+    }
+  }
+  const bool missLesson = type_ == Enums::MissionType::Overtake && !ux->miss;
+  const bool comboLesson = type_ == Enums::MissionType::Combo && !ux->combo;
+  if (!missLesson && !comboLesson) return;
+  auto done = [this, missLesson] {
+    Show(hint, false);
+    Show(highlight, false);
+    if (UX* f = Flags()) {
+      if (missLesson) f->miss = true;
+      else f->combo = true;
+    }
+    SaveFlags();
+  };
+  if (highlightImage) highlightImage->touchTarget = false;
+  if (hintText) UiTween::Alpha(*hintText, 0, 0.4f).SetEase(Ease::Linear);
+  if (highlightImage) UiTween::Alpha(*highlightImage, 0, 0.6f).SetEase(Ease::Linear).OnComplete(done);
+  else done();
+}
+
+void HUDManager::HighlightGone() {
+  Show(highlight, false);
+  if (const UX* ux = Flags(); ux && !ux->accrt) {
+    leadInRoutine_ = LeadIn();
+    StartRoutine(leadInRoutine_);
+  }
+}
+
+Routine HUDManager::LeadIn() {
+  co_await WaitSeconds{1};
+  Show(accTG, true);
+  co_await WaitSeconds{4};
   StartFTUE();
 }
 
 void HUDManager::StartFTUE() {
-  UserExperienceManager* uxm = UserExperienceManager::Instance();
-  if (!uxm || uxm->ux.accrt) return;
-  uxm->ux.accrt = true;
-  uxm->Save();
+  UX* ux = Flags();
+  if (!ux || ux->accrt) return;
+  ux->accrt = true;
+  SaveFlags();
+  Show(accTG, false);
+  tutorialRoutine_ = ControlTutorial();
+  StartRoutine(tutorialRoutine_);
 }
 
-void HUDManager::OnPhysicsStep() {
-  GameManager* gm = GameManager::Instance();
-  AudioManager* audio = AudioManager::Instance();
-  if (!gm || !audio) return;
-  if (gm->gameState != Enums::GameState::Running) {
-    audio->Timer(false);
-    audio->Railing(false, 0);
-    return;
-  }
-  const BikeController* bike = gm->bikeController;
-  if (!bike) return;
-  const float t = bike->countDownTimer;
-  const bool distMission = gm->missionData && gm->missionData->type == Enums::MissionType::DistanceOvertake;
-  const bool lowDist = distMission && !Endless() && distCounter > 0 && distCounter < 100;
-  audio->Timer((!distMission && t > 0 && t < 6) || lowDist);
+Routine HUDManager::ControlTutorial() {
+  co_await WaitSeconds{2};
+  Show(tilt, true);
+  co_await WaitSeconds{4};
+  Show(tilt, false);
+  co_await WaitSeconds{2};
+  Show(brkTG, true);
+  co_await WaitSeconds{4};
+  Show(brkTG, false);
+  co_await WaitSeconds{2};
+  Show(clkTG, true);
+  co_await WaitSeconds{4};
+  Show(clkTG, false);
+  Show(_pause, true);
 }
-
-void HUDManager::Crash() {
-  ++crashCalls;
-  crashScreen = true;
-}
-
-void HUDManager::ContinueGame() {
-  ++continueCalls;
-  ads = true;
-  adsAlpha = 1;
-  adsResponse_ = false;
-  if (offerRoutine_.running()) StopRoutine(offerRoutine_);
-  offerRoutine_ = OfferRoutine();
-  StartRoutine(offerRoutine_);
-}
-
-Routine HUDManager::OfferRoutine() {
-  co_await WaitSeconds{offerArrival};
-  AdsManager* adsManager = AdsManager::Instance();
-  if (adsManager) adsManager->rewarded = Enums::RewardedAds::Continue;
-  GameManager* game = GameManager::Instance();
-  // Answered already, or the race has moved on (a continue paid out another way).
-  if (adsResponse_ || !game || game->gameState != Enums::GameState::Continue) co_return;
-  adsResponse_ = true;
-  if (continueChoice == ContinueChoice::Accept && adsManager) {
-    adsManager->RewardedShow();
-  } else {
-    game->GameOver(Enums::GameState::Failed);
-  }
-}
-
-void HUDManager::MissionComplete() {
-  ++missionCompleteCalls;
-  if (const BikeController* bike = Bike()) {
-    result.distanceKm = Round2(bike->maxDist / 1000.0f);
-    result.seconds = bike->statTime;
-    result.topSpeed = bike->highspeed;
-    result.score = bike->highscore;
-    result.overtakes = bike->overtakeCount;
-    result.crashes = bike->crash;
-    result.coins = bike->collectable;
-  }
-  if (AudioManager* audio = AudioManager::Instance()) {
-    audio->Timer(false);
-    audio->Railing(false, 0);
-  }
-  const GameManager* gm = GameManager::Instance();
-  const MissionManager* mm = MissionManager::Instance();
-  if (gm && mm && gm->gameState == Enums::GameState::Completed && GameManager::InterstitialDue(mm->curMission))
-    if (AdsManager* adsManager = AdsManager::Instance()) adsManager->InterstitialShow();
-  if (BaseManager* base = BaseManager::Instance()) base->Save();
-}
-
-void HUDManager::PauseGame(bool pause) {
-  if (pause) {
-    if (countdownRoutine_.running()) StopRoutine(countdownRoutine_);
-    if (GameManager* gm = GameManager::Instance()) gm->gameState = Enums::GameState::Paused;
-    timeCounter = false;
-    if (BikeController* bike = Bike()) bike->maxDist = bike->transform().position().z;
-    pauseMenu = true;
-  } else {
-    pauseMenu = false;
-    if (countdownRoutine_.running()) StopRoutine(countdownRoutine_);
-    countdownRoutine_ = Countdown(0.5f);  // after the menu's slide-out
-    StartRoutine(countdownRoutine_);
-  }
-}
-
-void HUDManager::StartCounter() {
-  if (countdownRoutine_.running()) StopRoutine(countdownRoutine_);
-  countdownRoutine_ = Countdown(0);
-  StartRoutine(countdownRoutine_);
-}
-
-Routine HUDManager::Countdown(float delay) {
-  if (delay > 0) co_await WaitSeconds{delay};
-  timeCounter = true;
-  for (int i = 0; i < 3; ++i) {
-    countdownValue = 3 - i;
-    co_await WaitSeconds{1};
-  }
-  co_await WaitFrame{};
-  timeCounter = false;
-  countdownValue = 0;
-  if (GameManager* gm = GameManager::Instance()) gm->gameState = Enums::GameState::Running;
-}
-
-void HUDManager::Internet(bool show) {
-  noInternet = show;
-  if (show && continueChoice == ContinueChoice::Accept) {
-    // The stand-in's player taps the popup's fail button a moment later.
-    if (failRoutine_.running()) StopRoutine(failRoutine_);
-    failRoutine_ = PressFail();
-    StartRoutine(failRoutine_);
-  }
-}
-
-Routine HUDManager::PressFail() {
-  co_await WaitSeconds{1};
-  if (noInternet && popFail) PopFail();
-}
-
-void HUDManager::PopFail() {
-  Internet(false);
-  if (GameManager* gm = GameManager::Instance()) gm->GameOver(Enums::GameState::Failed);
-}
-
-void HUDManager::UnlockPopup(bool show) { unlockBike = show; }
-void HUDManager::PowerPopup(bool show) { powerPopup = show; }
-void HUDManager::RewardPopup(bool show) { rewardPopup = show; }
-void HUDManager::HomeScreen(bool) { ++homeCalls; }
-void HUDManager::NextMission() { ++nextMissionCalls; }
-void HUDManager::Reward(bool) { ++rewardCalls; }
-void HUDManager::OvertakePopup(float) { ++overtakePopups; }
-
-void HUDManager::OnDestroyed() { ReleaseInstance(this); }
 
 }  // namespace kestrio

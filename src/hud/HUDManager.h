@@ -1,86 +1,265 @@
 #pragma once
-// Stand-in for the in-race HUD: its own issue fills in the widgets, the
-// result screen, the popups and the tutorial. Until then it keeps the values
-// the race writes as plain fields, runs the objective-banner timer, answers
-// the continue offer by a setting, and records the race figures at the end.
+// The race's heads-up display: the objective banner, the goal panels, the
+// clock and distance gauges, the combo counter and the Endless scoreboard;
+// the result screen with the reward it pays; pause, crash overlay, continue
+// offer and the 3-2-1 countdown; the race popups and near-miss marks; the
+// first-time highlight, hints and control tutorial; and the on-screen pedals
+// and steering buttons. Every widget is scene content (see HudLayout); the
+// HUD only reads the race and writes its widgets.
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "data/Enums.h"
+#include "data/MissionData.h"
+#include "hud/HudFields.h"
 #include "platform/Engine.h"
+#include "platform/Random.h"
 #include "platform/Routine.h"
+#include "platform/Tween.h"
+#include "platform/ui/UiTween.h"
 
 namespace kestrio {
+
+class BikeController;
+class UIButtonSound;
+class UiButton;
+class UiImage;
+class UiLayer;
+class UiRect;
+class UiText;
+struct UiSprite;
 
 class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager> {
  public:
   static HUDManager* instance() { return Instance(); }
 
-  // Widget values written by the bike (texts are kept as the numbers they show).
-  int speed = 0;            // km/h, whole
-  int time = 0;             // clock seconds, whole
-  float clockFill = 1;
-  float distance = 0;       // km, 2 decimals
-  float distCounter = 0;    // metres left of the overtaking stretch
-  float distRem = 0;        // km left, 2 decimals (shown as "{0} KM")
-  float distFill = 1;
-  bool comboObject = false; // combo display shown
-  bool crashScreen = false;
-  bool ads = false;         // continue offer open
-  float adsAlpha = 1;       // its group opacity
-  bool timeCounter = false; // countdown text shown
-  int countdownValue = 0;   // 3, 2, 1 while counting
+  HUDManager();
+  HUDManager(const HUDManager& o);
 
-  // Popups and result-screen state the race sets.
-  bool pauseMenu = false, unlockBike = false, rewardPopup = false, noInternet = false, powerPopup = false;
-  bool popFail = false, popClose = true;
-  bool nextInteractable = true, retryInteractable = true;
-  bool rentText = false, rtnHint = false;
+  // ---- General ----
+  BikeController* bike = nullptr;
+  UIButtonSound* buttonSound = nullptr;  // on the main camera; marks each countdown step
+  Color normalColor{1, 1, 1, 1}, warningColor{1, 0.78f, 0.2f, 1}, dangerColor{1, 0.25f, 0.2f, 1},
+      disableColor{0.5f, 0.5f, 0.5f, 1};
+  GameObject* hUD = nullptr;     // the running HUD (gauges, counters)
+  GameObject* _pause = nullptr;  // holder of the pause button
+  bool hidden = false;           // the banner's dismissal has begun
+  int totalReward = 0;
+
+  // ---- Objective banner and goal panels ----
+  HudShown objective;  // the banner (its rect slides)
+  UiRect* objectiveRect = nullptr;
+  UiText* objectiveText = nullptr;
+  UiRect* missionObject = nullptr;
+  UiText* missionText = nullptr;
+  UiRect* checkpointObject = nullptr;
+  UiRect* fillSlider = nullptr;
+  UiImage* fillImage = nullptr;
+  UiRect* checkpoint = nullptr;  // marker template, also the first marker
+  UiRect* pos = nullptr;         // the player's marker
+  const UiSprite* checkpointComplete = nullptr;
+  const UiSprite* checkpointLast = nullptr;
+  const UiSprite* checkpointLastComplete = nullptr;
+  float sliderWidth = 0;
+  std::vector<float> checkpointPos;
+  std::vector<UiRect*> checkpointList;
+  float lastCheckpointPos = 0;
+  int curCheckpoint = 0;
+  float playerPos = 0;
+
+  // ---- Gauges and counters (the bike writes several of them every frame) ----
+  GameObject* clockObject = nullptr;
+  UiImage* clockIcon = nullptr;
+  HudFill clockFill;
+  HudNumber<int> time;
+  const UiSprite* clockNormal = nullptr;
+  const UiSprite* clockWarning = nullptr;
+  const UiSprite* clockDanger = nullptr;
+  GameObject* distObject = nullptr;
+  UiImage* distIcon = nullptr;
+  HudFill distFill;
+  HudNumber<float> distRem{" KM"};
+  const UiSprite* distNormal = nullptr;
+  const UiSprite* distWarning = nullptr;
+  const UiSprite* distDanger = nullptr;
+  float distCounter = 0;  // metres left of the overtaking stretch
+  HudNumber<float> distance;
+  HudNumber<int> speed;
+  HudShown comboObject;
+  UiImage* combofill = nullptr;
+  UiText* combo = nullptr;
+  GameObject* scoreboard = nullptr;
+  UiText* _highscore = nullptr;
+  UiText* _currentscore = nullptr;
+
+  // ---- Result screen ----
+  HudPopup gameOver;  // panel gameOver, box gameOverGO
+  UiText* missionScore = nullptr;
+  UiText* dist = nullptr;
+  UiText* distReward = nullptr;
+  UiText* overtake = nullptr;
+  UiText* overtakeReward = nullptr;
+  UiText* high = nullptr;
+  UiText* highspeedReward = nullptr;
+  UiText* missionStatic = nullptr;
+  UiText* mission = nullptr;
+  UiText* missionReward = nullptr;
+  UiText* reward = nullptr;
+  UiImage* status = nullptr;
+  const UiSprite* success = nullptr;
+  const UiSprite* failed = nullptr;
+  UiButton* home = nullptr;
+  UiButton* retry = nullptr;
+  UiButton* xDouble = nullptr;
+  UiButton* next = nullptr;
+  UiImage* nextIcon = nullptr;
+  UiImage* retryIcon = nullptr;
+  UiText* _retryText = nullptr;
+  UiText* _rentText = nullptr;
+  UiText* disableText = nullptr;
+  const UiSprite* disable = nullptr;
+  const UiSprite* disabledIcon = nullptr;
+  const UiSprite* disabledRetry = nullptr;
+  HudPopup rewardPopup;  // panel rewardPopup, box rewardGO
+  UiText* curReward = nullptr;
+  UiText* newReward = nullptr;
+  HudPopup _level100;  // panel _level100, box _levle100GO
+  UiButton* endlessButton = nullptr;  // on the final-mission panel: Endless()
+  UiButton* level100Home = nullptr;   // on the final-mission panel: HomeScreen(false)
+  float _dist = 0, _miss = 0, _speed = 0, _reward = 0, _total = 0;
+
+  // What the mission end puts on the result screen (it sets these after or
+  // before the result step; each assignment is applied to the widgets).
   enum class NextAction : uint8_t { None, NextMission, PowerPopup };
-  NextAction nextAction = NextAction::None;
+  HudWatched<bool> nextInteractable;   // false: the next button is greyed out
+  HudWatched<bool> retryInteractable;  // false: the retry button is greyed out
+  HudWatched<NextAction> nextAction;   // where the next button leads
+  HudShown rentText;                   // the rented-bike notice
+  HudShown rtnHint;                    // the back-to-menu hint (rtnBG, rtnTG)
   bool popPlayInteractable = true;
   float currentPower = 0, neededPower = 0;
   int powerBalance = 0;
-  bool powerNeeded = false;        // "needed" (true) or "recommended" (false)
-  int announcedBike = -1;          // bike shown in the unlock popup
+  bool powerNeeded = false;       // "needed" (true) or "recommended" (false)
+  HudWatched<int> announcedBike;  // bike shown in the unlock popup, -1 none
 
-  // The continue offer's answer until the real offer exists.
-  enum class ContinueChoice : uint8_t { Decline, Accept };
-  ContinueChoice continueChoice = ContinueChoice::Decline;
-  float offerArrival = 0.5f;  // the offer's slide-in
-  float offerTime = 5;        // its ring
+  // ---- Pause, crash, continue and countdown ----
+  UiButton* pauseButton = nullptr;
+  HudPopup pauseMenu;  // panel pauseMenu, box pauseGO
+  UiButton* pauseContinue = nullptr;
+  UiButton* pauseHome = nullptr;
+  UiButton* pauseRetry = nullptr;
+  UiText* pauseRetryText = nullptr;
+  UiImage* pauseRetryIcon = nullptr;
+  HudEnabled crashScreen;  // the crash overlay image
+  UiRect* crashRect = nullptr;
+  HudPopup ads;  // panel ads, box adsGO
+  HudAlpha adsAlpha;
+  UiImage* adsFill = nullptr;
+  UiButton* adsYes = nullptr;
+  UiButton* adsNo = nullptr;
+  bool adsResponse = false;
+  HudEnabled timeCounter;  // the countdown digits
+  UiText* timeCounterText = nullptr;
+  HudPopup noInternet;  // panel noInternet, box internetGO
+  HudShown popFail;     // the popup's fail button (shown)
+  HudShown popClose;    // and its close button
+  UiButton* popFailButton = nullptr;
+  UiButton* popCloseButton = nullptr;
 
-  // What was asked of the HUD.
+  // ---- Race popups ----
+  HudPopup unlockBike;  // panel unlockBike, box unlockGO
+  UiText* bikeName = nullptr;
+  UiImage* bikeSprite = nullptr;
+  UiButton* buy = nullptr;
+  UiButton* ok = nullptr;
+  HudPopup powerPopup;  // panel powerPopup, box powerGO
+  UiText* header = nullptr;
+  UiImage* headerBG = nullptr;
+  UiText* curBikeName = nullptr;
+  UiImage* curBikeSprite = nullptr;
+  UiText* currentPowerText = nullptr;
+  UiImage* currentBG = nullptr;
+  UiText* neededPowerText = nullptr;
+  UiText* powerStat = nullptr;
+  UiText* balance = nullptr;
+  UiButton* popHome = nullptr;
+  UiButton* popPlay = nullptr;
+  const UiSprite* needed = nullptr;
+  const UiSprite* recommended = nullptr;
+  const UiSprite* neededHeader = nullptr;
+  const UiSprite* recommendedHeader = nullptr;
+  const UiSprite* warning = nullptr;
+  UiRect* overtakeGO = nullptr;          // near-miss mark template
+  GameObject* canvasOvertake = nullptr;  // where the marks fly
+
+  // ---- First-time tutorial ----
+  GameObject* highlight = nullptr;
+  UiImage* highlightImage = nullptr;  // looked up at start
+  GameObject* hint = nullptr;
+  UiText* hintText = nullptr;  // looked up at start
+  GameObject* accTG = nullptr;
+  GameObject* tilt = nullptr;
+  GameObject* brkTG = nullptr;
+  GameObject* clkTG = nullptr;
+  GameObject* rtnBG = nullptr;
+  GameObject* rtnTG = nullptr;
+
+  // ---- On-screen controls ----
+  UiButton* accelerator = nullptr;
+  UiButton* brake = nullptr;
+  UiButton* leftButton = nullptr;
+  UiButton* rightButton = nullptr;
+  GameObject* steerButtons = nullptr;  // holder of left and right; shown for button steering
+
+  // The headless runner's answer to the continue offer. With an answer set,
+  // a headless race taps it as soon as the offer has arrived (and the fail
+  // button of a no-internet popup a second after it opens); None leaves the
+  // offer to the player. A windowed race always leaves it to the player.
+  enum class ContinueChoice : uint8_t { None, Decline, Accept };
+  ContinueChoice continueChoice = ContinueChoice::None;
+
+  // What was asked of the HUD (tests and the headless summary read these).
   int crashCalls = 0, continueCalls = 0, missionCompleteCalls = 0, nextMissionCalls = 0, homeCalls = 0;
   int overtakePopups = 0, rewardCalls = 0;
-  bool objective = false;   // the objective banner is up
-  bool hidden = false;      // the banner's dismissal has begun
+  int liveMarks = 0;  // near-miss marks in flight
 
-  // Race figures recorded by the result step for the summary.
-  struct Result {
-    float distanceKm = 0, seconds = 0, topSpeed = 0, score = 0;
-    int overtakes = 0, crashes = 0, coins = 0;
-  } result;
+  // ---- Operations ----
+  void HideObjective();
+  void StartFTUE();
 
-  void Crash();
-  void ContinueGame();
   void MissionComplete();
-  void PauseGame(bool pause);
-  void UnlockPopup(bool show);
-  void PowerPopup(bool show);
+  void Reward(bool paid);
   void RewardPopup(bool show);
-  void Internet(bool show);
   void HomeScreen(bool fromPause);
   void NextMission();
-  void StartCounter();
-  void Reward(bool paid);
-  // The vehicle's near-pass marker (side offset of the vehicle from the player).
-  void OvertakePopup(float side);
-  // The fail button of the no-internet popup.
-  void PopFail();
+  void Restart();
+  void Endless();
+  void Stats();
 
-  // Dismisses the banner and, when it has left, starts the race clock.
-  void HideObjective();
-  // The first race's control tutorial: unlocks steering.
-  void StartFTUE();
+  void PauseGame(bool pause);
+  void Crash();
+  void ContinueGame();
+  void StartCounter();
+  void Internet(bool show);
+  void PopFail();  // the no-internet popup's fail button
+  void AdsYes();
+  void AdsNo();
+
+  void UnlockPopup(bool show);
+  void PowerPopup(bool show);
+  void OvertakePopup(float side);
+
+  // The reward rows of the bike's current state; `withMission` adds the
+  // mission row (Completed races) or the Endless coins.
+  struct Rows {
+    float km = 0, dist = 0, miss = 0, speed = 0, reward = 0, total = 0;
+  };
+  Rows ComputeRows(bool withMission) const;
+  // The objective banner's text for a mission record.
+  static std::string BannerText(const MissionData& m);
+  // Coins paid into the profile by this HUD in this race (result, doubling, quitting).
+  int coinsPaid = 0;
 
   void OnCreate() override;
   void OnFirstEnable() override;
@@ -88,16 +267,52 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void OnDestroyed() override;
 
  private:
+  friend struct HudHooks;
+  void ApplyNextInteractable();
+  void ApplyRetryInteractable();
+  void ApplyNextAction();
+  void ApplyAnnouncedBike();
+  void BindButtons();
+  void BindControls();
+  void SetUpGoal();
+  void BuildCheckpointBar();
+  void SlideBannerIn();
+  void AfterBannerLeft();
+  void SetUpTutorial();
+  void TutorialAfterBanner();
+  void HighlightGone();
+  void GaugeStep();
+  void RecordStats(bool withMission, const Rows& rows);
+  void LeaveTo(const char* scene);
+  void ResultArrived();
+  void OfferArrived();
+  bool headlessAnswer() const;
+  // The shared panel slide, keeping the popup's closing flag.
+  void SlideIn(HudPopup& popup, UiAction onShown = {}, float delay = 0);
+  void SlideOut(HudPopup& popup, UiAction onHidden = {});
+
   Routine BannerTimer(float seconds);
-  Routine AfterBanner();
-  Routine EndlessBanner();
-  Routine LeadIn(float delay);
-  Routine Countdown(float delay);
-  Routine OfferRoutine();
-  Routine PressFail();
-  Routine bannerRoutine_, afterBannerRoutine_, leadInRoutine_, countdownRoutine_, offerRoutine_, failRoutine_;
-  bool adsResponse_ = false;
+  Routine Countdown();
+  Routine LeadIn();
+  Routine ControlTutorial();
+  Routine PressFailLater();
+
+  Routine bannerRoutine_, countdownRoutine_, leadInRoutine_, tutorialRoutine_, rewardRoutine_, failRoutine_;
+  GameObject& MakeMark();
+  // Near-miss marks copied at the start, so a pass during the race makes no object.
+  static constexpr int kMarkPool = 8;
+  GameObject* markPool_[kMarkPool] = {};
+  // The crash overlay's own dice: seeded from the engine's seed, so the
+  // picture repeats with the seed without drawing from the race's numbers.
+  Random looks_;
+  bool markerMissingLogged_ = false;
+  int gaugeState_ = -1;  // the colour state the gauge last animated to
+  bool gaugeDist_ = false;
+  bool leaving_ = false;  // a scene change has been asked for
   bool duplicate_ = false;
+  bool endless_ = false;
+  Enums::MissionType type_ = Enums::MissionType::Ride;
+  bool hintShown_ = false;  // a first-time explanation came with the banner
 };
 
 }  // namespace kestrio

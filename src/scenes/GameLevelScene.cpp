@@ -16,6 +16,7 @@
 #include "race/GameManager.h"
 #include "race/InputController.h"
 #include "scenes/BikeDash.h"
+#include "scenes/HudLayout.h"
 #include "scenes/RaceCamera.h"
 #include "scenes/WorldContent.h"
 #include "scenes/SoundContent.h"
@@ -76,6 +77,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   GameObject& hudObject = engine.CreateObject("HUDManager");
   HUDManager& hud = hudObject.AddComponent<HUDManager>();
   hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
+  BuildHudLayout(engine, hud, gm.steering);
 
   engine.CreateObject("AudioManager").AddComponent<AudioManager>();
 

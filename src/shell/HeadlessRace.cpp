@@ -7,6 +7,7 @@
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
+#include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/Text.h"
 #include "race/BikeController.h"
@@ -138,6 +139,8 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   AudioOut::End();
 
   const BikeController* bike = gm ? gm->bikeController : nullptr;
+  // What the result step paid into the profile (the result screen's total).
+  const HUDManager* hud = HUDManager::Instance();
   const Enums::GameState state = gm ? gm->gameState : Enums::GameState::Paused;
   const char* outcome = Final(state) ? StateName(state) : "Running";
   const Enums::MissionType type =
@@ -148,11 +151,11 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   std::fprintf(out,
                "{\"outcome\":\"%s\",\"mission\":%d,\"type\":\"%s\",\"distance_km\":%.2f,\"seconds\":%.2f,"
                "\"top_speed_kmh\":%.2f,\"near_misses\":%d,\"best_combo\":%d,\"crashes\":%d,\"score\":%d,"
-               "\"coins_collected\":%d,\"level\":%d,\"run_seconds\":%.4f}\n",
+               "\"coins_collected\":%d,\"coins_paid\":%d,\"level\":%d,\"run_seconds\":%.4f}\n",
                outcome, missions->_isEndless ? 0 : missions->curMission + 1, TypeName(type), R2(z / 1000.0), R2(seconds),
                R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bike ? bike->bestCombo : 0, bike ? bike->crash : 0,
-               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, base->stats.level,
-               static_cast<double>(frame) / 60.0);
+               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, hud ? hud->coinsPaid : 0,
+               base->stats.level, static_cast<double>(frame) / 60.0);
   std::fflush(out);
   return 0;
 }

@@ -63,7 +63,7 @@ TEST(SoundAllocations, AnEndlessRaceRenderedToAFileAllocatesNothingPerFrame) {
   test::TempDir dir;
   auto store = KeyValueStore::Open(":memory:");
   EngineConfig config;
-  config.seed = 5;
+  config.seed = 7;  // a seed whose counted stretch has a crash with the HUD's timing
   Engine engine(config);
   engine.SetStore(store.get());
 

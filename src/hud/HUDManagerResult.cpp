@@ -1,0 +1,436 @@
+// The result screen and what it pays, the double reward, leaving the race,
+// and the race popups (bike unlocked, power, near-miss marks).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "data/BaseManager.h"
+#include "data/BikeManager.h"
+#include "data/MissionManager.h"
+#include "data/UserExperienceManager.h"
+#include "hud/HUDManager.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayer.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSprite.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/UiTween.h"
+#include "presentation/AudioManager.h"
+#include "race/BikeController.h"
+#include "race/GameManager.h"
+#include "shell/AdsManager.h"
+#include "shell/PopupManager.h"
+
+namespace kestrio {
+
+namespace {
+
+using GS = Enums::GameState;
+
+void SetText(UiText* t, std::string_view s) {
+  if (t) t->SetText(s);
+}
+void SetNumber(UiText* t, float v) { SetText(t, FormatFloat(v)); }
+void Show(UiButton* b, bool on) {
+  if (b) b->gameObject().SetActive(on);
+}
+void Interactable(UiButton* b, bool on) {
+  if (b) b->SetInteractable(on);
+}
+UiImage* ImageOf(UiButton* b) { return b ? b->gameObject().GetComponent<UiImage>() : nullptr; }
+
+GS State() {
+  const GameManager* gm = GameManager::Instance();
+  return gm ? gm->gameState : GS::Paused;
+}
+
+bool RentedRace() {
+  const BikeManager* bm = BikeManager::Instance();
+  return bm && bm->rented && bm->rentIndex == bm->curBike;
+}
+
+// The loading routine of the loading screen when it has one, else a plain scene switch.
+template <class P>
+void RunLoading(Component& owner, P* popups, const char* scene) {
+  if constexpr (requires(P& p) { owner.StartRoutine(p.LoadingScreen(std::string(scene))); }) {
+    if (popups) {
+      owner.StartRoutine(popups->LoadingScreen(std::string(scene)));
+      return;
+    }
+  }
+  owner.engine().LoadScene(scene);
+}
+
+}  // namespace
+
+// ---- Reward rows ----
+
+HUDManager::Rows HUDManager::ComputeRows(bool withMission) const {
+  Rows r;
+  const BikeController* b = bike;
+  if (!b) return r;
+  // Whole hundredths of a km, so the ceiling works on the shown 2-decimal value.
+  const long hundredths = std::lround(RoundHalfEven(b->transform().position().z / 1000.0, 2) * 100.0);
+  r.km = static_cast<float>(hundredths) / 100.0f;
+  const long coins = hundredths * 15;
+  r.dist = static_cast<float>(coins >= 0 ? (coins + 99) / 100 : -((-coins) / 100));
+  r.miss = static_cast<float>(b->overtakeCount * 5);
+  r.speed = static_cast<float>(RoundToInt(b->highspeedTime));
+  if (withMission) {
+    const MissionManager* mm = MissionManager::Instance();
+    const GameManager* gm = GameManager::Instance();
+    if (mm && mm->_isEndless) {
+      r.reward = static_cast<float>(b->collectable);
+    } else if (gm && gm->gameState == GS::Completed && gm->missionData) {
+      const int full = gm->missionData->missionReward;
+      r.reward = static_cast<float>(gm->completed ? full / 5 : full);
+    }
+  }
+  r.total = static_cast<float>(RoundToInt(r.dist + r.miss + r.speed + r.reward));
+  return r;
+}
+
+void HUDManager::RecordStats(bool endlessRace, const Rows& rows) {
+  BaseManager* base = BaseManager::Instance();
+  if (!base || !bike) return;
+  UserStats& s = base->stats;
+  const int paid = static_cast<int>(rows.total);
+  s.reward += paid;
+  coinsPaid += paid;
+  s.time += bike->statTime;
+  s.distance += std::min(bike->transform().position().z, bike->maxDist) / 1000.0f;
+  s.crash += bike->crash;
+  if (endlessRace && bike->highscore > static_cast<float>(s.highscore)) s.highscore = RoundToInt(bike->highscore);
+  if (s.speed < bike->highspeed) s.speed = bike->highspeed;
+  s.overtake += bike->overtakeCount;
+  base->Save();
+}
+
+// ---- The result step ----
+
+void HUDManager::MissionComplete() {
+  if (duplicate_) return;
+  ++missionCompleteCalls;
+  if (AudioManager* audio = AudioManager::Instance()) {
+    audio->Timer(false);
+    audio->Railing(false, 0);
+  }
+  ads = false;
+  if (hUD) hUD->SetActive(false);
+  if (!bike)
+    if (GameManager* gm = GameManager::Instance()) bike = gm->bikeController;
+
+  const GS state = State();
+  const bool completedRace = state == GS::Completed;
+  if (endless_) SetText(missionStatic, "coins collected");
+  const Rows rows = ComputeRows(true);
+  _dist = rows.dist;
+  _miss = rows.miss;
+  _speed = rows.speed;
+  _reward = rows.reward;
+  _total = rows.total;
+
+  if (bike) {
+    HudWriteNumber(missionScore, RoundToInt(bike->highscore), nullptr);
+    HudWriteNumber(overtake, bike->overtakeCount, nullptr);
+    HudWriteNumber(high, static_cast<float>(RoundToInt(bike->highspeedTime)), "sec");
+  }
+  HudWriteNumber(dist, rows.km, "km");
+  SetNumber(distReward, _dist);
+  SetNumber(overtakeReward, _miss);
+  SetNumber(highspeedReward, _speed);
+
+  if (completedRace) {
+    if (status && success) status->sprite = success;
+    SetText(mission, "YES");
+    SetNumber(missionReward, _reward);
+    Show(retry, false);
+    if (AdsManager* adsManager = AdsManager::Instance()) adsManager->rewarded = Enums::RewardedAds::DoubleReward;
+    Show(xDouble, true);
+  } else {
+    if (status && failed) status->sprite = failed;
+    SetText(mission, "No");
+    SetText(missionReward, "-");
+    Show(retry, true);
+    Show(xDouble, false);
+  }
+  SetNumber(reward, _total);
+  if (status) status->gameObject().SetActive(!endless_);
+  if (endless_ && bike) {
+    HudWriteNumber(mission, bike->collectable, nullptr);
+    HudWriteNumber(missionReward, bike->collectable, nullptr);
+  }
+
+  totalReward = static_cast<int>(_total);
+  RecordStats(endless_, rows);
+
+  const float delay = completedRace ? 1.0f : 0.5f;
+  const MissionManager* mm = MissionManager::Instance();
+  const bool lastMission = mm && !endless_ && mm->curMission + 1 == static_cast<int>(mm->missionList.size());
+  if (lastMission && completedRace) {
+    if (_level100.ready()) {
+      _level100.panel->alpha = 0;
+      _level100.box->SetAnchoredPosition({0, UiTween::kPanelOffscreenY});
+      _level100 = true;
+      UiTween::GroupAlpha(*_level100.panel, 1, 0.5f).SetDelay(delay).SetEase(Ease::Linear);
+      UiTween::AnchoredY(*_level100.box, 0, 0.5f).SetEase(Ease::Linear);
+    }
+    if (UserExperienceManager* ux = UserExperienceManager::Instance()) ux->ux.end = true;
+    if (MissionManager* m = MissionManager::Instance()) {
+      m->collection.wasEndless = true;
+      m->Save();
+    }
+    return;
+  }
+
+  if (!gameOver.ready()) {
+    ResultArrived();
+    return;
+  }
+  gameOver.panel->alpha = 0;
+  gameOver.box->SetAnchoredPosition({0, UiTween::kPanelOffscreenY});
+  for (UiButton* b : {retry, xDouble, home, next}) Interactable(b, false);
+  gameOver = true;
+  UiTween::GroupAlpha(*gameOver.panel, 1, 0.5f).SetDelay(delay).SetEase(Ease::Linear);
+  UiTween::AnchoredY(*gameOver.box, 0, 0.5f).SetDelay(delay).SetEase(Ease::Linear).OnComplete([this] {
+    ResultArrived();
+  });
+}
+
+void HUDManager::ResultArrived() {
+  const MissionManager* mm = MissionManager::Instance();
+  if (State() == GS::Completed && mm && GameManager::InterstitialDue(mm->curMission)) {
+    if (AdsManager* adsManager = AdsManager::Instance()) adsManager->InterstitialShow();
+    log::Info("show add");
+  }
+  Interactable(xDouble, true);
+  Interactable(home, true);
+  const bool rented = RentedRace();
+  if (!rented) Interactable(retry, true);
+  const UiImage* nextImage = ImageOf(next);
+  const bool nextDisabled = nextImage && disable && nextImage->sprite == disable;
+  if (!nextDisabled) Interactable(next, true);
+  if (rented)
+    if (BikeManager* bm = BikeManager::Instance()) bm->rented = false;
+}
+
+// ---- What the mission end puts on the screen ----
+
+void HUDManager::ApplyNextInteractable() {
+  if (nextInteractable || !next) return;
+  next->SetInteractable(false);
+  if (disableText) disableText->color = disableColor;
+  if (UiImage* img = ImageOf(next); img && disable) img->sprite = disable;
+  if (nextIcon && disabledIcon) nextIcon->sprite = disabledIcon;
+}
+
+void HUDManager::ApplyRetryInteractable() {
+  if (retryInteractable || !retry) return;
+  retry->SetInteractable(false);
+  if (_retryText) _retryText->color = disableColor;
+  if (UiImage* img = ImageOf(retry); img && disable) img->sprite = disable;
+  if (retryIcon) {
+    if (disabledRetry) retryIcon->sprite = disabledRetry;
+    retryIcon->color = disableColor;
+  }
+}
+
+void HUDManager::ApplyNextAction() {
+  if (nextAction != NextAction::PowerPopup) return;
+  const BikeManager* bm = BikeManager::Instance();
+  const bool need = powerNeeded;
+  if (bm && bm->curBike >= 0 && bm->curBike < static_cast<int>(bm->bikeUI.size())) {
+    const BikesUI& ui = bm->bikeUI[static_cast<std::size_t>(bm->curBike)];
+    if (curBikeSprite)
+      if (const UiSprite* s = UiSpriteNamed(ui.unlockSprite)) curBikeSprite->sprite = s;
+    SetText(curBikeName, ui.dispName);
+  }
+  if (headerBG) headerBG->sprite = need ? neededHeader : recommendedHeader;
+  if (currentBG) currentBG->sprite = need ? needed : recommended;
+  SetText(header, need ? "Power too low" : "recommended power");
+  SetNumber(currentPowerText, currentPower);
+  SetNumber(neededPowerText, neededPower);
+  SetText(powerStat, need ? "needed" : "recommended");
+  HudWriteNumber(balance, powerBalance, nullptr);
+  if (popPlay) {
+    if (UiImage* img = ImageOf(popPlay)) {
+      const UiSprite* s = popPlayInteractable ? warning : disable;
+      if (s) img->sprite = s;
+    }
+    popPlay->SetInteractable(popPlayInteractable);
+  }
+}
+
+void HUDManager::ApplyAnnouncedBike() {
+  const BikeManager* bm = BikeManager::Instance();
+  const int b = announcedBike;
+  if (!bm || b < 0 || b >= static_cast<int>(bm->bikeUI.size())) return;
+  const BikesUI& ui = bm->bikeUI[static_cast<std::size_t>(b)];
+  SetText(bikeName, ui.dispName);
+  if (bikeSprite)
+    if (const UiSprite* s = UiSpriteNamed(ui.unlockSprite)) bikeSprite->sprite = s;
+}
+
+// ---- Double reward ----
+
+void HUDManager::Reward(bool paid) {
+  ++rewardCalls;
+  if (paid) {
+    if (BaseManager* base = BaseManager::Instance()) {
+      base->stats.reward += totalReward;
+      coinsPaid += totalReward;
+      base->Save();
+    }
+    HudWriteNumber(curReward, totalReward, nullptr);
+    HudWriteNumber(newReward, 2 * totalReward, nullptr);
+    HudWriteNumber(reward, 2 * totalReward, nullptr);
+    RewardPopup(true);
+  } else {
+    Internet(true);
+    popFail = false;
+    popClose = true;
+  }
+  Show(retry, true);
+  Show(xDouble, false);
+}
+
+void HUDManager::RewardPopup(bool show) {
+  if (!show) {
+    SlideOut(rewardPopup);
+    return;
+  }
+  SlideIn(rewardPopup, [this] {
+    engine().tweens().Sequence().AppendInterval(1).AppendCallback([this] {
+      RewardPopup(false);
+      SetNumber(distReward, 2 * _dist);
+      SetNumber(overtakeReward, 2 * _miss);
+      SetNumber(highspeedReward, 2 * _speed);
+      SetNumber(missionReward, 2 * _reward);
+      SetNumber(reward, 2 * _total);
+    });
+  });
+}
+
+// ---- Leaving the race ----
+
+void HUDManager::Stats() {
+  if (State() != GS::Paused) return;
+  const Rows rows = ComputeRows(false);
+  RecordStats(endless_, rows);
+}
+
+void HUDManager::LeaveTo(const char* scene) {
+  leaving_ = true;
+  RunLoading(*this, PopupManager::Instance(), scene);
+}
+
+void HUDManager::HomeScreen(bool fromPause) {
+  if (leaving_) return;
+  ++homeCalls;
+  if (BikeManager* bm = BikeManager::Instance()) bm->rented = false;
+  MissionManager* mm = MissionManager::Instance();
+  if (!fromPause && State() == GS::Completed && mm) mm->curMission = mm->nextMission;
+  if (mm) mm->Load();
+  Stats();
+  if (engine().HasScene("MainMenu")) {
+    LeaveTo("MainMenu");
+  } else {
+    log::Info("no main menu in this build: home leads into the next race");
+    LeaveTo("GameLevel");
+  }
+}
+
+void HUDManager::NextMission() {
+  if (leaving_) return;
+  ++nextMissionCalls;
+  MissionManager* mm = MissionManager::Instance();
+  if (mm) {
+    mm->curMission = mm->nextMission;
+    mm->Load();
+  }
+  Stats();
+  LeaveTo("GameLevel");
+}
+
+void HUDManager::Restart() {
+  if (leaving_) return;
+  if (MissionManager* mm = MissionManager::Instance()) mm->Load();
+  Stats();
+  LeaveTo("GameLevel");
+}
+
+void HUDManager::Endless() {
+  if (leaving_) return;
+  if (MissionManager* mm = MissionManager::Instance()) {
+    mm->_isEndless = true;
+    mm->Load();
+  }
+  Stats();
+  LeaveTo("GameLevel");
+}
+
+// ---- Race popups ----
+
+void HUDManager::UnlockPopup(bool show) {
+  if (show) SlideIn(unlockBike, {}, 1);
+  else SlideOut(unlockBike);
+}
+
+void HUDManager::PowerPopup(bool show) {
+  if (!show) {
+    SlideOut(powerPopup);
+    return;
+  }
+  if (const BaseManager* base = BaseManager::Instance()) HudWriteNumber(balance, base->stats.reward, nullptr);
+  SlideIn(powerPopup);
+}
+
+void HUDManager::OvertakePopup(float side) {
+  ++overtakePopups;
+  if (!overtakeGO) return;
+  // A copy of the template: one made at the start when free, else a new clone
+  // (destroyed when its flight ends).
+  GameObject* mark = nullptr;
+  bool spare = false;
+  for (GameObject* m : markPool_)
+    if (m && !m->activeSelf()) {
+      mark = m;
+      spare = true;
+      break;
+    }
+  if (!mark) mark = &MakeMark();
+  mark->transform().SetLocalScale(Vec3(1, 1, 1));
+  UiRect* rect = mark->GetComponent<UiRect>();
+  if (!rect) return;
+  rect->SetAnchoredPosition({side > 0 ? 360.0f : -360.0f, 100.0f});
+  UiImage* img = mark->GetComponentInChildren<UiImage>();
+  UiText* txt = mark->GetComponentInChildren<UiText>();
+  // A reused mark starts as opaque as the template.
+  if (const UiImage* t = overtakeGO->gameObject().GetComponentInChildren<UiImage>(); img && t) img->color.a = t->color.a;
+  if (const UiText* t = overtakeGO->gameObject().GetComponentInChildren<UiText>(); txt && t) txt->color.a = t->color.a;
+  mark->SetActive(true);
+  ++liveMarks;
+  if (img) UiTween::Alpha(*img, 0, 2);
+  if (txt) UiTween::Alpha(*txt, 0, 2);
+  UiTween::AnchoredY(*rect, 560, 1).SetEase(Ease::Linear).OnComplete([this, mark, spare] {
+    --liveMarks;
+    engine().tweens().KillTarget(&mark->transform());
+    if (UiImage* i = mark->GetComponentInChildren<UiImage>()) engine().tweens().KillTarget(&i->color);
+    if (UiText* t = mark->GetComponentInChildren<UiText>()) engine().tweens().KillTarget(&t->color);
+    if (spare) mark->SetActive(false);
+    else engine().Destroy(*mark);
+  });
+}
+
+GameObject& HUDManager::MakeMark() {
+  GameObject* parent = canvasOvertake;
+  if (!parent && overtakeGO->transform().parent()) parent = &overtakeGO->transform().parent()->gameObject();
+  GameObject& mark = engine().Instantiate(overtakeGO->gameObject(), parent);
+  mark.SetActive(false);
+  return mark;
+}
+
+}  // namespace kestrio

@@ -1,0 +1,201 @@
+// The HUD's widget tree on a 1280x720 screen without a window: where the
+// controls sit, that texts stay legible, and that touches reach the pedals,
+// the steering buttons and the pause button, several fingers at once.
+#include <gtest/gtest.h>
+
+#include "platform/Assets.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiOverlay.h"
+#include "platform/ui/UiTree.h"
+#include "scenes/HudLayout.h"
+#include "support/HudFixture.h"
+
+namespace kestrio {
+namespace {
+
+using test::HudFlags;
+using test::Mission;
+using test::RaceFixture;
+using test::StartHud;
+using MT = Enums::MissionType;
+using GS = Enums::GameState;
+
+constexpr int kW = 1280, kH = 720;
+
+void StartSmallScreen(RaceFixture& race) {
+  race.engine().device().screenWidth = kW;
+  race.engine().device().screenHeight = kH;
+  StartHud(race, Mission(MT::Ride, 50, 100));
+  race.Seconds(2.5);
+}
+
+// Centre of a widget in window pixels (origin top left).
+Vec2 Window(const UiRect& r) {
+  const UiBox b = r.ScreenRect();
+  return {b.center().x, static_cast<float>(kH) - b.center().y};
+}
+
+UiBox Box(const UiButton* b) { return b->gameObject().GetComponent<UiRect>()->ScreenRect(); }
+
+TEST(HudLayout, ControlsSitInTheirCornersOnTheScreenAndApart) {
+  RaceFixture race;
+  StartSmallScreen(race);
+  HUDManager& hud = race.hud();
+  const UiBox screen{0, 0, kW, kH};
+  struct Case {
+    UiButton* button;
+    bool right, top;
+  } cases[] = {{hud.accelerator, true, false}, {hud.brake, true, false}, {hud.leftButton, false, false},
+               {hud.rightButton, false, false}, {hud.pauseButton, true, true}};
+  for (const Case& c : cases) {
+    const UiBox b = Box(c.button);
+    SCOPED_TRACE(c.button->gameObject().name());
+    EXPECT_GE(b.x, 0);
+    EXPECT_LE(b.xMax(), screen.w);
+    EXPECT_GE(b.y, 0);
+    EXPECT_LE(b.yMax(), screen.h);
+    EXPECT_EQ(b.center().x > kW / 2, c.right);
+    EXPECT_EQ(b.center().y > kH / 2, c.top);
+    EXPECT_GE(b.w, 80) << "a thumb needs room";  // pixels on a 720p screen
+  }
+  auto overlap = [](UiBox a, UiBox b) { return Intersect(a, b).w > 0 && Intersect(a, b).h > 0; };
+  EXPECT_FALSE(overlap(Box(hud.accelerator), Box(hud.brake)));
+  EXPECT_FALSE(overlap(Box(hud.leftButton), Box(hud.rightButton)));
+}
+
+TEST(HudLayout, EveryShownTextIsLargeEnoughToRead) {
+  RaceFixture race;
+  StartSmallScreen(race);
+  UiTree tree;
+  tree.Gather(race.engine());
+  int texts = 0;
+  for (const UiNode& n : tree.nodes()) {
+    const UiText* t = n.object->GetComponent<UiText>();
+    if (!t || !n.object->activeInHierarchy() || t->text().empty()) continue;
+    ++texts;
+    EXPECT_GE(t->fontSize * n.pixelScale, 16.0f) << n.object->name();
+  }
+  EXPECT_GT(texts, 3);
+}
+
+TEST(HudLayout, PedalsAndSteeringAreHeldByTheirOwnFingers) {
+  RaceFixture race;
+  StartSmallScreen(race);
+  HUDManager& hud = race.hud();
+  InputController& in = race.input();
+  UiEventSystem events(race.engine());
+  const Vec2 acc = Window(*hud.accelerator->gameObject().GetComponent<UiRect>());
+  const Vec2 right = Window(*hud.rightButton->gameObject().GetComponent<UiRect>());
+  const Vec2 brake = Window(*hud.brake->gameObject().GetComponent<UiRect>());
+  events.PointerDown(1, acc.x, acc.y);
+  events.PointerDown(2, right.x, right.y);
+  EXPECT_TRUE(in.accelerationPressed);
+  EXPECT_TRUE(in.rightButtonPressed);
+  EXPECT_FALSE(in.leftButtonPressed);
+  race.Seconds(0.5);
+  EXPECT_GT(in.curTilt, 0.5f);
+  events.PointerUp(2, right.x, right.y);
+  EXPECT_FALSE(in.rightButtonPressed);
+  EXPECT_TRUE(in.accelerationPressed);  // the other finger still holds it
+  events.PointerDown(3, brake.x, brake.y);
+  EXPECT_TRUE(in.brakePressed);
+  events.PointerMove(1, acc.x, acc.y - 400);  // slides off: the pedal stays held until the finger lifts
+  events.PointerUp(1, acc.x, acc.y - 400);
+  EXPECT_FALSE(in.accelerationPressed);
+  events.CancelAll();
+  EXPECT_FALSE(in.brakePressed);
+  // A tap on the pause button pauses the race.
+  const Vec2 pause = Window(*hud.pauseButton->gameObject().GetComponent<UiRect>());
+  events.PointerDown(4, pause.x, pause.y);
+  events.PointerUp(4, pause.x, pause.y);
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  EXPECT_TRUE(hud.pauseMenu);
+  // The open menu is modal: the pedals underneath take no touch.
+  race.Seconds(0.6);
+  events.PointerDown(5, acc.x, acc.y);
+  EXPECT_FALSE(in.accelerationPressed);
+  events.PointerUp(5, acc.x, acc.y);
+}
+
+TEST(HudLayout, EveryWidgetTheHudUsesIsInTheLayout) {
+  RaceFixture race;
+  StartHud(race, Mission(MT::Ride, 50, 100));
+  HUDManager& h = race.hud();
+  const void* widgets[] = {
+      h.hUD, h._pause, h.objectiveRect, h.objectiveText, h.missionObject, h.missionText, h.checkpointObject,
+      h.fillSlider, h.fillImage, h.checkpoint, h.pos, h.clockObject, h.clockIcon, h.clockFill.widget,
+      h.time.widget, h.distObject, h.distIcon, h.distFill.widget, h.distRem.widget, h.distance.widget,
+      h.speed.widget, h.comboObject.object, h.combofill, h.combo, h.scoreboard, h._highscore, h._currentscore,
+      h.gameOver.panel, h.gameOver.box, h.missionScore, h.dist, h.distReward, h.overtake, h.overtakeReward, h.high,
+      h.highspeedReward, h.missionStatic, h.mission, h.missionReward, h.reward, h.status, h.home, h.retry,
+      h.xDouble, h.next, h.nextIcon, h.retryIcon, h._retryText, h._rentText, h.disableText, h.rewardPopup.panel,
+      h.rewardPopup.box, h.curReward, h.newReward, h._level100.panel, h._level100.box, h.endlessButton,
+      h.level100Home, h.pauseButton, h.pauseMenu.panel, h.pauseMenu.box, h.pauseContinue, h.pauseHome,
+      h.pauseRetry, h.pauseRetryText, h.pauseRetryIcon, h.crashScreen.widget, h.crashRect, h.ads.panel, h.ads.box,
+      h.adsAlpha.layer, h.adsFill, h.adsYes, h.adsNo, h.timeCounter.widget, h.noInternet.panel, h.noInternet.box,
+      h.popFail.object, h.popClose.object, h.popFailButton, h.popCloseButton, h.unlockBike.panel, h.unlockBike.box,
+      h.bikeName, h.bikeSprite, h.buy, h.ok, h.powerPopup.panel, h.powerPopup.box, h.header, h.headerBG,
+      h.curBikeName, h.curBikeSprite, h.currentPowerText, h.currentBG, h.neededPowerText, h.powerStat, h.balance,
+      h.popHome, h.popPlay, h.overtakeGO, h.canvasOvertake, h.highlight, h.highlightImage, h.hint, h.hintText,
+      h.accTG, h.tilt, h.brkTG, h.clkTG, h.rtnBG, h.rtnTG, h.accelerator, h.brake, h.leftButton, h.rightButton,
+      h.steerButtons,
+      h.clockNormal, h.clockWarning, h.clockDanger, h.distNormal, h.distWarning, h.distDanger, h.checkpointComplete,
+      h.checkpointLast, h.checkpointLastComplete, h.success, h.failed, h.disable, h.disabledIcon, h.disabledRetry,
+      h.needed, h.recommended, h.neededHeader, h.recommendedHeader, h.warning};
+  for (std::size_t i = 0; i < std::size(widgets); ++i) EXPECT_NE(widgets[i], nullptr) << "widget " << i;
+}
+
+TEST(HudLayout, TheWindowsPointersReachTheHudThroughTheOverlay) {
+  RaceFixture race;
+  StartSmallScreen(race);
+  HUDManager& hud = race.hud();
+  UiOverlay overlay(race.engine());
+  Input in;
+  const Vec2 acc = Window(*hud.accelerator->gameObject().GetComponent<UiRect>());
+  const Vec2 pause = Window(*hud.pauseButton->gameObject().GetComponent<UiRect>());
+  // A finger holds the accelerator; the mouse taps pause within one frame.
+  in.BeginFrame();
+  in.TouchDown(42, acc);
+  overlay.Feed(in, kW, kH);
+  EXPECT_TRUE(race.input().accelerationPressed);
+  in.BeginFrame();
+  in.MoveMouse(pause);
+  in.SetMouseButton(true);
+  in.SetMouseButton(false);
+  overlay.Feed(in, kW, kH);
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  // Focus lost: the held pedal is let go, and nothing is clicked.
+  in.BeginFrame();
+  in.ReleaseAll();
+  overlay.Feed(in, kW, kH);
+  EXPECT_FALSE(race.input().accelerationPressed);
+}
+
+TEST(HudLayout, BrokenLayoutTextIsRefused) {
+  RaceFixture race;
+  HUDManager& hud = race.engine().CreateObject("Hud").AddComponent<HUDManager>();
+  EXPECT_EQ(BuildHudLayoutFrom(race.engine(), hud, Enums::SteeringType::Button, "{ not json"), nullptr);
+  EXPECT_EQ(BuildHudLayoutFrom(race.engine(), hud, Enums::SteeringType::Button, R"({"children":[{"pos":["left","top"]}]})"),
+            nullptr);
+}
+
+TEST(HudLayout, WithoutItsLayoutTheHudStillTimesAndPaysTheRace) {
+  RaceFixture race;
+  assets::SetRootForTests(testing::TempDir());  // no hud/layout.json there
+  StartHud(race, Mission(MT::Ride, 50, 100));
+  assets::SetRootForTests("");
+  HUDManager& hud = race.hud();
+  ASSERT_EQ(hud.objectiveRect, nullptr);
+  race.Seconds(1.85);
+  EXPECT_FALSE(race.bike().startTimer);
+  race.Seconds(0.1);
+  EXPECT_TRUE(race.bike().startTimer);
+  const int before = race.base().stats.reward;
+  race.gm().GameOver(GS::Completed);
+  EXPECT_EQ(race.base().stats.reward - before, hud.totalReward);
+  EXPECT_GT(hud.totalReward, 0);
+}
+
+}  // namespace
+}  // namespace kestrio

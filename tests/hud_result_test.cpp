@@ -1,0 +1,307 @@
+// The result step: reward rows, what is paid and recorded, the result screen,
+// the double reward, the final-mission panel and leaving the race.
+#include <gtest/gtest.h>
+
+#include "data/MissionManager.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "shell/AdsManager.h"
+#include "support/HudFixture.h"
+
+namespace kestrio {
+namespace {
+
+using test::HudFlags;
+using test::Mission;
+using test::RaceFixture;
+using test::Shown;
+using test::StartHud;
+using test::Text;
+using MT = Enums::MissionType;
+using GS = Enums::GameState;
+using MS = Enums::MissionState;
+
+struct RaceFigures {
+  float z = 0;
+  int overtakes = 0;
+  float highspeedTime = 0;
+  int collectable = 0;
+};
+
+void SetFigures(RaceFixture& race, const RaceFigures& f) {
+  race.engine().SetTimeScale(0);  // nothing moves between here and the result step
+  race.Place(0, f.z);
+  BikeController& b = race.bike();
+  b.overtakeCount = f.overtakes;
+  b.highspeedTime = f.highspeedTime;
+  b.collectable = f.collectable;
+}
+
+TEST(HudReward, RowsPaymentAndTexts) {
+  struct Case {
+    const char* name;
+    RaceFigures fig;
+    GS end;
+    MS before;       // the mission's state when the race started
+    int missionReward;
+    bool endless;
+    float dist, miss, speed, reward;
+    int total;
+    const char* missionText;
+    const char* missionRewardText;
+  } cases[] = {
+      {"0.99 km rounds up", {990, 0, 0, 0}, GS::Completed, MS::Unlocked, 100, false, 15, 0, 0, 100, 115, "YES", "100"},
+      {"1 km", {1000, 0, 0, 0}, GS::Completed, MS::Unlocked, 100, false, 15, 0, 0, 100, 115, "YES", "100"},
+      {"1.01 km", {1010, 0, 0, 0}, GS::Completed, MS::Unlocked, 100, false, 16, 0, 0, 100, 116, "YES", "100"},
+      {"0.2 km, no float drift", {200, 0, 0, 0}, GS::Completed, MS::Unlocked, 0, false, 3, 0, 0, 0, 3, "YES", "0"},
+      {"near misses and high speed", {1500, 7, 12.5f, 0}, GS::Completed, MS::Unlocked, 50, false, 23, 35, 12, 50, 120,
+       "YES", "50"},
+      {"high speed rounds half to even", {0, 0, 13.5f, 0}, GS::Completed, MS::Unlocked, 0, false, 0, 0, 14, 0, 14,
+       "YES", "0"},
+      {"replay pays a fifth", {1000, 0, 0, 0}, GS::Completed, MS::Completed, 12, false, 15, 0, 0, 2, 17, "YES", "2"},
+      {"replay of a small reward", {1000, 0, 0, 0}, GS::Completed, MS::Completed, 4, false, 15, 0, 0, 0, 15, "YES", "0"},
+      {"failed: no mission reward", {2000, 3, 5, 0}, GS::Failed, MS::Unlocked, 100, false, 30, 15, 5, 0, 50, "No", "-"},
+      {"endless pays the coins", {3000, 4, 20, 17}, GS::Failed, MS::Unlocked, 100, true, 45, 20, 20, 17, 102, "17",
+       "17"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaceFixture race;
+    MissionData m = Mission(MT::Ride, 50, 100);
+    m.missionReward = c.missionReward;
+    m.state = c.before;
+    StartHud(race, m, HudFlags{}, 0, c.endless);
+    race.Seconds(2.5);
+    const int coinsBefore = race.base().stats.reward;
+    SetFigures(race, c.fig);
+    race.gm().GameOver(c.end);
+    HUDManager& hud = race.hud();
+    EXPECT_FLOAT_EQ(hud._dist, c.dist);
+    EXPECT_FLOAT_EQ(hud._miss, c.miss);
+    EXPECT_FLOAT_EQ(hud._speed, c.speed);
+    EXPECT_FLOAT_EQ(hud._reward, c.reward);
+    EXPECT_EQ(hud.totalReward, c.total);
+    EXPECT_EQ(race.base().stats.reward - coinsBefore, c.total);
+    EXPECT_EQ(hud.coinsPaid, c.total);
+    EXPECT_EQ(Text(hud.reward), std::to_string(c.total));
+    EXPECT_EQ(Text(hud.mission), c.missionText);
+    EXPECT_EQ(Text(hud.missionReward), c.missionRewardText);
+    EXPECT_EQ(Text(hud.distReward), FormatFloat(c.dist));
+    EXPECT_EQ(Text(hud.missionStatic), c.endless ? "coins collected" : "MISSION");
+    EXPECT_EQ(Shown(hud.status), !c.endless);
+    EXPECT_EQ(Shown(hud.xDouble), c.end == GS::Completed);
+    EXPECT_EQ(Shown(hud.retry), c.end != GS::Completed);
+    EXPECT_FALSE(Shown(hud.hUD));
+    // Saved at once.
+    EXPECT_NE(race.store().GetString("save")->find("\"reward\": " + std::to_string(race.base().stats.reward)),
+              std::string::npos);
+  }
+}
+
+TEST(HudReward, RowTextsAndLifetimeStatistics) {
+  RaceFixture race;
+  StartHud(race, Mission(MT::Ride, 50, 100), HudFlags{}, 0, true);
+  race.Seconds(2.5);
+  UserStats& s = race.base().stats;
+  s.highscore = 100;
+  s.speed = 120;
+  s.time = 10;
+  s.distance = 1;
+  s.crash = 1;
+  s.overtake = 2;
+  SetFigures(race, {1234, 6, 7.4f, 3});
+  BikeController& b = race.bike();
+  b.highscore = 456.5f;
+  b.statTime = 30;
+  b.crash = 2;
+  b.highspeed = 150;
+  race.gm().gameState = GS::Continue;
+  race.gm().GameOver(GS::Failed);
+  HUDManager& hud = race.hud();
+  EXPECT_EQ(Text(hud.missionScore), "456");  // round half to even
+  EXPECT_EQ(Text(hud.dist), "1.23 km");
+  EXPECT_EQ(Text(hud.overtake), "6");
+  EXPECT_EQ(Text(hud.overtakeReward), "30");
+  EXPECT_EQ(Text(hud.high), "7 sec");
+  EXPECT_EQ(Text(hud.highspeedReward), "7");
+  EXPECT_FLOAT_EQ(s.time, 40);
+  EXPECT_NEAR(s.distance, 1 + 1.234f, 1e-4);  // min(z, maxDist): GameOver recorded z
+  EXPECT_EQ(s.crash, 3);
+  EXPECT_EQ(s.highscore, 456);
+  EXPECT_FLOAT_EQ(s.speed, 150);
+  EXPECT_EQ(s.overtake, 8);
+}
+
+TEST(HudResultScreen, ButtonsComeAliveWhenTheScreenHasArrived) {
+  struct Case {
+    GS end;
+    float delay;
+  } cases[] = {{GS::Completed, 1.0f}, {GS::Failed, 0.5f}};
+  for (const Case& c : cases) {
+    RaceFixture race(3, 8);
+    StartHud(race, Mission(MT::Ride, 50, 100));
+    race.Seconds(2.5);
+    race.gm().GameOver(c.end);
+    HUDManager& hud = race.hud();
+    ASSERT_TRUE(hud.gameOver);
+    for (UiButton* b : {hud.home, hud.retry, hud.xDouble, hud.next}) EXPECT_FALSE(b->interactable());
+    EXPECT_NEAR(hud.gameOver.box->anchoredPosition().y, 1440, 1e-3);
+    race.Seconds(c.delay + 0.45);
+    EXPECT_FALSE(hud.home->interactable());
+    race.Seconds(0.1);
+    EXPECT_NEAR(hud.gameOver.box->anchoredPosition().y, 0, 1e-3);
+    EXPECT_NEAR(hud.gameOver.panel->alpha, 1, 1e-3);
+    EXPECT_TRUE(hud.home->interactable());
+    EXPECT_TRUE(hud.xDouble->interactable());
+    // A failure with the next mission still locked leaves next greyed out.
+    EXPECT_EQ(hud.next->interactable(), c.end == GS::Completed);
+  }
+}
+
+TEST(HudResultScreen, InterstitialOnlyAfterCompletionByTheCadence) {
+  struct Case {
+    int mission;
+    GS end;
+    bool shown;
+  } cases[] = {{3, GS::Completed, false}, {4, GS::Completed, true}, {5, GS::Completed, false},
+               {19, GS::Completed, true}, {4, GS::Failed, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mission);
+    RaceFixture race(3, 21);
+    StartHud(race, Mission(MT::Ride, 50, 100), HudFlags{}, c.mission);
+    race.Seconds(2.5);
+    log::CaptureForTests(true);
+    race.gm().GameOver(c.end);
+    race.Seconds(1.6);
+    const std::string logged = log::TakeCaptured();
+    log::CaptureForTests(false);
+    EXPECT_EQ(logged.find("show add") != std::string::npos, c.shown);
+  }
+}
+
+TEST(HudResultScreen, TheLastMissionShowsTheFinalPanelInstead) {
+  RaceFixture race(3, 4);
+  MissionData m = Mission(MT::Ride, 50, 100);
+  StartHud(race, m, HudFlags{}, 3);
+  race.Seconds(2.5);
+  log::CaptureForTests(true);
+  race.gm().GameOver(GS::Completed);
+  race.Seconds(1.6);
+  const std::string logged = log::TakeCaptured();
+  log::CaptureForTests(false);
+  HUDManager& hud = race.hud();
+  EXPECT_TRUE(hud._level100);
+  EXPECT_FALSE(hud.gameOver);
+  EXPECT_NEAR(hud._level100.panel->alpha, 1, 1e-3);
+  EXPECT_EQ(logged.find("show add"), std::string::npos);
+  EXPECT_TRUE(race.ux().end);
+  EXPECT_TRUE(race.missions().collection.wasEndless);
+  EXPECT_NE(race.store().GetString("mission")->find("\"wasEndless\": true"), std::string::npos);
+  EXPECT_GT(race.base().stats.reward, 0);  // paid all the same
+}
+
+TEST(HudDoubleReward, APaidAdvertDoublesTheCoinsAndEveryRow) {
+  RaceFixture race;
+  StartHud(race, Mission(MT::Ride, 50, 100));
+  race.Seconds(2.5);
+  SetFigures(race, {1000, 2, 3, 0});
+  race.engine().SetTimeScale(1);
+  const int before = race.base().stats.reward;
+  race.gm().GameOver(GS::Completed);
+  HUDManager& hud = race.hud();
+  const int total = hud.totalReward;
+  ASSERT_EQ(total, 15 + 10 + 3 + 100);
+  EXPECT_EQ(AdsManager::Instance()->rewarded, Enums::RewardedAds::DoubleReward);
+  race.Seconds(1.6);
+  hud.Reward(true);  // what the advert manager calls when the video paid
+  EXPECT_EQ(race.base().stats.reward - before, 2 * total);
+  EXPECT_EQ(hud.coinsPaid, 2 * total);
+  EXPECT_EQ(Text(hud.curReward), std::to_string(total));
+  EXPECT_EQ(Text(hud.newReward), std::to_string(2 * total));
+  EXPECT_TRUE(hud.rewardPopup);
+  EXPECT_TRUE(Shown(hud.retry));
+  EXPECT_FALSE(Shown(hud.xDouble));
+  EXPECT_EQ(Text(hud.distReward), "15");
+  race.Seconds(0.5 + 1 + 0.6);  // arrives, stays 1 s, leaves
+  EXPECT_FALSE(hud.rewardPopup);
+  EXPECT_EQ(Text(hud.distReward), "30");
+  EXPECT_EQ(Text(hud.overtakeReward), "20");
+  EXPECT_EQ(Text(hud.highspeedReward), "6");
+  EXPECT_EQ(Text(hud.missionReward), "200");
+  EXPECT_EQ(Text(hud.reward), std::to_string(2 * total));
+}
+
+TEST(HudDoubleReward, AnUnpaidAdvertOpensTheNoInternetPopupWithItsCloseButton) {
+  RaceFixture race;
+  StartHud(race, Mission(MT::Ride, 50, 100));
+  race.Seconds(2.5);
+  race.gm().GameOver(GS::Completed);
+  race.Seconds(1.6);
+  const int before = race.base().stats.reward;
+  HUDManager& hud = race.hud();
+  hud.Reward(false);
+  EXPECT_EQ(race.base().stats.reward, before);
+  EXPECT_TRUE(hud.noInternet);
+  EXPECT_FALSE(hud.popFail);
+  EXPECT_TRUE(hud.popClose);
+  EXPECT_TRUE(Shown(hud.retry));
+  EXPECT_FALSE(Shown(hud.xDouble));
+  race.Seconds(0.6);
+  hud.popCloseButton->Click();
+  race.Seconds(0.6);
+  EXPECT_FALSE(hud.noInternet);
+}
+
+TEST(HudLeaving, QuittingFromThePausePaysTheRideOnceWithoutAResultScreen) {
+  RaceFixture race;
+  StartHud(race, Mission(MT::Ride, 50, 100));
+  race.Seconds(2.5);
+  HUDManager& hud = race.hud();
+  hud.pauseButton->Click();
+  ASSERT_EQ(race.gm().gameState, GS::Paused);
+  SetFigures(race, {2000, 4, 10, 0});
+  race.bike().maxDist = 2000;
+  const int before = race.base().stats.reward;
+  const float km = race.base().stats.distance;
+  race.Seconds(0.6);
+  hud.pauseHome->Click();
+  hud.pauseHome->Click();  // a second tap while the scene changes pays nothing more
+  EXPECT_EQ(race.base().stats.reward - before, 30 + 20 + 10);
+  EXPECT_NEAR(race.base().stats.distance - km, 2, 1e-4);
+  EXPECT_FALSE(hud.gameOver);
+  EXPECT_EQ(hud.missionCompleteCalls, 0);
+}
+
+TEST(HudLeaving, WithoutAMenuHomeLeadsIntoTheNextRace) {
+  RaceFixture race(3, 6);
+  StartHud(race, Mission(MT::Ride, 50, 100));
+  race.Seconds(2.5);
+  race.gm().GameOver(GS::Completed);
+  race.Seconds(1.6);
+  ASSERT_FALSE(race.engine().HasScene("MainMenu"));
+  log::CaptureForTests(true);
+  race.hud().home->Click();
+  const std::string logged = log::TakeCaptured();
+  log::CaptureForTests(false);
+  EXPECT_NE(logged.find("home leads into the next race"), std::string::npos);
+  EXPECT_EQ(race.missions().curMission, 1);  // a completed race moves on
+  ASSERT_TRUE(test::WaitForNextRace(race));
+  EXPECT_EQ(race.engine().activeScene(), "GameLevel");
+}
+
+TEST(HudLeaving, NextAndRetryFollowWhatTheMissionEndSet) {
+  RaceFixture race(3, 6);
+  StartHud(race, Mission(MT::Ride, 50, 100));
+  race.Seconds(2.5);
+  race.gm().GameOver(GS::Completed);
+  race.Seconds(1.6);
+  ASSERT_EQ(race.hud().nextAction, HUDManager::NextAction::NextMission);
+  race.hud().next->Click();
+  EXPECT_EQ(race.missions().curMission, 1);
+  ASSERT_TRUE(test::WaitForNextRace(race));
+  EXPECT_EQ(race.missions().data, &race.missionRecord(1));
+  EXPECT_EQ(race.engine().activeScene(), "GameLevel");
+}
+
+}  // namespace
+}  // namespace kestrio
