@@ -29,44 +29,25 @@ TEST(RaceControls, KeysMapToTheFourButtons) {
   for (const Case& c : cases) {
     Input in;
     in.SetKey(c.key, true);
-    EXPECT_EQ(ReadControls(in, kW, kH), c.expected) << KeyName(c.key);
+    EXPECT_EQ(ReadControls(in), c.expected) << KeyName(c.key);
     in.SetKey(c.key, false);
-    EXPECT_EQ(ReadControls(in, kW, kH), ControlState{}) << KeyName(c.key);
+    EXPECT_EQ(ReadControls(in), ControlState{}) << KeyName(c.key);
   }
 }
 
-TEST(RaceControls, ScreenRegionsActAsButtonsOnlyInTheBottomHalf) {
-  struct Case {
-    Vec2 at;
-    ControlState expected;
-  };
-  const Case cases[] = {
-      {{100, 600}, Only(false, false, true, false)},   // bottom-left quarter, left half
-      {{500, 600}, Only(false, false, false, true)},   // bottom-left quarter, right half
-      {{800, 700}, Only(false, true, false, false)},   // bottom-right quarter, left half: brake
-      {{1200, 400}, Only(true, false, false, false)},  // bottom-right quarter, right half: accelerator
-      {{1200, 300}, ControlState{}},                   // top half: nothing yet
-      {{100, 100}, ControlState{}},
-  };
-  for (const Case& c : cases) {
+TEST(RaceControls, PointersAreLeftToTheHudButtons) {
+  // A touch or click anywhere reaches the race only through the HUD's
+  // pedals and arrows; read here too it would press a button twice.
+  const Vec2 spots[] = {{100, 600}, {500, 600}, {800, 700}, {1200, 400}, {1200, 300}, {100, 100}};
+  for (const Vec2& at : spots) {
     Input touch;
-    touch.TouchDown(7, c.at);
-    EXPECT_EQ(ReadControls(touch, kW, kH), c.expected) << c.at.x << "," << c.at.y;
-    touch.TouchUp(7, c.at);
-    touch.BeginFrame();
-    EXPECT_EQ(ReadControls(touch, kW, kH), ControlState{});
-
+    touch.TouchDown(7, at);
+    EXPECT_EQ(ReadControls(touch), ControlState{}) << at.x << "," << at.y;
     Input mouse;
-    mouse.MoveMouse(c.at);
-    EXPECT_EQ(ReadControls(mouse, kW, kH), ControlState{});  // hovering presses nothing
+    mouse.MoveMouse(at);
     mouse.SetMouseButton(true);
-    EXPECT_EQ(ReadControls(mouse, kW, kH), c.expected);
+    EXPECT_EQ(ReadControls(mouse), ControlState{}) << at.x << "," << at.y;
   }
-  // Two fingers: steer and accelerate at once.
-  Input in;
-  in.TouchDown(1, {100, 650});
-  in.TouchDown(2, {1250, 650});
-  EXPECT_EQ(ReadControls(in, kW, kH), Only(true, false, true, false));
 }
 
 TEST(RaceControls, TheControllerUsesTriggersButtonsAndTheStick) {
@@ -94,7 +75,7 @@ TEST(RaceControls, TheControllerUsesTriggersButtonsAndTheStick) {
     pad.leftStickX = c.stickX;
     in.SetControllerButton(pad.a, c.a);
     in.SetControllerButton(pad.b, c.b);
-    EXPECT_EQ(ReadControls(in, kW, kH), c.expected);
+    EXPECT_EQ(ReadControls(in), c.expected);
   }
 }
 

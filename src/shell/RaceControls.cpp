@@ -4,31 +4,12 @@
 
 namespace kestrio {
 
-namespace {
-
-void PointerRegions(const Input& input, int width, int height, ControlState& s) {
-  if (width <= 0 || height <= 0) return;
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  for (const Pointer& p : input.pointers()) {
-    if (!p.active || !p.down) continue;
-    const Vec2 at = p.position;
-    if (at.y < h * 0.5f || at.y > h || at.x < 0 || at.x > w) continue;
-    if (at.x < w * 0.25f) s.left = true;
-    else if (at.x < w * 0.5f) s.right = true;
-    else if (at.x < w * 0.75f) s.brake = true;
-    else s.accelerate = true;
-  }
-}
-
-}  // namespace
-
-ControlState ReadControls(const Input& in, int width, int height) {
+ControlState ReadControls(const Input& in) {
   ControlState s;
   s.accelerate = in.GetKey(Key::Up) || in.GetKey(Key::W);
   s.brake = in.GetKey(Key::Down) || in.GetKey(Key::S) || in.GetKey(Key::Space);
   s.left = in.GetKey(Key::Left) || in.GetKey(Key::A);
   s.right = in.GetKey(Key::Right) || in.GetKey(Key::D);
-  PointerRegions(in, width, height, s);
   const ControllerState& pad = in.controller();
   if (pad.connected) {
     s.accelerate |= pad.rightTrigger > RaceControls::kTriggerThreshold || pad.a.held;

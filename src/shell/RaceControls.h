@@ -1,6 +1,6 @@
 #pragma once
-// The player's controls in the window: keyboard, mouse and touch regions,
-// and a game controller, folded into the four race buttons. Button events go
+// The player's keyboard and game controller in the window, folded into the
+// four race buttons (mouse and touch press the HUD's own buttons). Button events go
 // to the race input only when a control changes, as on-screen buttons would.
 #include "data/Enums.h"
 #include "platform/Input.h"
@@ -15,12 +15,9 @@ struct ControlState {
 };
 
 // Keyboard: Up/W accelerate, Down/S or Space brake, Left/A and Right/D steer.
-// Pointers (until the HUD has its buttons): the bottom-left quarter steers
-// (its left half left, its right half right), the bottom-right quarter is
-// brake (left half) and accelerator (right half). Controller: right trigger
-// or A accelerates, left trigger or B brakes, the left stick steers beyond
-// its dead zone.
-ControlState ReadControls(const Input& input, int width, int height);
+// Controller: right trigger or A accelerates, left trigger or B brakes, the
+// left stick steers beyond its dead zone.
+ControlState ReadControls(const Input& input);
 
 // What the window's loop does with this frame's keys, besides the race buttons.
 enum class LoopAction { None, Pause, Resume, NextRace, Quit };

@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
+#include "platform/ui/UiOverlay.h"
 #include "race/GameManager.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
@@ -132,6 +133,15 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   }
   if (shooting) engine->device().targetFrameRate = 0;
 
+  // The HUD: pointers go to its buttons, its canvases draw after the 3D scene.
+  UiOverlay overlay(*engine);
+  window->SetOverlay([&overlay](Engine& e, int w, int h) { overlay.Draw(e, w, h); });
+  const auto closeWindow = [&] {
+    window->SetOverlay(nullptr);
+    overlay.Shutdown();
+    window.reset();
+  };
+
   // Our own draw step: a screenshot run only draws the frame it keeps.
   bool draw = !shooting;
   Window* win = window.get();
@@ -142,14 +152,14 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   // "Persistent" first, then behind its loading screen the race: --race N,
   // --endless, or the profile's current mission.
   if (const int status = StartGameFlow(*engine, opts)) {
-    window.reset();
+    closeWindow();
     engine->Quit();
     return status;
   }
   std::string audioError;
   if (!AudioOut::Begin(opts, AudioOut::Mode::Window, &audioError)) {
     std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioError.c_str());
-    window.reset();
+    closeWindow();
     engine->Quit();
     return 1;
   }
@@ -164,6 +174,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   int status = 0;
   while (window->PumpEvents()) {
     Input& in = window->input();
+    overlay.Feed(in, window->width(), window->height());
     DeviceState& device = engine->device();
     const ControllerState& pad = in.controller();
     // The pad's B brakes; the platform also reports it as the back key, which
@@ -206,7 +217,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     }
 
     if (gm && gm->inputController && !opts.autopilot)
-      controls.Apply(ReadControls(in, window->width(), window->height()), *gm->inputController);
+      controls.Apply(ReadControls(in), *gm->inputController);
 
     float dt = shooting ? kFixedFrame : window->FrameDelta();
     const double raceTime = raceStart < 0 ? -1 : engine->time().time - raceStart;
@@ -244,7 +255,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   }
 
   AudioOut::End();
-  window.reset();
+  closeWindow();
   engine->Quit();
   return status;
 }

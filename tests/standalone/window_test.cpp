@@ -150,10 +150,10 @@ TEST_F(WindowTest, RealKeyEventsPressTheRaceButtonsAndEscapeIsTheBackKey) {
   for (const Case& c : cases) {
     key(c.sc, true);
     window.PumpEvents();
-    EXPECT_EQ(ReadControls(window.input(), window.width(), window.height()), c.expected) << SDL_GetScancodeName(c.sc);
+    EXPECT_EQ(ReadControls(window.input()), c.expected) << SDL_GetScancodeName(c.sc);
     key(c.sc, false);
     window.PumpEvents();
-    EXPECT_EQ(ReadControls(window.input(), window.width(), window.height()), ControlState{});
+    EXPECT_EQ(ReadControls(window.input()), ControlState{});
   }
   key(SDL_SCANCODE_ESCAPE, true);
   window.PumpEvents();
