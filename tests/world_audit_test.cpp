@@ -27,7 +27,6 @@ const GameObject* AuditCarTemplate(Engine& e) {
 }
 
 TEST(TrafficTiming, AVehiclePlacedForTheFirstTimeDrivesInThatFrame) {
-  GTEST_SKIP() << "the engine holds back the first frame step of an object first enabled during a physics step";
   WorldFixture w;
   w.Start([](Engine& e) {
     AIManager& m = e.CreateObject("AIManager").AddComponent<AIManager>();

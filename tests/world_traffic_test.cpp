@@ -270,8 +270,8 @@ TEST(TrafficSpawn, PlacesAheadOfBikeInAFreeLaneOrNotAtAll) {
   ASSERT_GE(placed, 0);
   EXPECT_EQ(t.v(placed).curLane, 2);
   EXPECT_FLOAT_EQ(t.v(placed).transform().position().x, 1.5625f);
-  // Placed at bike z + 200 (at most one frame of driving since).
-  EXPECT_NEAR(t.z(placed), 700, 0.5f);
+  // Placed at bike z + 200, then one frame of driving.
+  EXPECT_NEAR(t.z(placed), 700 + t.v(placed).curSpeed * test::WorldFixture::kStep, 1e-3f);
 
   // Every lane blocked: the attempt is dropped but the interval still shrinks.
   t.m->targetVehicles = 6;

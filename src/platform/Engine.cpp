@@ -619,6 +619,9 @@ void Engine::Step(float realDeltaSeconds) {
     steps = due > t.maxStepsPerFrame ? t.maxStepsPerFrame : static_cast<int>(due);
   }
   for (int s = 0; s < steps; ++s) {
+    // Objects switched on by the previous step get their first enable before
+    // they miss a step or a frame.
+    RunStarts();
     t.inPhysicsStep = true;
     t.deltaTime = t.fixedDeltaTime;
     RunPhase(in_->physicsList, kSkipPhysics, &Component::OnPhysicsStep);
@@ -628,6 +631,7 @@ void Engine::Step(float realDeltaSeconds) {
     t.deltaTime = scaled;
   }
 
+  RunStarts();
   RunPhase(in_->frameList, kSkipFrame, &Component::OnFrame);
   RunRoutines();
   tweens_.Update(scaled, realDeltaSeconds);

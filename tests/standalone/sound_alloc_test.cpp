@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "presentation/AudioManager.h"
 #include "presentation/BikeEngineSound.h"
+#include "race/Autopilot.h"
 #include "race/BikeController.h"
 #include "race/GameManager.h"
 #include "shell/AudioOut.h"
@@ -63,7 +64,7 @@ TEST(SoundAllocations, AnEndlessRaceRenderedToAFileAllocatesNothingPerFrame) {
   test::TempDir dir;
   auto store = KeyValueStore::Open(":memory:");
   EngineConfig config;
-  config.seed = 7;  // a seed whose counted stretch has a crash with the HUD's timing
+  config.seed = 7;
   Engine engine(config);
   engine.SetStore(store.get());
 
@@ -88,6 +89,10 @@ TEST(SoundAllocations, AnEndlessRaceRenderedToAFileAllocatesNothingPerFrame) {
   ASSERT_NE(es, nullptr);
   const AudioManager* am = AudioManager::Instance();
   ASSERT_NE(am, nullptr);
+  // Slips more often than a good rider, so the counted stretch surely has crashes.
+  Autopilot* pilot = gm->gameObject().GetComponent<Autopilot>();
+  ASSERT_NE(pilot, nullptr);
+  pilot->mistakeChance = 0.01f;
   const int crashes = am->crashCount, whooshes = am->overtakeCount, shifts = es->shiftSoundsPlayed();
 
   allocations = 0;
