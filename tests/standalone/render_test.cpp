@@ -6,12 +6,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,21 +25,8 @@
 #include "platform/Renderer.h"
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
+#include "support/AllocationCounter.h"
 #include "support/TestSupport.h"
-
-// Counts C++ allocations so a steady frame can be shown to make none. The
-// replacements pair malloc with free, which gcc cannot see through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kestrio {
 namespace {
@@ -253,13 +238,13 @@ TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
   auto& fx = bike.AddComponent<ParticleEffect>();
   fx.emissionRate = 50;
   for (int i = 0; i < 30; ++i) window->RunFrame();  // meshes, buffers and pools reach their size
-  long before = gAllocations.load();
+  test::StartCountingAllocations();
   for (int i = 0; i < 10; ++i) {
     fx.startSpeed = 100.0f + 10.0f * static_cast<float>(i);  // what the race does each frame
     bike.transform().SetPosition({0, 0, 0.5f * static_cast<float>(i)});
     window->RunFrame();
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(test::StopCountingAllocations(), 0);
 }
 
 TEST_F(RenderTest, SceneryLayersUseTheirColourSchemes) {
