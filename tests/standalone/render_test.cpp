@@ -26,31 +26,13 @@
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
 #include "support/AllocationCounter.h"
+#include "support/DisplayEnvironment.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
 namespace {
 
-VirtualDisplay* gDisplay = nullptr;
-
-class DisplayEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    log::SetStderr(false);
-    if (!VirtualDisplay::Available()) return;
-    display_ = std::make_unique<VirtualDisplay>();
-    if (display_->Start(1280, 720)) gDisplay = display_.get();
-    else ADD_FAILURE() << "Xvfb is installed but did not start: " << display_->error();
-  }
-  void TearDown() override {
-    gDisplay = nullptr;
-    display_.reset();
-  }
-
- private:
-  std::unique_ptr<VirtualDisplay> display_;
-};
-[[maybe_unused]] ::testing::Environment* const gEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+[[maybe_unused]] ::testing::Environment* const gEnv = test::AddDisplayEnvironment(1280, 720);
 
 struct Rgb {
   float r, g, b;
@@ -98,7 +80,7 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window and rendering tests skipped";
-    ASSERT_NE(gDisplay, nullptr);
+    ASSERT_NE(test::SharedDisplay(), nullptr);
     EngineConfig config;
     config.headless = false;
     engine = std::make_unique<Engine>(config);

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -19,31 +18,13 @@
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
 #include "shell/RaceControls.h"
+#include "support/DisplayEnvironment.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
 namespace {
 
-VirtualDisplay* gDisplay = nullptr;
-
-class DisplayEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    log::SetStderr(false);
-    if (!VirtualDisplay::Available()) return;
-    display_ = std::make_unique<VirtualDisplay>();
-    if (display_->Start(1280, 720)) gDisplay = display_.get();
-    else ADD_FAILURE() << "Xvfb is installed but did not start: " << display_->error();
-  }
-  void TearDown() override {
-    gDisplay = nullptr;
-    display_.reset();
-  }
-
- private:
-  std::unique_ptr<VirtualDisplay> display_;
-};
-[[maybe_unused]] ::testing::Environment* const gEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+[[maybe_unused]] ::testing::Environment* const gEnv = test::AddDisplayEnvironment(1280, 720);
 
 std::string Game(const test::TempDir& dir, const std::string& args) {
   return std::string(KESTRIO_BINARY) + " --data-dir " + dir.path() + " " + args + " 2>" + dir.File("stderr.txt");
@@ -58,7 +39,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
-    ASSERT_NE(gDisplay, nullptr);
+    ASSERT_NE(test::SharedDisplay(), nullptr);
   }
 };
 
