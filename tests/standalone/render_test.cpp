@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include "platform/Window.h"
 #include "support/AllocationCounter.h"
 #include "support/DisplayEnvironment.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
@@ -40,30 +40,21 @@ struct Rgb {
 };
 std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
-// A screenshot read back through the PNG file, so the writing and the row
-// order are checked along with the drawing.
+// A screenshot read back through the PNG file, sampled as colours.
 class Picture {
  public:
-  explicit Picture(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) return;
-    surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-  }
-  ~Picture() {
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  bool ok() const { return surface_ != nullptr; }
-  int width() const { return surface_->w; }
-  int height() const { return surface_->h; }
+  explicit Picture(const std::string& path) : shot_(path) {}
+  bool ok() const { return shot_.ok(); }
+  int width() const { return shot_.width(); }
+  int height() const { return shot_.height(); }
   // Averaged over a 5x5 block so edges and dithering do not decide.
   Rgb At(int x, int y) const {
     Rgb sum{0, 0, 0};
     int n = 0;
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx) {
-        int px = std::clamp(x + dx, 0, surface_->w - 1), py = std::clamp(y + dy, 0, surface_->h - 1);
-        auto* p = static_cast<unsigned char*>(surface_->pixels) + py * surface_->pitch + px * 4;
+        int px = std::clamp(x + dx, 0, shot_.width() - 1), py = std::clamp(y + dy, 0, shot_.height() - 1);
+        const unsigned char* p = shot_.Pixel(px, py);
         sum.r += p[0] / 255.0f;
         sum.g += p[1] / 255.0f;
         sum.b += p[2] / 255.0f;
@@ -73,7 +64,7 @@ class Picture {
   }
 
  private:
-  SDL_Surface* surface_ = nullptr;
+  test::Screenshot shot_;
 };
 
 class RenderTest : public ::testing::Test {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "platform/Window.h"
 #include "shell/RaceControls.h"
 #include "support/DisplayEnvironment.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
@@ -53,21 +53,15 @@ TEST_F(WindowTest, AnAutopilotEndlessRaceScreenshotShowsTheRoadAndTheBike) {
   EXPECT_NE(out.find("first race frame"), std::string::npos) << out;
   EXPECT_NE(out.find("at 10.00 s of race time"), std::string::npos) << out;
 
-  SDL_Surface* raw = IMG_Load(shot.c_str());
-  ASSERT_NE(raw, nullptr) << IMG_GetError();
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->w, 800);
-  EXPECT_EQ(s->h, 450);
-  auto px = [&](int x, int y) {
-    const auto* p = static_cast<const unsigned char*>(s->pixels) + y * s->pitch + x * 4;
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  };
+  test::Screenshot s(shot);
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(s.width(), 800);
+  EXPECT_EQ(s.height(), 450);
+  auto px = [&](int x, int y) { return s.Rgb(x, y); };
   // Not a flat picture: many colours, sky above and tarmac below.
   std::set<int> colours;
-  for (int y = 0; y < s->h; y += 3)
-    for (int x = 0; x < s->w; x += 3) colours.insert(px(x, y) & 0xF0F0F0);
+  for (int y = 0; y < s.height(); y += 3)
+    for (int x = 0; x < s.width(); x += 3) colours.insert(px(x, y) & 0xF0F0F0);
   EXPECT_GT(colours.size(), 60u);
   const int sky = px(400, 10), road = px(400, 300);
   EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky;  // bluer than red
@@ -81,7 +75,6 @@ TEST_F(WindowTest, AnAutopilotEndlessRaceScreenshotShowsTheRoadAndTheBike) {
     for (int x = 80; x < 120; x += 2) side.insert(px(x, y) & 0xF0F0F0);
   }
   EXPECT_GT(middle.size(), side.size() + 5);
-  SDL_FreeSurface(s);
 }
 
 TEST_F(WindowTest, TheSameSeedTakesTheSamePicture) {
