@@ -3,27 +3,18 @@
 // wall-clock second (60 frames = one game second).
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
+#include "BenchRace.h"
 #include "platform/Engine.h"
-#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "shell/CommandLine.h"
 #include "shell/HeadlessRace.h"
 
 namespace {
 
 void BM_EndlessRace(benchmark::State& state) {
   kestrio::log::SetStderr(false);
-  auto store = kestrio::KeyValueStore::Open(":memory:");
-  kestrio::EngineConfig config;
-  config.seed = 11;
-  auto engine = std::make_unique<kestrio::Engine>(config);
-  engine->SetStore(store.get());
-  kestrio::Options opts;
-  opts.endless = true;
-  opts.autopilot = true;
-  opts.continueAnswer = kestrio::ContinueAnswer::Accept;
+  kestrio::BenchRace race(11);
+  auto& engine = race.engine;
+  kestrio::Options& opts = race.opts;
   if (kestrio::StartHeadlessRace(opts, *engine) != 0) {
     state.SkipWithError("the race did not start");
     return;

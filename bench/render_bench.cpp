@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplay.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Renderer.h"
-#include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
 
 namespace kestrio {
@@ -69,15 +69,8 @@ double Median(std::vector<double> v) {
 
 void BM_RoadSceneFrame(benchmark::State& state) {
   log::SetStderr(false);
-  if (!VirtualDisplay::Available()) {
-    state.SkipWithError("Xvfb is not installed");
-    return;
-  }
   VirtualDisplay display;
-  if (!display.Start(1280, 720)) {
-    state.SkipWithError(display.error().c_str());
-    return;
-  }
+  if (!StartBenchDisplay(state, display)) return;
   EngineConfig config;
   config.headless = false;
   Engine engine(config);

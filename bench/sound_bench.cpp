@@ -4,31 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include <unistd.h>
 
+#include "BenchRace.h"
 #include "platform/Engine.h"
-#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "shell/AudioOut.h"
-#include "shell/CommandLine.h"
 #include "shell/HeadlessRace.h"
 
 namespace {
 
 void BM_EndlessRaceHeard(benchmark::State& state) {
   kestrio::log::SetStderr(false);
-  auto store = kestrio::KeyValueStore::Open(":memory:");
-  kestrio::EngineConfig config;
-  config.seed = 11;
-  auto engine = std::make_unique<kestrio::Engine>(config);
-  engine->SetStore(store.get());
-  kestrio::Options opts;
-  opts.endless = true;
-  opts.autopilot = true;
-  opts.continueAnswer = kestrio::ContinueAnswer::Accept;
+  kestrio::BenchRace race(11);
+  auto& engine = race.engine;
+  kestrio::Options& opts = race.opts;
   const std::string wav = "/tmp/kestrio_sound_bench_" + std::to_string(::getpid()) + ".wav";
   if (state.range(0)) opts.audioOut = wav;
   std::string error;

@@ -6,34 +6,26 @@
 #include <filesystem>
 #include <string>
 
+#include "data/UserStats.h"
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 
 namespace {
 
-struct Profile {
-  int level = 12;
-  int reward = 4350;
-  int highscore = 98231;
-  int count = 57;
-  int crash = 31;
-  int overtake = 1204;
-  float time = 7321.25f;
-  float distance = 481.73f;
-  float speed = 212.4f;
-  template <class V>
-  void Visit(V& v) {
-    v("level", level);
-    v("reward", reward);
-    v("highscore", highscore);
-    v("count", count);
-    v("crash", crash);
-    v("overtake", overtake);
-    v("time", time);
-    v("distance", distance);
-    v("speed", speed);
-  }
-};
+// A mid-career profile: the figures a real save writes, not zeros.
+kestrio::UserStats MidCareerStats() {
+  kestrio::UserStats stats;
+  stats.level = 12;
+  stats.reward = 4350;
+  stats.highscore = 98231;
+  stats.count = 57;
+  stats.crash = 31;
+  stats.overtake = 1204;
+  stats.time = 7321.25f;
+  stats.distance = 481.73f;
+  stats.speed = 212.4f;
+  return stats;
+}
 
 class TempStoreDir {
  public:
@@ -59,7 +51,7 @@ void BM_ProfileSave(benchmark::State& state) {
     return;
   }
   auto store = kestrio::KeyValueStore::Open(dir.File("store.db"));
-  Profile profile;
+  kestrio::UserStats profile = MidCareerStats();
   for (auto _ : state) {
     profile.count++;  // a real save writes changed data
     kestrio::StoreRecord(*store, "save", profile);
@@ -68,7 +60,7 @@ void BM_ProfileSave(benchmark::State& state) {
 BENCHMARK(BM_ProfileSave)->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 void BM_ProfileToJson(benchmark::State& state) {
-  Profile profile;
+  kestrio::UserStats profile = MidCareerStats();
   for (auto _ : state) {
     profile.count++;
     benchmark::DoNotOptimize(kestrio::ToJson(profile));

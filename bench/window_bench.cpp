@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplay.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
-#include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
 #include "race/GameManager.h"
 #include "scenes/PersistentObjects.h"
@@ -45,15 +45,8 @@ bool Final(const GameManager* gm) {
 // minutes of game time), 1/60 s frames, each frame followed by a bare one.
 void BM_WindowedEndlessRace(benchmark::State& state) {
   log::SetStderr(false);
-  if (!VirtualDisplay::Available()) {
-    state.SkipWithError("Xvfb is not installed");
-    return;
-  }
   VirtualDisplay display;
-  if (!display.Start(1280, 720)) {
-    state.SkipWithError(display.error().c_str());
-    return;
-  }
+  if (!StartBenchDisplay(state, display)) return;
   auto store = KeyValueStore::Open(":memory:");
   EngineConfig config;
   config.headless = false;
@@ -128,15 +121,8 @@ BENCHMARK(BM_WindowedEndlessRace)->Arg(1)->UseManualTime()->Iterations(1)->Unit(
 // own figure from its process start is kept next to it.
 void BM_StartToFirstRaceFrame(benchmark::State& state) {
   log::SetStderr(false);
-  if (!VirtualDisplay::Available()) {
-    state.SkipWithError("Xvfb is not installed");
-    return;
-  }
   VirtualDisplay display;
-  if (!display.Start(1280, 720)) {
-    state.SkipWithError(display.error().c_str());
-    return;
-  }
+  if (!StartBenchDisplay(state, display)) return;
   const std::string dir = (std::filesystem::temp_directory_path() / "kestrio-window-bench").string();
   std::vector<double> own;
   for (auto _ : state) {

@@ -36,13 +36,7 @@ class AudioRenderTest : public ::testing::Test {
     AudioSystem::Current().Update();
     AudioSystem::Current().Advance(seconds);
   }
-  wav::Pcm Finish() {
-    AudioSystem::Shutdown();
-    wav::Pcm pcm;
-    std::string error;
-    EXPECT_TRUE(wav::ReadFile(path, pcm, &error)) << error;
-    return pcm;
-  }
+  wav::Pcm Finish() { return test::FinishRender(path); }
 
   test::TempDir dir;
   std::string path;

@@ -20,13 +20,6 @@ namespace {
 using test::RaceFixture;
 using GS = Enums::GameState;
 
-int SourcesOn(const GameObject& o) {
-  int n = 0;
-  for (const auto& c : o.components())
-    if (dynamic_cast<const AudioSource*>(c.get())) ++n;
-  return n;
-}
-
 // The race's sound objects as the race scene makes them, without the race
 // itself (whose HUD and bike switch the loops every step).
 class RaceSound : public ::testing::Test {
@@ -54,7 +47,7 @@ class RaceSound : public ::testing::Test {
 
 TEST_F(RaceSound, EachEffectPlaysItsOwnClipAtFullVolume) {
   Start();
-  EXPECT_EQ(SourcesOn(am->gameObject()), 7);
+  EXPECT_EQ(test::AudioSourcesOn(am->gameObject()), 7);
   struct Case {
     const char* name;
     void (*play)(AudioManager&);
@@ -89,7 +82,7 @@ TEST_F(RaceSound, EachEffectPlaysItsOwnClipAtFullVolume) {
 
 TEST_F(RaceSound, SoundOffMakesEveryOperationDoNothing) {
   Start(false);
-  EXPECT_EQ(SourcesOn(am->gameObject()), 0);
+  EXPECT_EQ(test::AudioSourcesOn(am->gameObject()), 0);
   am->Crash();
   am->Fail();
   am->Complete();
@@ -98,7 +91,7 @@ TEST_F(RaceSound, SoundOffMakesEveryOperationDoNothing) {
   am->Timer(true);
   am->Railing(true, 0.7f);
   Frames(10);
-  EXPECT_EQ(SourcesOn(am->gameObject()), 0);
+  EXPECT_EQ(test::AudioSourcesOn(am->gameObject()), 0);
   EXPECT_FALSE(am->TimerPlaying());
   EXPECT_FALSE(am->RailingPlaying());
   EXPECT_EQ(am->crashCount + am->failCount + am->completeCount + am->collectCount + am->overtakeCount, 0);
@@ -232,12 +225,7 @@ class InterfaceSound : public ::testing::Test {
       AudioOut::Frame(RaceFixture::kFrame);
     }
   }
-  wav::Pcm Finish() {
-    AudioSystem::Shutdown();
-    wav::Pcm pcm;
-    EXPECT_TRUE(wav::ReadFile(path, pcm, nullptr));
-    return pcm;
-  }
+  wav::Pcm Finish() { return test::FinishRender(path); }
 
   RaceFixture race;
   test::TempDir dir;

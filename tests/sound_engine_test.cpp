@@ -12,6 +12,7 @@
 #include "scenes/SoundAssets.h"
 #include "scenes/SoundContent.h"
 #include "shell/AudioOut.h"
+#include "support/AudioAnalysis.h"
 #include "support/RaceFixture.h"
 
 namespace kestrio {
@@ -19,13 +20,6 @@ namespace {
 
 using test::RaceFixture;
 using GS = Enums::GameState;
-
-int SourcesOn(const GameObject& o) {
-  int n = 0;
-  for (const auto& c : o.components())
-    if (dynamic_cast<const AudioSource*>(c.get())) ++n;
-  return n;
-}
 
 class EngineSound : public ::testing::Test {
  protected:
@@ -111,7 +105,7 @@ TEST_F(EngineSound, WithoutSingleGearTheRevsAreTheBikesGearRevs) {
 
 TEST_F(EngineSound, LoopsAreMadeOnceAtStartPlayingOutOfPhase) {
   Start();
-  EXPECT_EQ(SourcesOn(race.bike().gameObject()), 5);  // four loops and the shift voice
+  EXPECT_EQ(test::AudioSourcesOn(race.bike().gameObject()), 5);  // four loops and the shift voice
   const float t0 = Layers()[0]->time();
   bool differ = false;
   for (int i = 0; i < 4; ++i) {
@@ -125,7 +119,7 @@ TEST_F(EngineSound, LoopsAreMadeOnceAtStartPlayingOutOfPhase) {
   }
   EXPECT_TRUE(differ);
   Frames(300);
-  EXPECT_EQ(SourcesOn(race.bike().gameObject()), 5);
+  EXPECT_EQ(test::AudioSourcesOn(race.bike().gameObject()), 5);
 }
 
 TEST_F(EngineSound, SilentWhenTheRaceStopsOrTheBikeCrashesAndBackAfterwards) {
@@ -167,13 +161,13 @@ TEST_F(EngineSound, SilentWhenTheRaceStopsOrTheBikeCrashesAndBackAfterwards) {
 TEST_F(EngineSound, SoundOffMakesNoSourcesWhateverTheRaceDoes) {
   Start(false);
   GameObject& bike = race.bike().gameObject();
-  EXPECT_EQ(SourcesOn(bike), 0);
+  EXPECT_EQ(test::AudioSourcesOn(bike), 0);
   es->isShifting = true;
   for (GS s : {GS::Running, GS::Paused, GS::Running}) {
     race.gm().gameState = s;
     Frames(3);
   }
-  EXPECT_EQ(SourcesOn(bike), 0);
+  EXPECT_EQ(test::AudioSourcesOn(bike), 0);
   EXPECT_FALSE(es->m_StartedSound);
   EXPECT_EQ(es->shiftSoundsPlayed(), 0);
 }

@@ -51,13 +51,7 @@ class RaceRender : public ::testing::Test {
       t += RaceFixture::kFrame;
     }
   }
-  wav::Pcm Finish() {
-    AudioSystem::Shutdown();
-    wav::Pcm pcm;
-    std::string error;
-    EXPECT_TRUE(wav::ReadFile(path, pcm, &error)) << error;
-    return pcm;
-  }
+  wav::Pcm Finish() { return test::FinishRender(path); }
 
   test::TempDir dir;
   std::string path;

@@ -16,4 +16,16 @@ struct Enums {
   enum class RewardedAds : int { Continue = 0, DoubleReward = 1, FreeCoins = 2, UnlockBike = 3, FreeRide = 4 };
 };
 
+// The state's name as the game's logs print it.
+inline const char* GameStateName(Enums::GameState s) {
+  switch (s) {
+    case Enums::GameState::Paused: return "Paused";
+    case Enums::GameState::Running: return "Running";
+    case Enums::GameState::Completed: return "Completed";
+    case Enums::GameState::Continue: return "Continue";
+    case Enums::GameState::Failed: return "Failed";
+  }
+  return "Unknown";
+}
+
 }  // namespace kestrio

@@ -341,14 +341,8 @@ void AudioSystem::ClipDestroyed(const AudioClip& clip) {
     if (!c.owner) continue;
     if (!c.oneShot && c.owner->clip == &clip) c.owner->clip = nullptr;
     if (c.clip != &clip) continue;
-    if (backend_) backend_->Stop(ch);
-    if (c.oneShot) {
-      c = Channel{};
-    } else {
-      c.state = Channel::State::Stopped;
-      c.position = 0;
-      c.clip = nullptr;
-    }
+    Finish(ch);
+    c.clip = nullptr;
   }
   if (backend_) backend_->Forget(clip);
   auto& clips = Clips();

@@ -17,6 +17,7 @@
 #include "platform/Assets.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/GlProgram.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Model.h"
@@ -159,48 +160,6 @@ struct GpuMesh {
   std::vector<InstanceData> mirrored;   // drawn with the other winding (negative scale)
 };
 
-GLuint Compile(GLenum type, const char* src, std::string& err) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[1024];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    err = std::string("shader: ") + buf;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& err) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, err);
-  if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, err);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[1024];
-    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-    err = std::string("link: ") + buf;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 void Uniform3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 
 }  // namespace
@@ -309,8 +268,8 @@ void Renderer::Impl::Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, s
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   Impl& r = *impl_;
-  r.meshProgram = Link(kMeshVS, kMeshFS, r.error);
-  if (r.meshProgram) r.skyProgram = Link(kSkyVS, kSkyFS, r.error);
+  r.meshProgram = gl::LinkProgram(kMeshVS, kMeshFS, r.error);
+  if (r.meshProgram) r.skyProgram = gl::LinkProgram(kSkyVS, kSkyFS, r.error);
   if (!r.meshProgram || !r.skyProgram) {
     log::Error("renderer: " + r.error);
     return;

@@ -17,9 +17,10 @@
 #include "race/InputController.h"
 #include "scenes/BikeDash.h"
 #include "scenes/HudLayout.h"
+#include "scenes/KeptManager.h"
 #include "scenes/RaceCamera.h"
-#include "scenes/WorldContent.h"
 #include "scenes/SoundContent.h"
+#include "scenes/WorldContent.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
 #include "shell/NotificationManager.h"
@@ -91,26 +92,10 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
 }  // namespace
 
 void EnsureServiceManagers(Engine& engine) {
-  if (!AdsManager::Instance()) {
-    GameObject& o = engine.CreateObject("AdsManager");
-    o.KeepAcrossScenes();
-    o.AddComponent<AdsManager>();
-  }
-  if (!AnalyticsManager::Instance()) {
-    GameObject& o = engine.CreateObject("AnalyticsManager");
-    o.KeepAcrossScenes();
-    o.AddComponent<AnalyticsManager>();
-  }
-  if (!NotificationManager::Instance()) {
-    GameObject& o = engine.CreateObject("NotificationManager");
-    o.KeepAcrossScenes();
-    o.AddComponent<NotificationManager>();
-  }
-  if (!PopupManager::Instance()) {
-    GameObject& o = engine.CreateObject("PopupManager");
-    o.KeepAcrossScenes();
-    o.AddComponent<PopupManager>();
-  }
+  EnsureKeptManager<AdsManager>(engine, "AdsManager");
+  EnsureKeptManager<AnalyticsManager>(engine, "AnalyticsManager");
+  EnsureKeptManager<NotificationManager>(engine, "NotificationManager");
+  EnsureKeptManager<PopupManager>(engine, "PopupManager");
 }
 
 void RegisterBikeModels(Engine& engine) {

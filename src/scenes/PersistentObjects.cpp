@@ -10,21 +10,14 @@
 #include "data/UserExperienceManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "scenes/KeptManager.h"
 
 namespace kestrio {
 
 GameObject& CreateBaseManager(Engine& engine, const Catalogue& catalogue) {
   // Settings first: their device set-up (frame rate, orientation) should not wait for the catalogues.
-  if (!SettingsManager::Instance()) {
-    GameObject& settings = engine.CreateObject("SettingsManager");
-    settings.KeepAcrossScenes();
-    settings.AddComponent<SettingsManager>();
-  }
-  if (!UserExperienceManager::Instance()) {
-    GameObject& ux = engine.CreateObject("UserExperienceManager");
-    ux.KeepAcrossScenes();
-    ux.AddComponent<UserExperienceManager>();
-  }
+  EnsureKeptManager<SettingsManager>(engine, "SettingsManager");
+  EnsureKeptManager<UserExperienceManager>(engine, "UserExperienceManager");
 
   // The persistent object is made once per run; a scene that asks again gets it back.
   if (BaseManager* existing = BaseManager::Instance()) return existing->gameObject();

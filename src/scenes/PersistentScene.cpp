@@ -8,6 +8,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiText.h"
+#include "scenes/KeptManager.h"
 #include "scenes/PersistentObjects.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
@@ -67,16 +68,8 @@ void BuildPersistentScene(Engine& engine, const PersistentSceneOptions& options)
   if (!PopupManager::Instance()) BuildPopupManager(engine, options);
   if (!AdsManager::Instance()) BuildAdsManager(engine, options);
   // Not EnsureServiceManagers: inside a scene build no instance is claimed yet, so it would copy ours.
-  if (!AnalyticsManager::Instance()) {
-    GameObject& o = engine.CreateObject("AnalyticsManager");
-    o.KeepAcrossScenes();
-    o.AddComponent<AnalyticsManager>();
-  }
-  if (!NotificationManager::Instance()) {
-    GameObject& o = engine.CreateObject("NotificationManager");
-    o.KeepAcrossScenes();
-    o.AddComponent<NotificationManager>();
-  }
+  EnsureKeptManager<AnalyticsManager>(engine, "AnalyticsManager");
+  EnsureKeptManager<NotificationManager>(engine, "NotificationManager");
 }
 
 void RegisterPersistentScene(Engine& engine, PersistentSceneOptions options) {

@@ -6,6 +6,7 @@
 
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
+#include "data/Enums.h"
 #include "data/MissionManager.h"
 #include "hud/HUDManager.h"
 #include "platform/Engine.h"
@@ -36,17 +37,6 @@ const char* TypeName(Enums::MissionType t) {
     case Enums::MissionType::DistanceOvertake: return "DistanceOvertake";
     case Enums::MissionType::Combo: return "Combo";
     case Enums::MissionType::Endless: return "Endless";
-  }
-  return "Unknown";
-}
-
-const char* StateName(Enums::GameState s) {
-  switch (s) {
-    case Enums::GameState::Paused: return "Paused";
-    case Enums::GameState::Running: return "Running";
-    case Enums::GameState::Completed: return "Completed";
-    case Enums::GameState::Continue: return "Continue";
-    case Enums::GameState::Failed: return "Failed";
   }
   return "Unknown";
 }
@@ -126,7 +116,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
       const AIManager* traffic = AIManager::Instance();
       std::fprintf(out, "{\"t\":%d,\"z\":%.2f,\"speed\":%.2f,\"gear\":%d,\"state\":\"%s\",\"vehicles\":%d}\n", nextTrace,
                    R2(bike->transform().position().z), R2(bike->CurrentSpeed()), bike->curGear + 1,
-                   StateName(gm->gameState), traffic ? traffic->curVehicles : 0);
+                   GameStateName(gm->gameState), traffic ? traffic->curVehicles : 0);
       ++nextTrace;
     }
     if (!ended && Final(gm->gameState)) {
@@ -142,7 +132,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
   // What the result step paid into the profile (the result screen's total).
   const HUDManager* hud = HUDManager::Instance();
   const Enums::GameState state = gm ? gm->gameState : Enums::GameState::Paused;
-  const char* outcome = Final(state) ? StateName(state) : "Running";
+  const char* outcome = Final(state) ? GameStateName(state) : "Running";
   const Enums::MissionType type =
       missions->_isEndless ? Enums::MissionType::Endless : (gm && gm->missionData ? gm->missionData->type : Enums::MissionType::Ride);
   const double seconds = static_cast<double>(ended ? endFrame : frame) / 60.0;

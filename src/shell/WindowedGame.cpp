@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "data/Enums.h"
 #include "data/MissionManager.h"
 #include "hud/HUDManager.h"
 #include "platform/Engine.h"
@@ -35,17 +36,6 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 // A screenshot run whose game clock stalls (an app pause stops scaled time)
 // still ends: it takes the picture after this much real time past T.
 constexpr double kScreenshotGrace = 60;
-
-const char* StateName(Enums::GameState s) {
-  switch (s) {
-    case Enums::GameState::Paused: return "Paused";
-    case Enums::GameState::Running: return "Running";
-    case Enums::GameState::Completed: return "Completed";
-    case Enums::GameState::Continue: return "Continue";
-    case Enums::GameState::Failed: return "Failed";
-  }
-  return "Unknown";
-}
 
 bool Final(const GameManager* gm) {
   return gm && (gm->gameState == Enums::GameState::Completed || gm->gameState == Enums::GameState::Failed);
@@ -196,7 +186,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
     if (Final(gm) && !ended) {
       ended = true;
-      Say(std::string("race over (") + StateName(gm->gameState) + "): Enter for the next race, Escape to quit");
+      Say(std::string("race over (") + GameStateName(gm->gameState) + "): Enter for the next race, Escape to quit");
     }
     if (gm && hud) {
       const LoopAction action = ReadLoopAction(in, gm->gameState, hud->pauseMenu);

@@ -2,30 +2,11 @@
 // and stopping sources and one-shots from the pool, on the null and file outputs.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "support/AllocationCounter.h"
 #include "support/AudioAnalysis.h"
 #include "support/TestSupport.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kestrio {
 namespace {
@@ -48,8 +29,7 @@ long CountFrames(Engine& engine, const AudioClip& loopClip, const AudioClip& sho
   audio.Update();
   audio.Advance(1.0 / 60);
 
-  gAllocations = 0;
-  gCounting = true;
+  test::StartCountingAllocations();
   for (int frame = 0; frame < 240; ++frame) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
       AudioSource& s = *sources[i];
@@ -68,8 +48,7 @@ long CountFrames(Engine& engine, const AudioClip& loopClip, const AudioClip& sho
     audio.Update();
     audio.Advance(1.0 / 60);
   }
-  gCounting = false;
-  return gAllocations;
+  return test::StopCountingAllocations();
 }
 
 TEST(AudioAllocation, SteadyStateFramesDoNotAllocate) {

@@ -2,25 +2,10 @@
 // counted here, so this test has a process of its own.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace kestrio {
 namespace {
@@ -80,9 +65,9 @@ TEST(EngineAllocations, SteadyFramesDoNotAllocate) {
   }
   engine.tweens().RotateLocalBy(bike.transform(), {0, 360, 0}, 1).SetLoops(-1).SetEase(Ease::Linear);
   for (int i = 0; i < 300; ++i) engine.Step(1.0f / 60);  // warm up: every buffer at its size
-  long before = gAllocations.load();
+  test::StartCountingAllocations();
   for (int i = 0; i < 3000; ++i) engine.Step(1.0f / 60);
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(test::StopCountingAllocations(), 0);
   EXPECT_GT(hit.hits, 0);
 }
 

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,45 +24,15 @@
 #include "platform/Renderer.h"
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
+#include "support/AllocationCounter.h"
+#include "support/DisplayEnvironment.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
-
-// Counts C++ allocations so a steady frame can be shown to make none. The
-// replacements pair malloc with free, which gcc cannot see through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kestrio {
 namespace {
 
-VirtualDisplay* gDisplay = nullptr;
-
-class DisplayEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    log::SetStderr(false);
-    if (!VirtualDisplay::Available()) return;
-    display_ = std::make_unique<VirtualDisplay>();
-    if (display_->Start(1280, 720)) gDisplay = display_.get();
-    else ADD_FAILURE() << "Xvfb is installed but did not start: " << display_->error();
-  }
-  void TearDown() override {
-    gDisplay = nullptr;
-    display_.reset();
-  }
-
- private:
-  std::unique_ptr<VirtualDisplay> display_;
-};
-[[maybe_unused]] ::testing::Environment* const gEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+[[maybe_unused]] ::testing::Environment* const gEnv = test::AddDisplayEnvironment(1280, 720);
 
 struct Rgb {
   float r, g, b;
@@ -73,30 +40,21 @@ struct Rgb {
 };
 std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
-// A screenshot read back through the PNG file, so the writing and the row
-// order are checked along with the drawing.
+// A screenshot read back through the PNG file, sampled as colours.
 class Picture {
  public:
-  explicit Picture(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) return;
-    surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-  }
-  ~Picture() {
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  bool ok() const { return surface_ != nullptr; }
-  int width() const { return surface_->w; }
-  int height() const { return surface_->h; }
+  explicit Picture(const std::string& path) : shot_(path) {}
+  bool ok() const { return shot_.ok(); }
+  int width() const { return shot_.width(); }
+  int height() const { return shot_.height(); }
   // Averaged over a 5x5 block so edges and dithering do not decide.
   Rgb At(int x, int y) const {
     Rgb sum{0, 0, 0};
     int n = 0;
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx) {
-        int px = std::clamp(x + dx, 0, surface_->w - 1), py = std::clamp(y + dy, 0, surface_->h - 1);
-        auto* p = static_cast<unsigned char*>(surface_->pixels) + py * surface_->pitch + px * 4;
+        int px = std::clamp(x + dx, 0, shot_.width() - 1), py = std::clamp(y + dy, 0, shot_.height() - 1);
+        const unsigned char* p = shot_.Pixel(px, py);
         sum.r += p[0] / 255.0f;
         sum.g += p[1] / 255.0f;
         sum.b += p[2] / 255.0f;
@@ -106,14 +64,14 @@ class Picture {
   }
 
  private:
-  SDL_Surface* surface_ = nullptr;
+  test::Screenshot shot_;
 };
 
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window and rendering tests skipped";
-    ASSERT_NE(gDisplay, nullptr);
+    ASSERT_NE(test::SharedDisplay(), nullptr);
     EngineConfig config;
     config.headless = false;
     engine = std::make_unique<Engine>(config);
@@ -253,13 +211,13 @@ TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
   auto& fx = bike.AddComponent<ParticleEffect>();
   fx.emissionRate = 50;
   for (int i = 0; i < 30; ++i) window->RunFrame();  // meshes, buffers and pools reach their size
-  long before = gAllocations.load();
+  test::StartCountingAllocations();
   for (int i = 0; i < 10; ++i) {
     fx.startSpeed = 100.0f + 10.0f * static_cast<float>(i);  // what the race does each frame
     bike.transform().SetPosition({0, 0, 0.5f * static_cast<float>(i)});
     window->RunFrame();
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(test::StopCountingAllocations(), 0);
 }
 
 TEST_F(RenderTest, SceneryLayersUseTheirColourSchemes) {

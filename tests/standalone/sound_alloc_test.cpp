@@ -2,10 +2,6 @@
 // the engine layers, shifts, whooshes, crashes and the rendering itself.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -18,43 +14,8 @@
 #include "shell/AudioOut.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRace.h"
+#include "support/AllocationCounter.h"
 #include "support/TestSupport.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t n) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try { return Allocate(n); } catch (...) { return nullptr; }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try { return Allocate(n); } catch (...) { return nullptr; }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace kestrio {
 namespace {
@@ -95,11 +56,10 @@ TEST(SoundAllocations, AnEndlessRaceRenderedToAFileAllocatesNothingPerFrame) {
   pilot->mistakeChance = 0.01f;
   const int crashes = am->crashCount, whooshes = am->overtakeCount, shifts = es->shiftSoundsPlayed();
 
-  allocations = 0;
-  counting = true;
+  test::StartCountingAllocations();
   for (int i = 0; i < 6000; ++i) frame();
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  const long allocations = test::StopCountingAllocations();
+  EXPECT_EQ(allocations, 0);
   // The stretch must have played the sounds that change during a race.
   EXPECT_GT(am->crashCount, crashes);
   EXPECT_GT(am->overtakeCount, whooshes);

@@ -3,10 +3,7 @@
 // so this test has a process of its own.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "platform/Engine.h"
 #include "platform/ui/UiButton.h"
@@ -21,18 +18,7 @@
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTween.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace kestrio {
 namespace {
@@ -83,9 +69,9 @@ TEST(UiFrame, SteadyHudFrameDoesNotAllocate) {
     renderer.Draw(engine, 1920, 1080);
   };
   for (int i = 0; i < 120; ++i) frame(i);  // warm-up: buffers and glyphs grow once
-  long before = gAllocations.load();
+  test::StartCountingAllocations();
   for (int i = 120; i < 240; ++i) frame(i);
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(test::StopCountingAllocations(), 0);
   EXPECT_GT(renderer.stats().vertices, 0);
   EXPECT_EQ(held, 0);
 }

@@ -3,12 +3,7 @@
 
 #include <SDL.h>
 #include <GLES3/gl3.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,48 +17,14 @@
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/UiText.h"
+#include "support/DisplayEnvironment.h"
 
 namespace kestrio {
 namespace {
 
 constexpr int kW = 640, kH = 360;
 
-// Our own X server on a free display, stopped when the tests end.
-class XServer : public testing::Environment {
- public:
-  void SetUp() override {
-    // Xvfb picks a free display itself and writes its number to the pipe.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      char fd[16];
-      std::snprintf(fd, sizeof fd, "%d", fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    ASSERT_GT(pid, 0);
-    pid_ = pid;
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "could not start Xvfb";
-    std::string display = ":" + number;
-    setenv("DISPLAY", display.c_str(), 1);
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+[[maybe_unused]] ::testing::Environment* const gEnv = test::AddDisplayEnvironment(1024, 768);
 
 struct Rgba {
   int r, g, b, a;
@@ -72,6 +33,7 @@ struct Rgba {
 class UiRender : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    ASSERT_NE(test::SharedDisplay(), nullptr) << "could not start Xvfb";
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -242,9 +204,3 @@ TEST_F(UiRender, ScrollViewClipsItsContent) {
 
 }  // namespace
 }  // namespace kestrio
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  testing::AddGlobalTestEnvironment(new kestrio::XServer);
-  return RUN_ALL_TESTS();
-}

@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -19,31 +17,14 @@
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
 #include "shell/RaceControls.h"
+#include "support/DisplayEnvironment.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
 namespace {
 
-VirtualDisplay* gDisplay = nullptr;
-
-class DisplayEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    log::SetStderr(false);
-    if (!VirtualDisplay::Available()) return;
-    display_ = std::make_unique<VirtualDisplay>();
-    if (display_->Start(1280, 720)) gDisplay = display_.get();
-    else ADD_FAILURE() << "Xvfb is installed but did not start: " << display_->error();
-  }
-  void TearDown() override {
-    gDisplay = nullptr;
-    display_.reset();
-  }
-
- private:
-  std::unique_ptr<VirtualDisplay> display_;
-};
-[[maybe_unused]] ::testing::Environment* const gEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+[[maybe_unused]] ::testing::Environment* const gEnv = test::AddDisplayEnvironment(1280, 720);
 
 std::string Game(const test::TempDir& dir, const std::string& args) {
   return std::string(KESTRIO_BINARY) + " --data-dir " + dir.path() + " " + args + " 2>" + dir.File("stderr.txt");
@@ -58,7 +39,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
-    ASSERT_NE(gDisplay, nullptr);
+    ASSERT_NE(test::SharedDisplay(), nullptr);
   }
 };
 
@@ -72,21 +53,15 @@ TEST_F(WindowTest, AnAutopilotEndlessRaceScreenshotShowsTheRoadAndTheBike) {
   EXPECT_NE(out.find("first race frame"), std::string::npos) << out;
   EXPECT_NE(out.find("at 10.00 s of race time"), std::string::npos) << out;
 
-  SDL_Surface* raw = IMG_Load(shot.c_str());
-  ASSERT_NE(raw, nullptr) << IMG_GetError();
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->w, 800);
-  EXPECT_EQ(s->h, 450);
-  auto px = [&](int x, int y) {
-    const auto* p = static_cast<const unsigned char*>(s->pixels) + y * s->pitch + x * 4;
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  };
+  test::Screenshot s(shot);
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(s.width(), 800);
+  EXPECT_EQ(s.height(), 450);
+  auto px = [&](int x, int y) { return s.Rgb(x, y); };
   // Not a flat picture: many colours, sky above and tarmac below.
   std::set<int> colours;
-  for (int y = 0; y < s->h; y += 3)
-    for (int x = 0; x < s->w; x += 3) colours.insert(px(x, y) & 0xF0F0F0);
+  for (int y = 0; y < s.height(); y += 3)
+    for (int x = 0; x < s.width(); x += 3) colours.insert(px(x, y) & 0xF0F0F0);
   EXPECT_GT(colours.size(), 60u);
   const int sky = px(400, 10), road = px(400, 300);
   EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky;  // bluer than red
@@ -100,7 +75,6 @@ TEST_F(WindowTest, AnAutopilotEndlessRaceScreenshotShowsTheRoadAndTheBike) {
     for (int x = 80; x < 120; x += 2) side.insert(px(x, y) & 0xF0F0F0);
   }
   EXPECT_GT(middle.size(), side.size() + 5);
-  SDL_FreeSurface(s);
 }
 
 TEST_F(WindowTest, TheSameSeedTakesTheSamePicture) {

@@ -1,5 +1,7 @@
 #pragma once
 // Measurements on rendered or synthesized audio for the audio tests.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -7,9 +9,30 @@
 #include <vector>
 
 #include "platform/AudioClip.h"
+#include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
+#include "platform/GameObject.h"
 #include "platform/WavFile.h"
 
 namespace kestrio::test {
+
+// Closes the audio system (and with it the file output) and reads back what
+// it wrote to `path`.
+inline wav::Pcm FinishRender(const std::string& path) {
+  AudioSystem::Shutdown();
+  wav::Pcm pcm;
+  std::string error;
+  EXPECT_TRUE(wav::ReadFile(path, pcm, &error)) << error;
+  return pcm;
+}
+
+// How many audio sources an object carries.
+inline int AudioSourcesOn(const GameObject& o) {
+  int n = 0;
+  for (const auto& c : o.components())
+    if (dynamic_cast<const AudioSource*>(c.get())) ++n;
+  return n;
+}
 
 // One channel of a stretch of interleaved 16-bit audio, as floats.
 inline std::vector<float> Channel(const wav::Pcm& pcm, int channel, double from, double to) {

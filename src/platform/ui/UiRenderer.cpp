@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/GlProgram.h"
 #include "platform/Log.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiLabel.h"
@@ -47,22 +48,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[1024];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    log::Error(std::string("ui: shader: ") + buf);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 GLuint MakeTexture() {
   GLuint t = 0;
   glGenTextures(1, &t);
@@ -82,20 +67,10 @@ UiRenderer::~UiRenderer() = default;  // GL objects go with the context (see Shu
 
 bool UiRenderer::Init() {
   if (program_) return true;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return false;
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    log::Error("ui: shader program did not link");
-    glDeleteProgram(p);
+  std::string err;
+  GLuint p = gl::LinkProgram(kVertex, kFragment, err);
+  if (!p) {
+    log::Error("ui: " + err);
     return false;
   }
   program_ = p;
