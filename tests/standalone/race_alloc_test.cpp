@@ -2,10 +2,6 @@
 // and accepted continues, counted over 10,000 frames after the start.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -14,42 +10,7 @@
 #include "race/GameManager.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRace.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t n) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try { return Allocate(n); } catch (...) { return nullptr; }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try { return Allocate(n); } catch (...) { return nullptr; }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace kestrio {
 namespace {
@@ -78,12 +39,9 @@ TEST(RaceAllocations, AnEndlessRaceWithCrashesAllocatesNothingPerFrame) {
   pilot->mistakeChance = 0.01f;
   const int crashesBefore = gm->bikeController->crash;
 
-  allocations = 0;
-  counting = true;
+  test::StartCountingAllocations();
   for (int i = 0; i < 10000; ++i) engine.Step(1.0f / 60.0f);
-  counting = false;
-
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(test::StopCountingAllocations(), 0);
   // The run must have gone through the crash and continue paths to mean anything.
   EXPECT_GE(gm->bikeController->crash, crashesBefore + 2);
   EXPECT_GT(gm->bikeController->transform().position().z, 1000.0f);
