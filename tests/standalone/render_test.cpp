@@ -394,7 +394,8 @@ TEST_F(RenderTest, FramesAreCappedAtTheTargetRateWithoutVsync) {
   for (int i = 0; i < 6; ++i) window->RunFrame();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(seconds, 6 / 30.0 - 0.005);
-  EXPECT_NEAR(window->FrameDelta(), 1 / 30.0, 0.02);
+  // A cap bounds frames from below only: a loaded machine may take longer.
+  EXPECT_GE(window->FrameDelta(), 1 / 30.0 - 0.005);
 }
 
 }  // namespace
