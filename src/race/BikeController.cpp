@@ -106,7 +106,7 @@ void BikeController::RunningFrame(float dt) {
   if (type == Enums::MissionType::DistanceOvertake) {
     if (hud_) {
       hud_->distCounter = std::max(0.0f, targetDistance - z);
-      hud_->distRem = Round2(hud_->distCounter / 1000.0f);
+      hud_->distRem = ToDistanceUnit(hud_->distCounter);
       hud_->distFill = targetDistance != 0 ? hud_->distCounter / targetDistance : 0;
     }
   } else {
@@ -270,7 +270,7 @@ void BikeController::MissionChecks() {
       default: break;
     }
   }
-  distanceTravelled = Round2(z / 1000.0f);
+  distanceTravelled = ToDistanceUnit(z);
   if (hud_) hud_->distance = distanceTravelled;
 }
 
