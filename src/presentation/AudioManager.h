@@ -12,8 +12,6 @@ class AudioSource;
 
 class AudioManager : public ComponentOf<AudioManager>, public SingleInstance<AudioManager> {
  public:
-  static AudioManager* instance() { return Instance(); }
-
   const AudioClip* crashClip = nullptr;
   const AudioClip* timerClip = nullptr;
   const AudioClip* railingClip = nullptr;

@@ -18,8 +18,6 @@ class ParticleEffect;
 
 class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameManager> {
  public:
-  static GameManager* instance() { return Instance(); }
-
   float sensitivity = 0.5f;
   float msToKmhFactor = 2.6f;
   bool continueUsed = false;

@@ -13,8 +13,6 @@ class BikeController;
 
 class AIManager : public ComponentOf<AIManager>, public SingleInstance<AIManager> {
  public:
-  static AIManager* instance() { return Instance(); }
-
   // Vehicle templates set in the scene (model templates, which get no
   // callbacks); one pooled copy is made of each, in this order, at start.
   std::vector<const GameObject*> templates;

@@ -13,8 +13,6 @@ class Collectable;
 
 class CollectableSpawn : public ComponentOf<CollectableSpawn>, public SingleInstance<CollectableSpawn> {
  public:
-  static CollectableSpawn* instance() { return Instance(); }
-
   const GameObject* coinTemplate = nullptr;  // set in the scene (a model template)
   std::vector<Collectable*> coins;           // the pool
   const std::vector<float>* lanes = nullptr; // the traffic manager's own list
