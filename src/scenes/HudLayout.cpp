@@ -18,10 +18,6 @@ namespace kestrio {
 
 namespace {
 
-
-
-
-
 // Points the HUD field named in the layout at the widget just built.
 bool Bind(HUDManager& h, const std::string& n, GameObject& o) {
   auto rect = [&] { return o.GetComponent<UiRect>(); };
