@@ -47,7 +47,7 @@ void Autopilot::SetSteer(int dir) {
   if (dir > 0) input_->OnRightButtonPressed();
 }
 
-void Autopilot::Snapshot(const BikeController&) {
+void Autopilot::Snapshot() {
   carCount_ = 0;
   AIManager* traffic = AIManager::Instance();
   if (!traffic) return;
@@ -113,7 +113,7 @@ bool Autopilot::SweepClear(float fromX, float toX, float bikeFront, float bikeLe
 }
 
 void Autopilot::Plan(const BikeController& bike) {
-  Snapshot(bike);
+  Snapshot();
   const Vec3 pos = bike.trans->position();
   const float bhw = bike.halfWidth, bhl = bike.halfLength;
   const float bikeFront = pos.z + bhl, bikeBack = pos.z - bhl;

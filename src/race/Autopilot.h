@@ -3,8 +3,6 @@
 // (accelerator, brake, left, right) and nothing else. It looks at the traffic,
 // the lanes and the bike's position and speed to hold speed, pick a lane,
 // pass vehicles closely above 100 km/h for near misses and stay off the rails.
-#include <cstdint>
-
 #include "platform/Engine.h"
 
 namespace kestrio {
@@ -36,7 +34,7 @@ class Autopilot : public ComponentOf<Autopilot> {
     int slot;
     float lane;  // the vehicle's lane centre
   };
-  void Snapshot(const BikeController& bike);
+  void Snapshot();
   void Plan(const BikeController& bike);
   // The nearest vehicle ahead in the corridor around cx (skipping one pool slot): its gap and
   // the speed it is heading for.
