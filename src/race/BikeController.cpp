@@ -39,8 +39,7 @@ void BikeController::OnCreate() {
     input = game_->inputController;
     mission = game_->missionData;
   }
-  GameObject* base = engine().Find("BaseManager");
-  BikeManager* bikes = base ? base->GetComponent<BikeManager>() : nullptr;
+  BikeManager* bikes = BikeManager::Instance();
   if (bikes && bikes->curBike >= 0 && bikes->curBike < bikes->bikeCount())
     data = &bikes->collection.bdata[static_cast<std::size_t>(bikes->curBike)];
   else if (game_)
