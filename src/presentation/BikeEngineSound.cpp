@@ -107,7 +107,7 @@ void BikeEngineSound::OnFrame() {
   const GameManager* gm = GameManager::Instance();
   const bool running = gm && gm->gameState == Enums::GameState::Running;
   const bool crashed = m_BikeController && m_BikeController->isCrashed;
-  if ((!running && m_StartedSound) || crashed) StopSound();
+  if (m_StartedSound && (!running || crashed)) StopSound();
   if (running && !m_StartedSound && !crashed) StartSound();
 
   if (m_StartedSound) {
