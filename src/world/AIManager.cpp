@@ -41,7 +41,6 @@ void AIManager::OnFirstEnable() {
       continue;
     }
     v->index = static_cast<int>(vehicles.size());
-    v->SetInvisible(false);
     vehicles.push_back(v);
   }
   laneIndex_.assign(lanes.size(), {});
@@ -51,11 +50,7 @@ void AIManager::OnFirstEnable() {
 }
 
 void AIManager::Startup() {
-  for (AIVehicle* v : vehicles) {
-    v->transform().SetPosition(Vec3(0, 0, -300));
-    v->SetInvisible(false);
-    v->gameObject().SetActive(false);
-  }
+  for (AIVehicle* v : vehicles) v->SetInvisible(false);
 }
 
 void AIManager::OnPhysicsStep() {

@@ -46,11 +46,7 @@ void CollectableSpawn::OnFirstEnable() {
 }
 
 void CollectableSpawn::Startup() {
-  for (Collectable* c : coins) {
-    c->transform().SetPosition(Vec3(0, 0, -300));
-    c->HideCollectable(false);
-    c->gameObject().SetActive(false);
-  }
+  for (Collectable* c : coins) c->HideCollectable(false);
 }
 
 void CollectableSpawn::OnPhysicsStep() {
