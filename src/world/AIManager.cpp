@@ -83,9 +83,9 @@ void AIManager::SpawnVehicle() {
   if (!v) return;
   const int n = static_cast<int>(lanes.size());
   const int s = engine().random().RangeInt(0, n);
+  const float z = (bike ? bike->transform().position().z : 0.0f) + spawnDistance;
   for (int i = 0; i < n; ++i) {
     const int lane = (s + i) % n;
-    const float z = (bike ? bike->transform().position().z : 0.0f) + spawnDistance;
     if (AvailableLane(lane, z)) {
       v->SetVisible(lane, Vec3(lanes[static_cast<std::size_t>(lane)], 0, z));
       return;
