@@ -11,7 +11,7 @@ class Engine;
 struct GameLevelOptions {
   bool autopilot = false;
   float autopilotMistakes = -1;  // chance per decision of a deliberate slip; negative keeps the default
-  bool acceptContinue = false;   // answer to the continue offer until the HUD has its own
+  bool acceptContinue = false;   // the headless answer to the continue offer: accept, else decline
   bool advertPays = true;        // whether a rewarded advert pays out
   bool world = true;             // the road world (tests of the bike alone leave it out)
   // Buttons on the desktop; a window build may choose Tilt when the device has an accelerometer.
