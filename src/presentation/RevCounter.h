@@ -16,7 +16,7 @@ class BikeController;
 namespace revcounter {
 inline float CurveFactor(float f) { return 1 - (1 - f) * (1 - f); }
 inline float ULerp(float from, float to, float v) { return (1 - v) * from + v * to; }
-// The bike's speed in km/h, 0 without a bike.
+// The bike's speed in km/h, 0 without a bike (the speedometer reads it too).
 float SpeedKmh(const BikeController* bike);
 // The bike's top speed in km/h, 0 without a bike.
 float MaxSpeedKmh(const BikeController* bike);

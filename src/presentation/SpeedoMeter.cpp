@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "platform/Text.h"
+#include "presentation/RevCounter.h"
 #include "presentation/SegmentDisplay.h"
 #include "race/BikeController.h"
-#include "race/GameManager.h"
 
 namespace kestrio {
 
@@ -18,8 +18,7 @@ void SpeedoMeter::OnCreate() {
 
 void SpeedoMeter::OnFrame() {
   if (!bike) return;
-  const GameManager* gm = GameManager::Instance();
-  const float v = bike->curSpeed * (gm ? gm->msToKmhFactor : bike->msToKmhFactor);
+  const float v = revcounter::SpeedKmh(bike);
   const float dt = engine().time().deltaTime;
   if (isDigital) {
     std::snprintf(text_.data(), text_.size(), "%d", RoundToInt(v));
