@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "platform/Assets.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
-#include "platform/Json.h"
 #include "platform/Log.h"
 #include "presentation/AudioManager.h"
 #include "presentation/BikeEngineSound.h"
 #include "presentation/CameraAmbience.h"
 #include "presentation/MenuMusic.h"
 #include "presentation/UIButtonSound.h"
+#include "scenes/ContentAsset.h"
 #include "scenes/SoundAssets.h"
 
 namespace kestrio {
@@ -66,13 +65,7 @@ constexpr const char* kEffectsAsset = "sound/effects";
 template <class T>
 T LoadContent(const char* path) {
   T out;
-  auto text = assets::LoadText(path);
-  if (!text) {
-    log::Error(std::string("sound asset missing: ") + path);
-    return out;
-  }
-  std::string why;
-  if (!FromJson(*text, out, &why)) log::Error(std::string("sound asset ") + path + " does not read: " + why);
+  LoadContentAsset(out, path, "sound");
   return out;
 }
 

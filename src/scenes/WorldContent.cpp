@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "platform/Assets.h"
 #include "platform/Engine.h"
-#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
+#include "scenes/ContentAsset.h"
 #include "scenes/WorldAssets.h"
 #include "world/AIManager.h"
 #include "world/AIVehicle.h"
@@ -31,21 +30,6 @@ const Paint* TrafficConfig::FindPaint(const std::string& n) const {
 }
 
 namespace {
-
-template <class T>
-bool LoadAsset(T& out, const char* path) {
-  auto text = assets::LoadText(path);
-  if (!text) {
-    log::Error(std::string("world asset missing: ") + path);
-    return false;
-  }
-  std::string why;
-  if (!FromJson(*text, out, &why)) {
-    log::Error(std::string("world asset ") + path + " does not read: " + why);
-    return false;
-  }
-  return true;
-}
 
 constexpr const char* kTrafficModelPrefix = "world/traffic/";
 constexpr const char* kCoinModel = "world/coin";
@@ -138,9 +122,9 @@ void BuildCoins(Engine& engine, const CoinConfig& cfg) {
 
 }  // namespace
 
-bool LoadTrafficConfig(TrafficConfig& out, const char* path) { return LoadAsset(out, path); }
-bool LoadRoadConfig(RoadConfig& out, const char* path) { return LoadAsset(out, path); }
-bool LoadCoinConfig(CoinConfig& out, const char* path) { return LoadAsset(out, path); }
+bool LoadTrafficConfig(TrafficConfig& out, const char* path) { return LoadContentAsset(out, path, "world"); }
+bool LoadRoadConfig(RoadConfig& out, const char* path) { return LoadContentAsset(out, path, "world"); }
+bool LoadCoinConfig(CoinConfig& out, const char* path) { return LoadContentAsset(out, path, "world"); }
 
 void BuildRoadWorld(Engine& engine, bool endless) {
   TrafficConfig traffic;
