@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/geometric.hpp>
-
 #include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "presentation/CameraShake.h"
@@ -80,14 +78,7 @@ void FollowCamera::OnAfterFrame() {
   if (shake_) shake_->ApplyView();
 }
 
-Vec3 FollowCamera::CalculateCrash(const Vec3& target, const Vec3& origin, float /*time*/) {
-  const Vec3 d = target - origin;
-  Vec3 horizontal(d.x, 0, d.z);
-  const float length = glm::length(horizontal);
-  // A standstill crash has no direction: normalising it would give NaN.
-  horizontal = length > 1e-6f ? horizontal / length * length : Vec3(0, 0, 0);
-  return Vec3(horizontal.x, d.y, horizontal.z);
-}
+Vec3 FollowCamera::CalculateCrash(const Vec3& target, const Vec3& origin, float /*time*/) { return target - origin; }
 
 void FollowCamera::Crash() {
   crashView = true;

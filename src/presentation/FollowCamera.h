@@ -38,8 +38,8 @@ class FollowCamera : public ComponentOf<FollowCamera> {
 
   void Crash();
   void Respawn();
-  // The head's launch velocity: the horizontal part keeps its direction and
-  // length, the vertical part is kept as it is; time does not enter.
+  // The head's launch velocity: the offset from origin to target (a standstill
+  // crash gives none); time does not enter.
   static Vec3 CalculateCrash(const Vec3& target, const Vec3& origin, float time);
 
   void OnCreate() override;
