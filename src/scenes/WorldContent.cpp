@@ -91,15 +91,15 @@ void BuildRoad(Engine& engine, const RoadConfig& cfg) {
     root.transform().SetPosition(Vec3(0, 0, -300));
     GameObject& road = engine.CreateObject("Road", &root);
     road.AddComponent<MeshRenderer>(seg.road);
+    // Each piece turns about the segment's centre: a half turn puts its models on the other verge.
+    const float centre = seg.length * 0.5f;
     int pieceNo = 0;
     for (const SceneryPiece& piece : seg.scenery) {
       GameObject& p = engine.CreateObject("Scenery" + std::to_string(pieceNo++), &root);
-      // The piece turns about the segment's centre: a half turn puts its models on the other verge.
-      const float centre = seg.length * 0.5f;
       p.transform().SetLocalPosition(Vec3(0, 0, centre));
       for (const SceneryModel& m : piece.models) {
-        std::string leaf = m.model.substr(m.model.rfind('/') == std::string::npos ? 0 : m.model.rfind('/') + 1);
-        GameObject& child = engine.CreateObject(leaf, &p);
+        // Named after the model's last path part (npos + 1 is 0: a bare name is kept whole).
+        GameObject& child = engine.CreateObject(m.model.substr(m.model.rfind('/') + 1), &p);
         child.transform().SetLocalPosition(Vec3(m.x, m.y, m.z - centre));
         child.AddComponent<MeshRenderer>(m.model);
       }
