@@ -200,14 +200,12 @@ void GameManager::RewardedLife(bool success) {
       bikeController->Revive(0, 15);
     }
   }
-  if (hud) {
-    HUDManager* h = hud;
+  if (hud)
     engine()
         .tweens()
-        .Float(1, 0, 0.2f, [h](float a) { h->adsAlpha = a; }, &hud->adsAlpha, &hud->gameObject())
+        .Float(1, 0, 0.2f, [hud](float a) { hud->adsAlpha = a; }, &hud->adsAlpha, &hud->gameObject())
         .SetEase(Ease::Linear)
-        .OnComplete([h] { h->ads = false; });
-  }
+        .OnComplete([hud] { hud->ads = false; });
   gameState = Enums::GameState::Paused;
 }
 
