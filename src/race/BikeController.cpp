@@ -53,7 +53,7 @@ void BikeController::OnCreate() {
   }
   if (transform().childCount() > 0) {
     model = &transform().GetChild(0)->gameObject();
-    if (Transform* bar = model->transform().Find("Handlebar")) handleBar = bar;
+    handleBar = model->transform().Find("Handlebar");
   }
 
   if (!data) {
