@@ -141,7 +141,7 @@ TEST(HudGauges, ClockStatesColoursAndTheTimerSound) {
     EXPECT_NEAR(hud.clockFill.widget->color.r, want.r, 1e-4);
     EXPECT_NEAR(hud.clockFill.widget->color.g, want.g, 1e-4);
     EXPECT_NEAR(hud.time.widget->color.b, want.b, 1e-4);
-    EXPECT_EQ(AudioManager::Instance()->timerPlaying, c.sound);
+    EXPECT_EQ(AudioManager::Instance()->TimerPlaying(), c.sound);
   }
   // The text the bike writes: the clock rounded half to even, and the fill.
   race.bike().countDownTimer = 12.5f;
@@ -152,10 +152,10 @@ TEST(HudGauges, ClockStatesColoursAndTheTimerSound) {
   // Outside Running the refresh only silences the sounds.
   race.bike().countDownTimer = 3;
   race.Frame();
-  EXPECT_TRUE(AudioManager::Instance()->timerPlaying);
+  EXPECT_TRUE(AudioManager::Instance()->TimerPlaying());
   race.gm().gameState = GS::Paused;
   race.Frame();
-  EXPECT_FALSE(AudioManager::Instance()->timerPlaying);
+  EXPECT_FALSE(AudioManager::Instance()->TimerPlaying());
 }
 
 TEST(HudGauges, DistanceGaugeStatesAndText) {
@@ -180,7 +180,7 @@ TEST(HudGauges, DistanceGaugeStatesAndText) {
     race.Frame();         // the bike writes what is left
     hud.OnPhysicsStep();  // the HUD's refresh
     EXPECT_EQ(hud.distIcon->sprite->name, c.sprite);
-    EXPECT_EQ(AudioManager::Instance()->timerPlaying, c.sound);
+    EXPECT_EQ(AudioManager::Instance()->TimerPlaying(), c.sound);
     EXPECT_EQ(Text(hud.distRem.widget), c.text);
   }
 }

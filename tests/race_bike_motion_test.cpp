@@ -98,8 +98,8 @@ TEST(BikeBorders, TheRightBorderScrapesAtNinetyAndCrashesAboveAHundred) {
     } else {
       EXPECT_NEAR(bike.transform().position().x, limit, 0.01f);  // on the line, plus this frame's tiny drift
       EXPECT_LT(r.Kmh(), c.kmh - 0.4f);                             // the rail brakes the bike
-      EXPECT_TRUE(AudioManager::Instance()->railingPlaying);
-      EXPECT_FLOAT_EQ(AudioManager::Instance()->railingPan, 0.7f);
+      EXPECT_TRUE(AudioManager::Instance()->RailingPlaying());
+      EXPECT_FLOAT_EQ(AudioManager::Instance()->RailingPan(), 0.7f);
     }
   }
 }

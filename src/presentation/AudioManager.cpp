@@ -37,6 +37,7 @@ bool AudioManager::Live() const { return sound_ && m_Crash; }
 
 bool AudioManager::TimerPlaying() const { return m_Timer && m_Timer->isPlaying(); }
 bool AudioManager::RailingPlaying() const { return m_Railing && m_Railing->isPlaying(); }
+float AudioManager::RailingPan() const { return m_Railing ? m_Railing->panStereo : 0.0f; }
 
 void AudioManager::PlayFull(AudioSource* source, int& count) {
   if (!Live()) return;
@@ -69,7 +70,6 @@ void AudioManager::Timer(bool play) {
     m_Timer->volume = 0;
     m_Timer->Stop();
   }
-  timerPlaying = m_Timer->isPlaying();
 }
 
 void AudioManager::Railing(bool play, float val) {
@@ -82,8 +82,6 @@ void AudioManager::Railing(bool play, float val) {
     m_Railing->volume = 0;
     m_Railing->Stop();
   }
-  railingPlaying = m_Railing->isPlaying();
-  railingPan = m_Railing->panStereo;
 }
 
 }  // namespace kestrio

@@ -29,15 +29,13 @@ class AudioManager : public ComponentOf<AudioManager>, public SingleInstance<Aud
   AudioSource* m_Collect = nullptr;
 
   // What has been played, for diagnostics and tests: counts of started
-  // sounds, the last whoosh's settings and the side the current scrape took.
+  // sounds and the last whoosh's settings.
   int crashCount = 0, completeCount = 0, failCount = 0, collectCount = 0, overtakeCount = 0;
-  bool railingPlaying = false;
-  float railingPan = 0;
-  bool timerPlaying = false;
   float lastOvertakeVolume = 0, lastOvertakePan = 0;
 
   bool TimerPlaying() const;
   bool RailingPlaying() const;
+  float RailingPan() const;  // the side the current scrape took
 
   void Crash();
   void Fail();
