@@ -77,9 +77,9 @@ void BikeController::OnFirstEnable() {
   if (endless() || !mission) return;
   if (mission->type == Enums::MissionType::Checkpoint) {
     checkpoint = 0;
-    targetDistance = mission->targetCheckpoint.empty() ? 0 : mission->targetCheckpoint[0].targetDistance * 1000;
+    targetDistance = mission->targetCheckpoint.empty() ? 0 : mission->targetCheckpoint[0].targetDistance * kmTomFactor;
   } else {
-    targetDistance = mission->targetDistance * 1000;
+    targetDistance = mission->targetDistance * kmTomFactor;
   }
   timeCounter = countDownTimer = mission->timeCounter;
 }
@@ -248,7 +248,7 @@ void BikeController::MissionChecks() {
           timeCounter = countDownTimer;
           ++checkpoint;
           if (checkpoint >= count) game_->GameOver(Enums::GameState::Completed);
-          else targetDistance += mission->targetCheckpoint[static_cast<std::size_t>(checkpoint)].targetDistance * 1000;
+          else targetDistance += mission->targetCheckpoint[static_cast<std::size_t>(checkpoint)].targetDistance * kmTomFactor;
         }
         checkpoint = std::min(checkpoint, count - 1);
         break;

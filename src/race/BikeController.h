@@ -35,6 +35,7 @@ class BikeController : public ComponentOf<BikeController> {
   float leftBorder = -6.0f, rightBorder = 6.0f;  // set on the bike model
   float overtakeSpeed = 100;                     // km/h
   float msToKmhFactor = 2.6f;
+  float kmTomFactor = 1000;  // world units per km
   float halfWidth = 0.75f;
   float halfLength = 1;
   bool hitVehicle = false;
