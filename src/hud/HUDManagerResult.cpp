@@ -52,18 +52,6 @@ bool RentedRace() {
   return bm && bm->rented && bm->rentIndex == bm->curBike;
 }
 
-// The loading routine of the loading screen when it has one, else a plain scene switch.
-template <class P>
-void RunLoading(Component& owner, P* popups, const char* scene) {
-  if constexpr (requires(P& p) { owner.StartRoutine(p.LoadingScreen(std::string(scene))); }) {
-    if (popups) {
-      owner.StartRoutine(popups->LoadingScreen(std::string(scene)));
-      return;
-    }
-  }
-  owner.engine().LoadScene(scene);
-}
-
 }  // namespace
 
 // ---- Reward rows ----
@@ -324,7 +312,9 @@ void HUDManager::Stats() {
 
 void HUDManager::LeaveTo(const char* scene) {
   leaving_ = true;
-  RunLoading(*this, PopupManager::Instance(), scene);
+  // Behind the loading screen when the run has one, else a plain scene switch.
+  if (PopupManager* popups = PopupManager::Instance()) StartRoutine(popups->LoadingScreen(scene));
+  else engine().LoadScene(scene);
 }
 
 void HUDManager::HomeScreen(bool fromPause) {
