@@ -97,7 +97,7 @@ AppSession::~AppSession() {
 std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   EngineConfig config;
   config.seed = session.options.seed;
-  config.headless = true;  // the window layer sets this from --headless once it exists
+  config.headless = session.options.headless;
   config.dataDir = session.dataDir;
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
