@@ -157,7 +157,7 @@ void HUDManager::MissionComplete() {
 
   const float delay = completedRace ? 1.0f : 0.5f;
   const MissionManager* mm = MissionManager::Instance();
-  const bool lastMission = mm && !endless_ && mm->curMission + 1 == static_cast<int>(mm->missionList.size());
+  const bool lastMission = mm && !endless_ && mm->curMission + 1 == mm->missionCount();
   if (lastMission && completedRace) {
     if (_level100.ready()) {
       _level100.panel->alpha = 0;
