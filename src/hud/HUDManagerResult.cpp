@@ -312,8 +312,9 @@ void HUDManager::Stats() {
 
 void HUDManager::LeaveTo(const char* scene) {
   leaving_ = true;
-  // Behind the loading screen when the run has one, else a plain scene switch.
-  if (PopupManager* popups = PopupManager::Instance()) StartRoutine(popups->LoadingScreen(scene));
+  // Behind the loading screen when the run has one, run by its manager: the
+  // switch destroys this HUD before the load has finished.
+  if (PopupManager* popups = PopupManager::Instance()) popups->LoadScene(scene);
   else engine().LoadScene(scene);
 }
 
