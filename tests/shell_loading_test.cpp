@@ -18,6 +18,7 @@
 #include "race/GameManager.h"
 #include "scenes/PersistentScene.h"
 #include "shell/AdsManager.h"
+#include "shell/AppSession.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFlow.h"
 #include "shell/PopupManager.h"
@@ -234,6 +235,19 @@ TEST(GameFlow, TheCommandLineChoosesTheRaceAndTheAdvertFill) {
   bad.race = 99;
   FlowRig none(bad);
   EXPECT_EQ(none.status, 2);
+}
+
+// A windowed run must not play as headless: that would answer the continue
+// offer for the player and close adverts unseen.
+TEST(GameFlow, TheGameEngineIsHeadlessOnlyWhenTheCommandLineSaysSo) {
+  for (const bool headless : {true, false}) {
+    AppSession session;
+    session.options.headless = headless;
+    session.store = KeyValueStore::Open(":memory:");
+    std::unique_ptr<Engine> engine = CreateGameEngine(session);
+    EXPECT_EQ(engine->config().headless, headless);
+    engine->Quit();
+  }
 }
 
 // ---------------------------------------------------------------- layouts from assets

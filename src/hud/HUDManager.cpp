@@ -329,8 +329,8 @@ void HUDManager::OnPhysicsStep() {
 
   if (endless_) {
     char buf[24];
-    const int best = RoundToInt(std::max(static_cast<float>(BaseManager::Instance() ? BaseManager::Instance()->stats.highscore : 0),
-                                         bike->highscore));
+    const BaseManager* base = BaseManager::Instance();
+    const int best = RoundToInt(std::max(static_cast<float>(base ? base->stats.highscore : 0), bike->highscore));
     int n = std::snprintf(buf, sizeof buf, "%03d", best);
     SetText(_highscore, std::string_view(buf, static_cast<std::size_t>(n)));
     n = std::snprintf(buf, sizeof buf, "%03d", RoundToInt(bike->highscore));
@@ -354,8 +354,7 @@ void HUDManager::OnPhysicsStep() {
   }
 
   if (endless_) return;
-  const GameManager* g = gm;
-  const MissionData* m = g->missionData;
+  const MissionData* m = gm->missionData;
   if (!m) return;
   char buf[64];
   using MT = Enums::MissionType;
@@ -373,11 +372,8 @@ void HUDManager::OnPhysicsStep() {
     case MT::Combo: {
       const bool comboType = m->type == MT::Combo;
       const int left = comboType ? m->targetCombo - bike->combo : m->targetOvertake - bike->overtakeCount;
-      const float v = static_cast<float>(std::max(left, 0));
-      playerPos = v;
-      int n = FormatFloatTo(buf, sizeof buf, v);
-      n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), comboType ? " combo remaining" : " near miss remaining");
-      SetText(missionText, std::string_view(buf, static_cast<std::size_t>(n)));
+      playerPos = static_cast<float>(std::max(left, 0));
+      HudWriteNumber(missionText, playerPos, comboType ? "combo remaining" : "near miss remaining");
       break;
     }
     case MT::Checkpoint: {

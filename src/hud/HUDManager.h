@@ -297,7 +297,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   Routine ControlTutorial();
   Routine PressFailLater();
 
-  Routine bannerRoutine_, countdownRoutine_, leadInRoutine_, tutorialRoutine_, rewardRoutine_, failRoutine_;
+  Routine bannerRoutine_, countdownRoutine_, leadInRoutine_, tutorialRoutine_, failRoutine_;
   GameObject& MakeMark();
   // Near-miss marks copied at the start, so a pass during the race makes no object.
   static constexpr int kMarkPool = 8;

@@ -52,18 +52,6 @@ bool RentedRace() {
   return bm && bm->rented && bm->rentIndex == bm->curBike;
 }
 
-// The loading routine of the loading screen when it has one, else a plain scene switch.
-template <class P>
-void RunLoading(Component& owner, P* popups, const char* scene) {
-  if constexpr (requires(P& p) { owner.StartRoutine(p.LoadingScreen(std::string(scene))); }) {
-    if (popups) {
-      owner.StartRoutine(popups->LoadingScreen(std::string(scene)));
-      return;
-    }
-  }
-  owner.engine().LoadScene(scene);
-}
-
 }  // namespace
 
 // ---- Reward rows ----
@@ -169,7 +157,7 @@ void HUDManager::MissionComplete() {
 
   const float delay = completedRace ? 1.0f : 0.5f;
   const MissionManager* mm = MissionManager::Instance();
-  const bool lastMission = mm && !endless_ && mm->curMission + 1 == static_cast<int>(mm->missionList.size());
+  const bool lastMission = mm && !endless_ && mm->curMission + 1 == mm->missionCount();
   if (lastMission && completedRace) {
     if (_level100.ready()) {
       _level100.panel->alpha = 0;
@@ -324,7 +312,10 @@ void HUDManager::Stats() {
 
 void HUDManager::LeaveTo(const char* scene) {
   leaving_ = true;
-  RunLoading(*this, PopupManager::Instance(), scene);
+  // Behind the loading screen when the run has one, run by its manager: the
+  // switch destroys this HUD before the load has finished.
+  if (PopupManager* popups = PopupManager::Instance()) popups->LoadScene(scene);
+  else engine().LoadScene(scene);
 }
 
 void HUDManager::HomeScreen(bool fromPause) {

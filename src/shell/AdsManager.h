@@ -43,7 +43,6 @@ class AdsManager : public ComponentOf<AdsManager>, public SingleInstance<AdsMana
   // The unit of a rewarded kind; a value outside the five uses unit 0.
   static int UnitIndex(Enums::RewardedAds kind);
   AdService* service() const { return service_; }
-  bool rewardedPending() const { return pending_; }
 
   // Ad service events.
   void OnInterstitialLoaded(const std::string& unit);

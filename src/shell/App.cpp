@@ -53,8 +53,8 @@ bool ResolveDataDir(const Options& opts, std::string& dir, std::string& error) {
   return true;
 }
 
-// Until the race and the window are wired in: start the managers (which
-// writes a fresh install's defaults) and report what the save holds.
+// `kestrio --headless` without a race: start the managers (which writes a
+// fresh install's defaults) and report what the save holds.
 int RunSummary(AppSession& session) {
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
   const BaseManager* base = BaseManager::Instance();
@@ -74,10 +74,7 @@ int RunSummary(AppSession& session) {
   return 0;
 }
 
-// A race from the command line. The window is not there yet, so every race runs headless.
 int RunRace(AppSession& session) {
-  if (!session.options.headless)
-    std::fprintf(stderr, "kestrio: the game window is not available yet; running the race headless\n");
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
   const int status = RunHeadlessRace(session.options, *engine);
   engine->Quit();
@@ -97,7 +94,7 @@ AppSession::~AppSession() {
 std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   EngineConfig config;
   config.seed = session.options.seed;
-  config.headless = true;  // the window layer sets this from --headless once it exists
+  config.headless = session.options.headless;
   config.dataDir = session.dataDir;
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace kestrio {
 
@@ -50,6 +51,17 @@ bool ParseDouble(const std::string& s, double& out) {
   return true;
 }
 
+// The options that take no value.
+bool* FlagOf(Options& o, const std::string& name) {
+  const std::pair<const char*, bool*> flags[] = {
+      {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version},
+      {"--headless", &o.headless}, {"--endless", &o.endless}, {"--autopilot", &o.autopilot},
+      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}};
+  for (const auto& [flag, target] : flags)
+    if (name == flag) return target;
+  return nullptr;
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -64,12 +76,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Arg arg = Split(args[i]);
     const std::string& name = arg.name;
 
-    // Options without a value refuse "--flag=x".
-    auto flag = [&](bool& target) {
-      if (arg.value) return false;
-      target = true;
-      return true;
-    };
     // The value of "--opt value" or "--opt=value".
     auto value = [&](std::string& out) {
       if (arg.value) {
@@ -83,22 +89,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     auto needs = [&]() { return "option " + name + " needs a value"; };
 
+    // Options without a value refuse "--flag=x".
+    if (bool* target = FlagOf(o, name)) {
+      if (arg.value) return fail("option " + name + " takes no value");
+      *target = true;
+      continue;
+    }
+
     std::string v;
-    if (name == "--help" || name == "-h") {
-      if (!flag(o.help)) return fail("option " + name + " takes no value");
-    } else if (name == "--version") {
-      if (!flag(o.version)) return fail("option --version takes no value");
-    } else if (name == "--headless") {
-      if (!flag(o.headless)) return fail("option --headless takes no value");
-    } else if (name == "--endless") {
-      if (!flag(o.endless)) return fail("option --endless takes no value");
-    } else if (name == "--autopilot") {
-      if (!flag(o.autopilot)) return fail("option --autopilot takes no value");
-    } else if (name == "--trace") {
-      if (!flag(o.trace)) return fail("option --trace takes no value");
-    } else if (name == "--fullscreen") {
-      if (!flag(o.fullscreen)) return fail("option --fullscreen takes no value");
-    } else if (name == "--data-dir") {
+    if (name == "--data-dir") {
       if (!value(v)) return fail(needs());
       if (v.empty()) return fail("option --data-dir needs a directory");
       o.dataDir = v;
@@ -170,7 +169,8 @@ std::string UsageText() {
          "  --autopilot            let the game ride the bike\n"
          "  --seconds S            stop after S seconds of game time\n"
          "  --continue=accept|decline\n"
-         "                         answer to the continue offer after a crash (default decline)\n"
+         "                         headless runs: answer to the continue offer after a crash\n"
+         "                         (default decline; a window leaves it to the player)\n"
          "  --ads=ok|nofill|fail   how the test advert service answers (default ok)\n"
          "  --trace                one JSON line per second of game time\n"
          "  --fullscreen           open the window full screen\n"

@@ -22,6 +22,26 @@ AdFill AdFillFor(const Options& opts) {
   return AdFill::Ok;
 }
 
+int LoadGameData(Engine& engine) {
+  if (!BaseManager::Instance()) {
+    CreateBaseManager(engine);
+    engine.Step(1.0f / 60.0f);  // first-enable steps: the save is loaded
+  }
+  if (!BaseManager::Instance() || !BikeManager::Instance() || !MissionManager::Instance()) {
+    std::fprintf(stderr, "kestrio: the game data did not load\n");
+    return 1;
+  }
+  return 0;
+}
+
+void RegisterRaceScene(Engine& engine, const Options& opts) {
+  GameLevelOptions level;
+  level.autopilot = opts.autopilot;
+  level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
+  level.advertPays = true;  // the ad service's own fill decides
+  RegisterGameLevelScene(engine, level);
+}
+
 int SelectRace(const Options& opts) {
   BikeManager* bikes = BikeManager::Instance();
   MissionManager* missions = MissionManager::Instance();
@@ -63,21 +83,9 @@ int SelectRace(const Options& opts) {
 }
 
 int StartGameFlow(Engine& engine, const Options& opts) {
-  if (!BaseManager::Instance()) {
-    CreateBaseManager(engine);
-    engine.Step(1.0f / 60.0f);  // first-enable steps: the save is loaded
-  }
-  if (!BaseManager::Instance() || !MissionManager::Instance()) {
-    std::fprintf(stderr, "kestrio: the game data did not load\n");
-    return 1;
-  }
+  if (const int status = LoadGameData(engine)) return status;
   if (const int status = SelectRace(opts)) return status;
-
-  GameLevelOptions level;
-  level.autopilot = opts.autopilot;
-  level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
-  level.advertPays = true;  // the ad service's own fill decides
-  RegisterGameLevelScene(engine, level);
+  RegisterRaceScene(engine, opts);
 
   PersistentSceneOptions persistent;
   persistent.ads = AdFillFor(opts);

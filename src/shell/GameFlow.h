@@ -12,6 +12,13 @@ class Engine;
 
 AdFill AdFillFor(const Options& opts);
 
+// The persistent managers, made and first-enabled when missing. Returns 0, or
+// the exit status after printing why.
+int LoadGameData(Engine& engine);
+
+// Registers "GameLevel" with the race settings of the options.
+void RegisterRaceScene(Engine& engine, const Options& opts);
+
 // Applies --race N, --endless and --bike N to the loaded profile and builds
 // the chosen mission record. Returns 0, or the exit status after printing why.
 int SelectRace(const Options& opts);

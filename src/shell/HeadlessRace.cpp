@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data/BaseManager.h"
-#include "data/BikeManager.h"
 #include "data/Enums.h"
 #include "data/MissionManager.h"
 #include "hud/HUDManager.h"
@@ -14,7 +13,6 @@
 #include "race/BikeController.h"
 #include "race/GameManager.h"
 #include "scenes/GameLevelScene.h"
-#include "scenes/PersistentObjects.h"
 #include "shell/AdsManager.h"
 #include "shell/AudioOut.h"
 #include "shell/CommandLine.h"
@@ -50,17 +48,7 @@ double R2(double v) { return RoundHalfEven(v, 2); }
 int RunHeadlessRace(const Options& opts, Engine& engine) { return RunHeadlessRace(opts, engine, stdout); }
 
 int StartHeadlessRace(const Options& opts, Engine& engine) {
-  if (!BaseManager::Instance()) {
-    CreateBaseManager(engine);
-    engine.Step(kFrame);
-  }
-  BaseManager* base = BaseManager::Instance();
-  BikeManager* bikes = BikeManager::Instance();
-  MissionManager* missions = MissionManager::Instance();
-  if (!base || !bikes || !missions) {
-    std::fprintf(stderr, "kestrio: the game data did not load\n");
-    return 1;
-  }
+  if (const int status = LoadGameData(engine)) return status;
   if (!opts.race && !opts.endless) {
     std::fprintf(stderr, "kestrio: choose a race with --race N or --endless\n");
     return 2;
@@ -72,11 +60,7 @@ int StartHeadlessRace(const Options& opts, Engine& engine) {
   EnsureServiceManagers(engine);
   if (AdsManager* ads = AdsManager::Instance()) ads->mode = AdFillFor(opts);
 
-  GameLevelOptions level;
-  level.autopilot = opts.autopilot;
-  level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
-  level.advertPays = true;  // the ad service answers by --ads
-  RegisterGameLevelScene(engine, level);
+  RegisterRaceScene(engine, opts);
   engine.LoadScene("GameLevel");
   engine.Step(kFrame);  // the scene is built at the end of this frame
 

@@ -35,7 +35,6 @@ class RaceControls {
   void Apply(const ControlState& now, InputController& input);
   // A new race has a fresh input with nothing held.
   void Reset() { last_ = {}; }
-  const ControlState& last() const { return last_; }
 
  private:
   ControlState last_;

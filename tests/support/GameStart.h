@@ -1,6 +1,7 @@
 #pragma once
 // Starts the persistent managers the way the app does, over a given store,
 // so tests can look at what a first (or later) start reads and writes.
+#include <cstdint>
 #include <memory>
 
 #include "data/Catalogue.h"
@@ -22,9 +23,13 @@ inline Catalogue ShippedCatalogue(std::size_t bikes = 1000, std::size_t missions
 // first-enable step has run. The destructor quits like the app does.
 class GameStart {
  public:
+  static constexpr int kMemoryMB = 4096;
+
   explicit GameStart(KeyValueStore& store, const Catalogue& catalogue = ShippedCatalogue(),
-                     int systemMemoryMB = 4096) {
-    engine_ = std::make_unique<Engine>(EngineConfig{});
+                     int systemMemoryMB = kMemoryMB, uint64_t seed = 1) {
+    EngineConfig config;
+    config.seed = seed;
+    engine_ = std::make_unique<Engine>(config);
     engine_->SetStore(&store);
     engine_->device().systemMemoryMB = systemMemoryMB;
     CreateBaseManager(*engine_, catalogue);

@@ -22,24 +22,12 @@ namespace kestrio::test {
 class RaceFixture {
  public:
   explicit RaceFixture(std::size_t bikes = 3, std::size_t missions = 6, uint64_t seed = 1)
-      : store_(KeyValueStore::Open(":memory:")) {
-    EngineConfig config;
-    config.seed = seed;
-    engine_ = std::make_unique<Engine>(config);
-    engine_->SetStore(store_.get());
-    CreateBaseManager(*engine_, ShippedCatalogue(bikes, missions));
-    engine_->Step(kFrame);
-  }
-  ~RaceFixture() {
-    engine_->Quit();
-    engine_.reset();
-  }
-  RaceFixture(const RaceFixture&) = delete;
-  RaceFixture& operator=(const RaceFixture&) = delete;
+      : store_(KeyValueStore::Open(":memory:")),
+        start_(*store_, ShippedCatalogue(bikes, missions), GameStart::kMemoryMB, seed) {}
 
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  Engine& engine() { return *engine_; }
+  Engine& engine() { return start_.engine(); }
   KeyValueStore& store() { return *store_; }
   BaseManager& base() { return *BaseManager::Instance(); }
   BikeManager& bikes() { return *BikeManager::Instance(); }
@@ -58,10 +46,10 @@ class RaceFixture {
     missions()._isEndless = endless;
     missions().curMission = mission;
     missions().Load();
-    RegisterGameLevelScene(*engine_, options);
-    engine_->LoadScene("GameLevel");
-    engine_->Step(kFrame);  // builds the scene at its end
-    engine_->Step(kFrame);  // first enables and the first race frame
+    RegisterGameLevelScene(engine(), options);
+    engine().LoadScene("GameLevel");
+    Frame();  // builds the scene at its end
+    Frame();  // first enables and the first race frame
   }
   static GameLevelOptions NoWorld() {
     GameLevelOptions o;
@@ -69,9 +57,9 @@ class RaceFixture {
     return o;
   }
 
-  void Frame() { engine_->Step(kFrame); }
+  void Frame() { start_.Frame(); }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Step(kFrame);
+    for (int i = 0; i < n; ++i) Frame();
   }
   void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
 
@@ -81,8 +69,8 @@ class RaceFixture {
   float Kmh() { return bike().CurrentSpeed(); }
 
  private:
-  std::unique_ptr<KeyValueStore> store_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<KeyValueStore> store_;  // outlives the run
+  GameStart start_;
 };
 
 }  // namespace kestrio::test
