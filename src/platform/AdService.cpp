@@ -260,10 +260,6 @@ float AdService::secondsLeft() const {
   return static_cast<float>(std::max(0.0, shownAt_ + length - Now()));
 }
 
-const std::string* AdService::showingUnit() const {
-  return showing() ? &units_[static_cast<std::size_t>(showing_)].id : nullptr;
-}
-
 void AdService::Close() {
   if (!showing()) return;
   const int unit = showing_;

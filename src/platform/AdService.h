@@ -100,7 +100,6 @@ class AdService : public ComponentOf<AdService> {
   bool IsReady(std::string_view unit) const;
   // Unscaled seconds left of the advert on screen (0 once it can be closed).
   float secondsLeft() const;
-  const std::string* showingUnit() const;
 
   void OnCreate() override;
   void OnFrame() override;

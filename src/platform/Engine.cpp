@@ -70,7 +70,6 @@ struct Engine::Internals {
   SceneLoad unknownLoad;
 
   double physicsAccumulator = 0;
-  uint64_t nextId = 1;
   bool inStep = false;
 };
 
@@ -121,7 +120,6 @@ Engine* Engine::Current() {
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
   auto obj = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& ref = *obj;
-  ref.id_ = in_->nextId++;
   ref.isTemplate_ = in_->buildingModel > 0 || (parent && parent->isTemplate_);
   objects_.push_back(std::move(obj));
   if (parent) ref.transform_.SetParent(&parent->transform_, false);

@@ -209,7 +209,6 @@ class GameObject {
   bool isTemplate_ = false;
   bool destroyed_ = false;
   bool dying_ = false;  // collected by the end-of-frame destruction
-  uint64_t id_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -127,8 +127,7 @@ Window::Window(Engine& engine, WindowConfig config)
   }
   error_.clear();
   fullscreen_ = config_.fullscreen;
-  vsyncActive_ = config_.vsync && SDL_GL_SetSwapInterval(1) == 0;
-  if (!config_.vsync) SDL_GL_SetSwapInterval(0);
+  SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
   SDL_SetWindowMinimumSize(impl_->window, 480, 270);
 
   renderer_ = std::make_unique<Renderer>();
