@@ -369,8 +369,9 @@ void AdService::UpdateView() {
   if (progress_) progress_->SetFillAmount(length > 0 ? static_cast<float>(1.0 - left / length) : 1.0f);
   if (close_) close_->SetInteractable(closeActive_);
   const int whole = static_cast<int>(std::ceil(left));
-  if (whole == shownSeconds_ && !closeActive_) return;
-  shownSeconds_ = whole;
+  const int shown = closeActive_ ? kCountdownOver : whole;
+  if (shown == shownSeconds_) return;
+  shownSeconds_ = shown;
   if (countdown_) {
     if (closeActive_) std::snprintf(countdownText_, sizeof countdownText_, "%s", rewarded ? "Reward earned" : "");
     else std::snprintf(countdownText_, sizeof countdownText_, rewarded ? "Reward in %d" : "Close in %d", whole);

@@ -148,7 +148,8 @@ class AdService : public ComponentOf<AdService> {
   double shownAt_ = 0;
   bool playedToEnd_ = false, closeActive_ = false;
   std::size_t nextAdvert_ = 0;
-  int shownSeconds_ = -1;  // countdown value on screen
+  static constexpr int kCountdownOver = -2;
+  int shownSeconds_ = -1;  // countdown value on screen, or kCountdownOver; -1: nothing yet
 
   // The drawn advert (present only).
   GameObject* view_ = nullptr;
