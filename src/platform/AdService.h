@@ -133,6 +133,8 @@ class AdService : public ComponentOf<AdService> {
   void Post(Ev ev, int unit, const std::string* error = nullptr);
   void Deliver(const Pending& p);
   double Now() const;
+  bool IsRewarded(int unit) const;
+  double ShowSeconds() const;
   void Advance();
   void BeginShow(int unit);
   void EndShow();
@@ -146,7 +148,7 @@ class AdService : public ComponentOf<AdService> {
   int head_ = 0, size_ = 0;
   int showing_ = -1;  // unit on screen
   double shownAt_ = 0;
-  bool playedToEnd_ = false, closeActive_ = false;
+  bool closeActive_ = false;
   std::size_t nextAdvert_ = 0;
   static constexpr int kCountdownOver = -2;
   int shownSeconds_ = -1;  // countdown value on screen, or kCountdownOver; -1: nothing yet
