@@ -56,6 +56,7 @@ struct Engine::Internals {
   int buildingModel = 0;
 
   std::vector<GameObject*> destroyQueue;
+  std::vector<GameObject*> destroyRoots;  // swapped with destroyQueue: both keep their capacity
   std::vector<GameObject*> dying;
 
   struct ModelEntry {
@@ -88,6 +89,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   in_->routines.reserve(256);
   in_->batch.reserve(512);
   in_->destroyQueue.reserve(256);
+  in_->destroyRoots.reserve(256);
   objects_.reserve(2048);
   LiveEngines().push_back(this);
 }
@@ -254,10 +256,11 @@ void Engine::CollectDying(GameObject& o) {
 
 void Engine::ProcessDestroyQueue() {
   while (!in_->destroyQueue.empty()) {
-    std::vector<GameObject*> roots;
+    auto& roots = in_->destroyRoots;
     roots.swap(in_->destroyQueue);
     in_->dying.clear();
     for (GameObject* r : roots) CollectDying(*r);
+    roots.clear();
     auto& dying = in_->dying;
     // Callbacks may parent new objects under dying ones: those go too.
     for (std::size_t done = 0; done < dying.size();) {
