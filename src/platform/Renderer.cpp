@@ -456,10 +456,7 @@ void Renderer::BeginScene(const CameraView& cv, int width, int height) {
   Clear(width, height, cv.clear);
   r.cv = cv;
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  float nearZ = std::max(cv.nearClip, 0.001f);
-  float farZ = std::max(cv.farClip, nearZ + 1);
-  const Mat4 proj = glm::perspective(Clamp(cv.fieldOfView, 1.0f, 179.0f) * kDeg2Rad, aspect, nearZ, farZ);
-  r.viewProj = proj * cv.view;
+  r.viewProj = Camera::Projection(cv.fieldOfView, aspect, cv.nearClip, cv.farClip) * cv.view;
   r.eye = Vec3(glm::inverse(cv.view)[3]);
   glm::mat4 m = glm::transpose(r.viewProj);
   r.planes = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
