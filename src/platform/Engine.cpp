@@ -11,8 +11,6 @@
 namespace kestrio {
 
 namespace {
-enum : uint8_t { kSkipFrame = 1, kSkipPhysics = 2, kSkipAfterFrame = 4 };
-
 Engine* gResuming = nullptr;  // the engine whose routine body is running
 
 std::vector<Engine*>& LiveEngines() {
@@ -625,7 +623,7 @@ void Engine::Step(float realDeltaSeconds) {
     RunStarts();
     t.inPhysicsStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    RunPhase(in_->physicsList, kSkipPhysics, &Component::OnPhysicsStep);
+    RunPhase(in_->physicsList, Component::kSkipPhysics, &Component::OnPhysicsStep);
     if (!in_->volumes.empty()) RunTriggers();
     t.fixedTime += fixed;
     t.inPhysicsStep = false;
@@ -633,10 +631,10 @@ void Engine::Step(float realDeltaSeconds) {
   }
 
   RunStarts();
-  RunPhase(in_->frameList, kSkipFrame, &Component::OnFrame);
+  RunPhase(in_->frameList, Component::kSkipFrame, &Component::OnFrame);
   RunRoutines();
   tweens_.Update(scaled, realDeltaSeconds);
-  RunPhase(in_->afterList, kSkipAfterFrame, &Component::OnAfterFrame);
+  RunPhase(in_->afterList, Component::kSkipAfterFrame, &Component::OnAfterFrame);
   if (drawHook_) drawHook_(*this);
   ProcessDestroyQueue();
   if (in_->asyncActive || !in_->pendingScene.empty()) ProcessScenes();
