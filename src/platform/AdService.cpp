@@ -112,6 +112,13 @@ void AdService::OnDestroyed() {
 
 double AdService::Now() const { return engine().time().unscaledTime; }
 
+bool AdService::IsRewarded(int unit) const { return units_[static_cast<std::size_t>(unit)].kind == Kind::Rewarded; }
+
+// How long the advert on screen runs before it can be closed.
+double AdService::ShowSeconds() const {
+  return IsRewarded(showing_) ? settings.rewardedSeconds : settings.interstitialCloseSeconds;
+}
+
 int AdService::Find(std::string_view id, Kind kind) const {
   for (std::size_t i = 0; i < units_.size(); ++i)
     if (units_[i].kind == kind && units_[i].id == id) return static_cast<int>(i);
@@ -225,10 +232,9 @@ void AdService::BeginShow(int unit) {
   units_[static_cast<std::size_t>(unit)].state = State::Showing;
   showing_ = unit;
   shownAt_ = Now();
-  playedToEnd_ = false;
   closeActive_ = false;
   shownSeconds_ = -1;
-  const bool rewarded = units_[static_cast<std::size_t>(unit)].kind == Kind::Rewarded;
+  const bool rewarded = IsRewarded(unit);
   Post(rewarded ? Ev::RewardedShown : Ev::InterstitialShown, unit);
   if (present) {
     if (!view_) BuildView();
@@ -255,26 +261,20 @@ void AdService::EndShow() {
 
 float AdService::secondsLeft() const {
   if (!showing()) return 0;
-  const bool rewarded = units_[static_cast<std::size_t>(showing_)].kind == Kind::Rewarded;
-  const double length = rewarded ? settings.rewardedSeconds : settings.interstitialCloseSeconds;
-  return static_cast<float>(std::max(0.0, shownAt_ + length - Now()));
-}
-
-const std::string* AdService::showingUnit() const {
-  return showing() ? &units_[static_cast<std::size_t>(showing_)].id : nullptr;
+  return static_cast<float>(std::max(0.0, shownAt_ + ShowSeconds() - Now()));
 }
 
 void AdService::Close() {
   if (!showing()) return;
   const int unit = showing_;
-  const bool rewarded = units_[static_cast<std::size_t>(unit)].kind == Kind::Rewarded;
+  const bool rewarded = IsRewarded(unit);
   EndShow();
   Post(rewarded ? Ev::RewardedClosed : Ev::InterstitialDismissed, unit);
 }
 
 void AdService::Click() {
   if (!showing()) return;
-  const bool rewarded = units_[static_cast<std::size_t>(showing_)].kind == Kind::Rewarded;
+  const bool rewarded = IsRewarded(showing_);
   Post(rewarded ? Ev::RewardedClicked : Ev::InterstitialClicked, showing_);
 }
 
@@ -301,8 +301,7 @@ void AdService::Advance() {
   }
   if (showing() && !closeActive_ && secondsLeft() <= kEps) {
     closeActive_ = true;
-    playedToEnd_ = true;
-    if (units_[static_cast<std::size_t>(showing_)].kind == Kind::Rewarded) Post(Ev::RewardedReward, showing_);
+    if (IsRewarded(showing_)) Post(Ev::RewardedReward, showing_);
     if (autoClose) Close();
   }
 }
@@ -367,14 +366,15 @@ void AdService::BuildView() {
 }
 
 void AdService::UpdateView() {
-  const bool rewarded = units_[static_cast<std::size_t>(showing_)].kind == Kind::Rewarded;
-  const double length = rewarded ? settings.rewardedSeconds : settings.interstitialCloseSeconds;
+  const bool rewarded = IsRewarded(showing_);
+  const double length = ShowSeconds();
   const float left = secondsLeft();
   if (progress_) progress_->SetFillAmount(length > 0 ? static_cast<float>(1.0 - left / length) : 1.0f);
   if (close_) close_->SetInteractable(closeActive_);
   const int whole = static_cast<int>(std::ceil(left));
-  if (whole == shownSeconds_ && !closeActive_) return;
-  shownSeconds_ = whole;
+  const int shown = closeActive_ ? kCountdownOver : whole;
+  if (shown == shownSeconds_) return;
+  shownSeconds_ = shown;
   if (countdown_) {
     if (closeActive_) std::snprintf(countdownText_, sizeof countdownText_, "%s", rewarded ? "Reward earned" : "");
     else std::snprintf(countdownText_, sizeof countdownText_, rewarded ? "Reward in %d" : "Close in %d", whole);

@@ -100,7 +100,6 @@ class AdService : public ComponentOf<AdService> {
   bool IsReady(std::string_view unit) const;
   // Unscaled seconds left of the advert on screen (0 once it can be closed).
   float secondsLeft() const;
-  const std::string* showingUnit() const;
 
   void OnCreate() override;
   void OnFrame() override;
@@ -134,6 +133,8 @@ class AdService : public ComponentOf<AdService> {
   void Post(Ev ev, int unit, const std::string* error = nullptr);
   void Deliver(const Pending& p);
   double Now() const;
+  bool IsRewarded(int unit) const;
+  double ShowSeconds() const;
   void Advance();
   void BeginShow(int unit);
   void EndShow();
@@ -147,9 +148,10 @@ class AdService : public ComponentOf<AdService> {
   int head_ = 0, size_ = 0;
   int showing_ = -1;  // unit on screen
   double shownAt_ = 0;
-  bool playedToEnd_ = false, closeActive_ = false;
+  bool closeActive_ = false;
   std::size_t nextAdvert_ = 0;
-  int shownSeconds_ = -1;  // countdown value on screen
+  static constexpr int kCountdownOver = -2;
+  int shownSeconds_ = -1;  // countdown value on screen, or kCountdownOver; -1: nothing yet
 
   // The drawn advert (present only).
   GameObject* view_ = nullptr;

@@ -26,10 +26,6 @@ std::vector<Keyframe> AnimationCurve::SmoothKeys(std::initializer_list<CurvePoin
   return keys;
 }
 
-AnimationCurve AnimationCurve::Smooth(std::initializer_list<CurvePoint> points) {
-  return AnimationCurve(SmoothKeys(points));
-}
-
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
   float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
   return AnimationCurve({Keyframe{t0, v0, slope, slope}, Keyframe{t1, v1, slope, slope}});

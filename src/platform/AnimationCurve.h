@@ -28,7 +28,6 @@ class AnimationCurve {
   // Keys through the points with auto tangents, as a new key gets them by
   // default: the slope between the two neighbours, flat at the first and last key.
   static std::vector<Keyframe> SmoothKeys(std::initializer_list<CurvePoint> points);
-  static AnimationCurve Smooth(std::initializer_list<CurvePoint> points);
   // Straight line from (t0, v0) to (t1, v1): both keys carry the line's slope.
   static AnimationCurve Linear(float t0, float v0, float t1, float v1);
   static AnimationCurve Constant(float value);

@@ -321,13 +321,11 @@ void AudioSystem::ListenerEnabled(AudioListener& listener) {
     --gListenerCount;
   }
   gListeners[gListenerCount++] = &listener;
-  listener_ = &listener;
 }
 
 void AudioSystem::ListenerGone(AudioListener& listener) {
   auto end = std::remove(gListeners, gListeners + gListenerCount, &listener);
   gListenerCount = static_cast<int>(end - gListeners);
-  listener_ = gListenerCount ? gListeners[gListenerCount - 1] : nullptr;
 }
 
 void AudioSystem::ClipCreated(const AudioClip& clip) {

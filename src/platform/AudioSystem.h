@@ -92,7 +92,6 @@ class AudioSystem {
   Channel* channels_;
   AudioBackend* backend_ = nullptr;  // null output when null
   AudioOutput output_ = AudioOutput::None;
-  AudioListener* listener_ = nullptr;
   float masterVolume_ = 1;
   bool muted_ = false;
   uint64_t oneShotSerial_ = 0;

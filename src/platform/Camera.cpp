@@ -12,12 +12,14 @@ Mat4 Camera::viewMatrix() const {
   return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * transform().worldToLocalMatrix();
 }
 
-Mat4 Camera::projectionMatrix(float aspect) const {
+Mat4 Camera::Projection(float fieldOfView, float aspect, float nearClip, float farClip) {
   float nearZ = nearClip > 0.001f ? nearClip : 0.001f;
   float farZ = farClip > nearZ ? farClip : nearZ + 1;
   float fov = Clamp(fieldOfView, 1.0f, 179.0f);
   return glm::perspective(fov * kDeg2Rad, aspect > 0 ? aspect : 1.0f, nearZ, farZ);
 }
+
+Mat4 Camera::projectionMatrix(float aspect) const { return Projection(fieldOfView, aspect, nearClip, farClip); }
 
 Vec3 Camera::WorldToViewport(const Vec3& world, float aspect) const {
   Vec4 view = viewMatrix() * Vec4(world, 1);

@@ -27,6 +27,8 @@ class Camera : public ComponentOf<Camera> {
 
   Mat4 viewMatrix() const;                        // the override, else Scale(1,1,-1) * world-to-local
   Mat4 projectionMatrix(float aspect) const;      // right-handed, clip z in [-1, 1]
+  // The same projection for any camera settings; unusable values are pulled into range.
+  static Mat4 Projection(float fieldOfView, float aspect, float nearClip, float farClip);
   Vec3 WorldToViewport(const Vec3& world, float aspect) const;  // x, y in 0..1 (y up), z = view depth
 
   // The enabled camera tagged "MainCamera", else the first enabled camera

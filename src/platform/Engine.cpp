@@ -11,8 +11,6 @@
 namespace kestrio {
 
 namespace {
-enum : uint8_t { kSkipFrame = 1, kSkipPhysics = 2, kSkipAfterFrame = 4 };
-
 Engine* gResuming = nullptr;  // the engine whose routine body is running
 
 std::vector<Engine*>& LiveEngines() {
@@ -56,6 +54,7 @@ struct Engine::Internals {
   int buildingModel = 0;
 
   std::vector<GameObject*> destroyQueue;
+  std::vector<GameObject*> destroyRoots;  // swapped with destroyQueue: both keep their capacity
   std::vector<GameObject*> dying;
 
   struct ModelEntry {
@@ -70,7 +69,6 @@ struct Engine::Internals {
   SceneLoad unknownLoad;
 
   double physicsAccumulator = 0;
-  uint64_t nextId = 1;
   bool inStep = false;
 };
 
@@ -89,6 +87,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   in_->routines.reserve(256);
   in_->batch.reserve(512);
   in_->destroyQueue.reserve(256);
+  in_->destroyRoots.reserve(256);
   objects_.reserve(2048);
   LiveEngines().push_back(this);
 }
@@ -121,7 +120,6 @@ Engine* Engine::Current() {
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
   auto obj = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& ref = *obj;
-  ref.id_ = in_->nextId++;
   ref.isTemplate_ = in_->buildingModel > 0 || (parent && parent->isTemplate_);
   objects_.push_back(std::move(obj));
   if (parent) ref.transform_.SetParent(&parent->transform_, false);
@@ -256,10 +254,11 @@ void Engine::CollectDying(GameObject& o) {
 
 void Engine::ProcessDestroyQueue() {
   while (!in_->destroyQueue.empty()) {
-    std::vector<GameObject*> roots;
+    auto& roots = in_->destroyRoots;
     roots.swap(in_->destroyQueue);
     in_->dying.clear();
     for (GameObject* r : roots) CollectDying(*r);
+    roots.clear();
     auto& dying = in_->dying;
     // Callbacks may parent new objects under dying ones: those go too.
     for (std::size_t done = 0; done < dying.size();) {
@@ -624,7 +623,7 @@ void Engine::Step(float realDeltaSeconds) {
     RunStarts();
     t.inPhysicsStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    RunPhase(in_->physicsList, kSkipPhysics, &Component::OnPhysicsStep);
+    RunPhase(in_->physicsList, Component::kSkipPhysics, &Component::OnPhysicsStep);
     if (!in_->volumes.empty()) RunTriggers();
     t.fixedTime += fixed;
     t.inPhysicsStep = false;
@@ -632,10 +631,10 @@ void Engine::Step(float realDeltaSeconds) {
   }
 
   RunStarts();
-  RunPhase(in_->frameList, kSkipFrame, &Component::OnFrame);
+  RunPhase(in_->frameList, Component::kSkipFrame, &Component::OnFrame);
   RunRoutines();
   tweens_.Update(scaled, realDeltaSeconds);
-  RunPhase(in_->afterList, kSkipAfterFrame, &Component::OnAfterFrame);
+  RunPhase(in_->afterList, Component::kSkipAfterFrame, &Component::OnAfterFrame);
   if (drawHook_) drawHook_(*this);
   ProcessDestroyQueue();
   if (in_->asyncActive || !in_->pendingScene.empty()) ProcessScenes();

@@ -8,10 +8,6 @@
 
 namespace kestrio {
 
-namespace {
-enum : uint8_t { kSkipFrame = 1, kSkipPhysics = 2, kSkipAfterFrame = 4 };
-}
-
 // ---------------------------------------------------------------- Transform
 
 Transform* Transform::Find(std::string_view childName) const {

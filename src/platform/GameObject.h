@@ -135,7 +135,9 @@ class Component {
   bool liveEnabled_ = false;  // last reported enabled state (OnEnabled/OnDisabled)
   bool dead_ = false;         // destroyed; about to be freed
   bool volume_ = false;       // a TriggerVolume: its live changes reach the contact search
-  uint8_t skip_ = 0;          // per-frame callbacks known not to be overridden
+  // Bits of skip_: per-frame callbacks known not to be overridden.
+  enum : uint8_t { kSkipFrame = 1, kSkipPhysics = 2, kSkipAfterFrame = 4 };
+  uint8_t skip_ = 0;
 };
 
 // Derive components from ComponentOf<Self> to get Clone() by copy construction.
@@ -209,7 +211,6 @@ class GameObject {
   bool isTemplate_ = false;
   bool destroyed_ = false;
   bool dying_ = false;  // collected by the end-of-frame destruction
-  uint64_t id_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -70,8 +70,7 @@ struct WriteVisitor {
   template <class T>
   static void WriteValue(Writer& w, const char* name, const T& v) {
     if constexpr (std::is_same_v<T, bool>) w.Bool(name, v);
-    else if constexpr (std::is_enum_v<T>) w.Int(name, static_cast<long long>(v));
-    else if constexpr (std::is_integral_v<T>) w.Int(name, static_cast<long long>(v));
+    else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) w.Int(name, static_cast<long long>(v));
     else if constexpr (std::is_floating_point_v<T>) w.Float(name, static_cast<float>(v));
     else if constexpr (std::is_same_v<T, std::string>) w.String(name, v);
     else if constexpr (IsVector<T>::value) {

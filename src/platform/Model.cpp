@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -283,19 +281,12 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
 
 std::optional<ModelMesh> LoadModelAsset(std::string_view path, std::string* error) {
   std::string file = std::string(path) + ".mdl";
-  auto resolved = assets::Resolve(file);
-  if (!resolved) {
-    if (error) *error = file + ": model not found";
+  auto text = assets::LoadText(file);
+  if (!text) {
+    if (error) *error = file + ": model not found or not readable";
     return std::nullopt;
   }
-  std::ifstream in(*resolved, std::ios::binary);
-  if (!in) {
-    if (error) *error = *resolved + ": cannot be read";
-    return std::nullopt;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseModel(ss.str(), file, error);
+  return ParseModel(*text, file, error);
 }
 
 }  // namespace kestrio

@@ -31,6 +31,7 @@ class ParticleEffect : public ComponentOf<ParticleEffect> {
   float holeRadius = 1.2f;    // no streaks closer than this to the box's centre line
   float streakSeconds = 0.03f;  // a streak is as long as this much travel
   std::string model = "models/fx/speedline";
+  int meshId = -1;  // resolved by the renderer on first draw
   Color color{1, 1, 1, 0.55f};
   bool playing = true;
   uint32_t seed = 0x9E3779B9u;

@@ -30,7 +30,9 @@ void TriggerVolume::WorldBox(Vec3& min, Vec3& max) const {
 }
 
 bool TriggerVolume::Overlaps(const TriggerVolume& other) const {
-  Vec3 a0 = WorldMin(), a1 = WorldMax(), b0 = other.WorldMin(), b1 = other.WorldMax();
+  Vec3 a0, a1, b0, b1;
+  WorldBox(a0, a1);
+  other.WorldBox(b0, b1);
   return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
 }
 

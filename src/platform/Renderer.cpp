@@ -195,6 +195,8 @@ struct Renderer::Impl {
   std::array<Vec4, 6> planes{};
 
   int MeshFor(const std::string& path);
+  // A component keeps its mesh id; the path check catches a changed model.
+  int CachedMesh(int& id, const std::string& path);
   void Push(int id, const Mat4& model, const Color& tint, float scheme, bool tintAll, bool particle);
   bool Upload(GpuMesh& gm, const ModelMesh& mesh);
   void Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, std::size_t firstInstance);
@@ -215,6 +217,12 @@ int Renderer::Impl::MeshFor(const std::string& path) {
   meshes.push_back(std::move(gm));
   int id = static_cast<int>(meshes.size() - 1);
   meshByPath.emplace(path, id);
+  return id;
+}
+
+int Renderer::Impl::CachedMesh(int& id, const std::string& path) {
+  if (id < 0 || id >= static_cast<int>(meshes.size()) || meshes[static_cast<std::size_t>(id)].path != path)
+    id = MeshFor(path);
   return id;
 }
 
@@ -407,17 +415,14 @@ void Renderer::Render(Engine& engine, int width, int height) {
           if (!obj->activeInHierarchy()) break;
           checkedActive = true;
         }
-        if (mr->meshId < 0 || mr->meshId >= static_cast<int>(r.meshes.size()) ||
-            r.meshes[static_cast<std::size_t>(mr->meshId)].path != mr->model)
-          mr->meshId = r.MeshFor(mr->model);
-        Submit(mr->meshId, obj->transform().localToWorldMatrix(), mr->tint, obj->layer(), mr->tintAll);
+        Submit(r.CachedMesh(mr->meshId, mr->model), obj->transform().localToWorldMatrix(), mr->tint, obj->layer(), mr->tintAll);
       } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
         if (!pe->enabled() || pe->aliveCount() == 0 || pe->model.empty()) continue;
         if (!checkedActive) {
           if (!obj->activeInHierarchy()) break;
           checkedActive = true;
         }
-        int id = r.MeshFor(pe->model);
+        int id = r.CachedMesh(pe->meshId, pe->model);
         auto& batch = r.meshes[static_cast<std::size_t>(id)].instances;
         if (batch.capacity() < batch.size() + ParticleEffect::kMaxParticles)
           batch.reserve(batch.size() + 2 * ParticleEffect::kMaxParticles);  // once per extra effect
@@ -451,10 +456,7 @@ void Renderer::BeginScene(const CameraView& cv, int width, int height) {
   Clear(width, height, cv.clear);
   r.cv = cv;
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  float nearZ = std::max(cv.nearClip, 0.001f);
-  float farZ = std::max(cv.farClip, nearZ + 1);
-  const Mat4 proj = glm::perspective(Clamp(cv.fieldOfView, 1.0f, 179.0f) * kDeg2Rad, aspect, nearZ, farZ);
-  r.viewProj = proj * cv.view;
+  r.viewProj = Camera::Projection(cv.fieldOfView, aspect, cv.nearClip, cv.farClip) * cv.view;
   r.eye = Vec3(glm::inverse(cv.view)[3]);
   glm::mat4 m = glm::transpose(r.viewProj);
   r.planes = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};

@@ -355,7 +355,7 @@ struct TweenEngine::Impl {
     Slot& s = slots[i];
     uint32_t gen = s.generation;
     if (s.kind == Kind::Sequence) {
-      if (!s.started) s.started = true;
+      s.started = true;
       Drive(i, SeqLength(s));
     } else if (s.kind != Kind::Step) {
       if (!s.started) {

@@ -127,8 +127,7 @@ Window::Window(Engine& engine, WindowConfig config)
   }
   error_.clear();
   fullscreen_ = config_.fullscreen;
-  vsyncActive_ = config_.vsync && SDL_GL_SetSwapInterval(1) == 0;
-  if (!config_.vsync) SDL_GL_SetSwapInterval(0);
+  SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
   SDL_SetWindowMinimumSize(impl_->window, 480, 270);
 
   renderer_ = std::make_unique<Renderer>();
@@ -225,12 +224,13 @@ void Window::HandleEvent(const void* raw) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
   Input& in = Input::Global();
   auto& device = engine_.device();
-  float scale = 1;
-  {
+  // Mouse events come in window points; pointers are in drawable pixels.
+  auto mousePixels = [this](int x, int y) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
-    if (ww > 0) scale = static_cast<float>(width()) / static_cast<float>(ww);
-  }
+    float scale = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
+    return Vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
+  };
   switch (e.type) {
     case SDL_QUIT:
       device.quitRequested = true;
@@ -274,12 +274,12 @@ void Window::HandleEvent(const void* raw) {
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      in.MoveMouse(Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * scale);
+      in.MoveMouse(mousePixels(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      in.MoveMouse(Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale);
+      in.MoveMouse(mousePixels(e.button.x, e.button.y));
       in.SetMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_MOUSEWHEEL:

@@ -62,7 +62,6 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   int width() const;   // drawable size in pixels
   int height() const;
-  bool vsyncActive() const { return vsyncActive_; }
   bool paused() const { return paused_; }
   uint32_t windowId() const;  // SDL's id, carried by this window's events
 
@@ -92,7 +91,6 @@ class Window {
   bool ok_ = false;
   std::string error_;
   bool fullscreen_ = false;
-  bool vsyncActive_ = false;
   bool paused_ = false;
   bool minimised_ = false;
   bool focusLost_ = false;

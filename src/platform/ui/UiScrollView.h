@@ -37,7 +37,6 @@ class UiScrollView : public ComponentOf<UiScrollView> {
   void SetHorizontalNormalizedPosition(float n);
   void SetVerticalNormalizedPosition(float n);
   Vec2 velocity() const { return velocity_; }  // canvas units per second
-  void StopMovement() { velocity_ = {0, 0}; }
   bool dragging() const { return dragging_; }
 
   // Event system side (deltas already in the view's local units).

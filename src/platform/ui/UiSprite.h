@@ -45,8 +45,6 @@ class UiSpriteAtlas {
   void SetBorder(std::string_view name, Vec4 border);
 
   const std::vector<std::unique_ptr<UiAtlasPage>>& pages() const { return pages_; }
-  int pageSize() const { return pageSize_; }
-  int loadedCount() const { return static_cast<int>(sprites_.size()); }
 
  private:
   UiSpriteAtlas();

@@ -30,7 +30,6 @@ struct UiAffine {
             a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   UiAffine Inverse() const;
-  bool axisAligned() const { return b == 0 && c == 0; }
   static UiAffine Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
   static UiAffine Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
   static UiAffine Rotate(float degrees);
