@@ -180,9 +180,10 @@ void Engine::OnComponentAdded(Component& c) {
   GameObject& o = *c.gameObject_;
   if (o.isTemplate_) return;
   in_->components.push_back(&c);
-  in_->physicsList.push_back(&c);
-  in_->frameList.push_back(&c);
-  in_->afterList.push_back(&c);
+  c.skip_ |= c.KnownSkips();
+  if (!(c.skip_ & Component::kSkipPhysics)) in_->physicsList.push_back(&c);
+  if (!(c.skip_ & Component::kSkipFrame)) in_->frameList.push_back(&c);
+  if (!(c.skip_ & Component::kSkipAfterFrame)) in_->afterList.push_back(&c);
   in_->pendingStart.push_back(&c);
   if (auto* tv = dynamic_cast<TriggerVolume*>(&c)) {
     c.volume_ = true;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Math.h"
@@ -135,9 +136,15 @@ class Component {
   bool liveEnabled_ = false;  // last reported enabled state (OnEnabled/OnDisabled)
   bool dead_ = false;         // destroyed; about to be freed
   bool volume_ = false;       // a TriggerVolume: its live changes reach the contact search
+  uint8_t skip_ = 0;
+
+ protected:
   // Bits of skip_: per-frame callbacks known not to be overridden.
   enum : uint8_t { kSkipFrame = 1, kSkipPhysics = 2, kSkipAfterFrame = 4 };
-  uint8_t skip_ = 0;
+  // Callbacks this type is known at compile time not to override; the engine
+  // keeps such components out of those phases from the start (an inactive
+  // widget would otherwise be walked past every frame until it first runs).
+  virtual uint8_t KnownSkips() const { return 0; }
 };
 
 // Derive components from ComponentOf<Self> to get Clone() by copy construction.
@@ -148,6 +155,20 @@ class ComponentOf : public Component {
  public:
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+
+ protected:
+  uint8_t KnownSkips() const override {
+    return (Inherited<&Derived::OnFrame>() ? kSkipFrame : 0) |
+           (Inherited<&Derived::OnPhysicsStep>() ? kSkipPhysics : 0) |
+           (Inherited<&Derived::OnAfterFrame>() ? kSkipAfterFrame : 0);
+  }
+
+ private:
+  // True when the callback is Component's own (the type does not override it).
+  template <auto Callback>
+  static constexpr bool Inherited() {
+    return std::is_same_v<decltype(Callback), void (Component::*)()>;
   }
 };
 
