@@ -29,14 +29,18 @@ class HudNumber {
 
   explicit HudNumber(const char* s = nullptr) : suffix(s) {}
   HudNumber& operator=(T v) {
+    // The same number on the same widget is already shown: skip the formatting.
+    if (widget && widget == shownOn_ && v == value_) return *this;
     value_ = v;
     HudWriteNumber(widget, v, suffix);
+    shownOn_ = widget;
     return *this;
   }
   operator T() const { return value_; }
 
  private:
   T value_{};
+  const UiText* shownOn_ = nullptr;
 };
 
 // An image's fill amount (0..1).
