@@ -388,7 +388,10 @@ SceneLoad& Engine::LoadSceneAsync(std::string name) {
     in_->unknownLoad.scene = std::move(name);
     return in_->unknownLoad;
   }
-  SceneLoad& load = in_->asyncLoads.emplace_back();
+  // Callers may still read their finished load for a while: keep the last few.
+  auto& loads = in_->asyncLoads;
+  while (loads.size() >= 4 && &loads.front() != in_->asyncActive) loads.pop_front();
+  SceneLoad& load = loads.emplace_back();
   load.scene = std::move(name);
   in_->asyncActive = &load;
   return load;
