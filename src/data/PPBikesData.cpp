@@ -6,13 +6,6 @@
 
 namespace kestrio {
 
-namespace {
-KeyValueStore* CurrentStore() {
-  Engine* engine = Engine::Current();
-  return engine ? engine->store() : nullptr;
-}
-}  // namespace
-
 std::string PPBikesData::RentKey(std::string_view bikeName) {
   std::string key = PPConstants::BikeRented;
   key += '_';
@@ -29,11 +22,11 @@ bool PPBikesData::getRentStatus(const KeyValueStore& store, std::string_view bik
 }
 
 void PPBikesData::setRentStatus(std::string_view bikeName, bool used) {
-  if (KeyValueStore* store = CurrentStore()) setRentStatus(*store, bikeName, used);
+  if (KeyValueStore* store = Engine::CurrentStore()) setRentStatus(*store, bikeName, used);
 }
 
 bool PPBikesData::getRentStatus(std::string_view bikeName) {
-  KeyValueStore* store = CurrentStore();
+  KeyValueStore* store = Engine::CurrentStore();
   return store && getRentStatus(*store, bikeName);
 }
 

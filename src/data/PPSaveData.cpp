@@ -6,13 +6,6 @@
 
 namespace kestrio {
 
-namespace {
-KeyValueStore* CurrentStore() {
-  Engine* engine = Engine::Current();
-  return engine ? engine->store() : nullptr;
-}
-}  // namespace
-
 void PPSaveData::setPrivacyPolicyStatus(KeyValueStore& store, bool accepted) {
   store.SetInt(PPConstants::PrivacyPolicyStatus, accepted ? 1 : 0);
 }
@@ -22,11 +15,11 @@ bool PPSaveData::getPrivacyPolicyStatus(const KeyValueStore& store) {
 }
 
 void PPSaveData::setPrivacyPolicyStatus(bool accepted) {
-  if (KeyValueStore* store = CurrentStore()) setPrivacyPolicyStatus(*store, accepted);
+  if (KeyValueStore* store = Engine::CurrentStore()) setPrivacyPolicyStatus(*store, accepted);
 }
 
 bool PPSaveData::getPrivacyPolicyStatus() {
-  KeyValueStore* store = CurrentStore();
+  KeyValueStore* store = Engine::CurrentStore();
   return store && getPrivacyPolicyStatus(*store);
 }
 

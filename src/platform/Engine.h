@@ -127,6 +127,11 @@ class Engine {
 
   // Optional services provided by the app; null until set.
   KeyValueStore* store() const { return store_; }
+  // The live engine's store, for static helpers that hold no engine.
+  static KeyValueStore* CurrentStore() {
+    Engine* e = Current();
+    return e ? e->store() : nullptr;
+  }
   void SetStore(KeyValueStore* store) { store_ = store; }
   // Called after OnAfterFrame each frame (the window draws here).
   void SetDrawHook(std::function<void(Engine&)> hook) { drawHook_ = std::move(hook); }
