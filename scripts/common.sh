@@ -11,7 +11,7 @@ KESTRIO_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libopenal-dev libopenal1
-  libglm-dev nlohmann-json3-dev libsqlite3-dev libsqlitecpp-dev libtweeny-dev
+  libglm-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core librsvg2-bin
   xvfb xauth
