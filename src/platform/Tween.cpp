@@ -583,28 +583,24 @@ Tween& Tween::OnComplete(Callback<void()> action) {
   return *this;
 }
 
-Tween& Tween::Append(Tween t) {
-  KESTRIO_TWEEN_SLOT();
-  if (!s || s->kind != Kind::Sequence || t.engine_ != engine_) return *this;
-  auto* im = engine_->impl_;
-  auto* c = SlotOf(im, t.index_, t.generation_);
-  if (!c || c->parent != kNone || t.index_ == index_ || c->started) return *this;
-  --im->liveTop;
-  im->Link(index_, t.index_, s->cursor);
-  s->lastStart = s->cursor;
-  s->cursor += im->Total(*c);
-  return *this;
-}
+Tween& Tween::Append(Tween t) { return AddStep(t, false); }
+Tween& Tween::Join(Tween t) { return AddStep(t, true); }
 
-Tween& Tween::Join(Tween t) {
+Tween& Tween::AddStep(Tween t, bool join) {
   KESTRIO_TWEEN_SLOT();
   if (!s || s->kind != Kind::Sequence || t.engine_ != engine_) return *this;
   auto* im = engine_->impl_;
   auto* c = SlotOf(im, t.index_, t.generation_);
   if (!c || c->parent != kNone || t.index_ == index_ || c->started) return *this;
   --im->liveTop;
-  im->Link(index_, t.index_, s->lastStart);
-  s->cursor = std::max(s->cursor, s->lastStart + im->Total(*c));
+  if (join) {
+    im->Link(index_, t.index_, s->lastStart);
+    s->cursor = std::max(s->cursor, s->lastStart + im->Total(*c));
+  } else {
+    im->Link(index_, t.index_, s->cursor);
+    s->lastStart = s->cursor;
+    s->cursor += im->Total(*c);
+  }
   return *this;
 }
 

@@ -57,6 +57,7 @@ class Tween {
 
  private:
   friend class TweenEngine;
+  Tween& AddStep(Tween t, bool join);  // Append (after the last step) or Join (alongside it)
   Tween(TweenEngine* e, uint32_t index, uint32_t generation) : engine_(e), index_(index), generation_(generation) {}
   TweenEngine* engine_ = nullptr;
   uint32_t index_ = 0;
