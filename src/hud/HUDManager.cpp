@@ -360,7 +360,7 @@ void HUDManager::OnPhysicsStep() {
   using MT = Enums::MissionType;
   switch (m->type) {
     case MT::Ride: {
-      const float v = Round2((lastCheckpointPos - bike->transform().position().z) / 1000.0f);
+      const float v = Round2(static_cast<float>(lastCheckpointPos - bike->RoadZ()) / 1000.0f);
       playerPos = v;
       int n = FormatFloatTo(buf, sizeof buf, v);
       n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "km remaining");
@@ -378,7 +378,7 @@ void HUDManager::OnPhysicsStep() {
     }
     case MT::Checkpoint: {
       if (lastCheckpointPos <= 0) break;
-      playerPos = bike->transform().position().z / lastCheckpointPos;
+      playerPos = static_cast<float>(bike->RoadZ()) / lastCheckpointPos;
       if (fillImage) fillImage->SetFillAmount(playerPos);
       if (pos) pos->SetAnchoredPosition({(playerPos - 0.5f) * sliderWidth, pos->anchoredPosition().y});
       const int count = static_cast<int>(checkpointList.size());

@@ -154,7 +154,7 @@ void HUDManager::PauseGame(bool pause) {
     bannerRoutine_ = Routine();
     if (GameManager* gm = Game()) gm->gameState = GS::Paused;
     timeCounter = false;
-    if (bike) bike->maxDist = bike->transform().position().z;
+    if (bike) bike->maxDist = static_cast<float>(bike->RoadZ());
     SlideIn(pauseMenu);
   } else {
     SlideOut(pauseMenu, [this] { StartCounter(); });

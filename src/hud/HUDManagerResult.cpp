@@ -61,7 +61,7 @@ HUDManager::Rows HUDManager::ComputeRows(bool withMission) const {
   const BikeController* b = bike;
   if (!b) return r;
   // Whole hundredths of a km, so the ceiling works on the shown 2-decimal value.
-  const long hundredths = std::lround(RoundHalfEven(b->transform().position().z / 1000.0, 2) * 100.0);
+  const long hundredths = std::lround(RoundHalfEven(static_cast<float>(b->RoadZ()) / 1000.0, 2) * 100.0);
   r.km = static_cast<float>(hundredths) / 100.0f;
   const long coins = hundredths * 15;
   r.dist = static_cast<float>(coins >= 0 ? (coins + 99) / 100 : -((-coins) / 100));
@@ -89,7 +89,7 @@ void HUDManager::RecordStats(bool endlessRace, const Rows& rows) {
   s.reward += paid;
   coinsPaid += paid;
   s.time += bike->statTime;
-  s.distance += std::min(bike->transform().position().z, bike->maxDist) / 1000.0f;
+  s.distance += std::min(static_cast<float>(bike->RoadZ()), bike->maxDist) / 1000.0f;
   s.crash += bike->crash;
   if (endlessRace && bike->highscore > static_cast<float>(s.highscore)) s.highscore = RoundToInt(bike->highscore);
   if (s.speed < bike->highspeed) s.speed = bike->highspeed;

@@ -640,10 +640,22 @@ void Engine::Step(float realDeltaSeconds) {
   tweens_.Update(scaled, realDeltaSeconds);
   RunPhase(in_->afterList, Component::kSkipAfterFrame, &Component::OnAfterFrame);
   if (drawHook_) drawHook_(*this);
+  for (std::size_t i = 0; i < betweenFrames_.size(); ++i) betweenFrames_[i].second(*this);
   ProcessDestroyQueue();
   if (in_->asyncActive || !in_->pendingScene.empty()) ProcessScenes();
   device_.backPressedThisFrame = false;
   in_->inStep = false;
+}
+
+int Engine::AddBetweenFrames(std::function<void(Engine&)> hook) {
+  betweenFrames_.emplace_back(++nextBetweenFrames_, std::move(hook));
+  return nextBetweenFrames_;
+}
+
+void Engine::RemoveBetweenFrames(int id) {
+  betweenFrames_.erase(std::remove_if(betweenFrames_.begin(), betweenFrames_.end(),
+                                      [id](const auto& h) { return h.first == id; }),
+                       betweenFrames_.end());
 }
 
 void Engine::NotifyAppPause(bool paused) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -135,6 +136,11 @@ class Engine {
   void SetStore(KeyValueStore* store) { store_ = store; }
   // Called after OnAfterFrame each frame (the window draws here).
   void SetDrawHook(std::function<void(Engine&)> hook) { drawHook_ = std::move(hook); }
+  // Called once per frame after drawing, before the next frame begins: work
+  // that must not land inside any update (moving the whole world). The owner
+  // removes it by the returned id before it goes.
+  int AddBetweenFrames(std::function<void(Engine&)> hook);
+  void RemoveBetweenFrames(int id);
 
   // Internal, used by Component / GameObject / physics.
   void ScheduleRoutine(Component& owner, Routine routine);
@@ -170,6 +176,8 @@ class Engine {
   TweenEngine tweens_;
   KeyValueStore* store_ = nullptr;
   std::function<void(Engine&)> drawHook_;
+  std::vector<std::pair<int, std::function<void(Engine&)>>> betweenFrames_;
+  int nextBetweenFrames_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::string activeScene_;
   Internals* in_;

@@ -101,10 +101,9 @@ void BikeController::RunningFrame(float dt) {
 
   // Objective display and the race clock.
   const Enums::MissionType type = mission ? mission->type : Enums::MissionType::Endless;
-  const float z = trans->position().z;
   if (type == Enums::MissionType::DistanceOvertake) {
     if (hud_) {
-      hud_->distCounter = std::max(0.0f, targetDistance - z);
+      hud_->distCounter = static_cast<float>(std::max(0.0, targetDistance - RoadZ()));
       hud_->distRem = ToDistanceUnit(hud_->distCounter);
       hud_->distFill = targetDistance != 0 ? hud_->distCounter / targetDistance : 0;
     }
@@ -229,7 +228,7 @@ void BikeController::RollOut(float dt) {
 }
 
 void BikeController::MissionChecks() {
-  const float z = trans->position().z;
+  const double z = RoadZ();
   if (!endless() && mission) {
     const Enums::MissionType type = mission->type;
     if (countDownTimer < 0 && type != Enums::MissionType::DistanceOvertake) {
@@ -269,7 +268,7 @@ void BikeController::MissionChecks() {
       default: break;
     }
   }
-  distanceTravelled = ToDistanceUnit(z);
+  distanceTravelled = ToDistanceUnit(static_cast<float>(z));
   if (hud_) hud_->distance = distanceTravelled;
 }
 

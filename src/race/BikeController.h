@@ -71,6 +71,11 @@ class BikeController : public ComponentOf<BikeController> {
   MissionData* mission = nullptr;
   bool startTimer = false;
 
+  // The road moves back under the bike now and then (RoadOrigin): originZ is
+  // what it has moved so far, so RoadZ is the distance along the road.
+  double originZ = 0;
+  double RoadZ() const { return originZ + static_cast<double>(trans ? trans->position().z : transform().position().z); }
+
   float CurrentSpeed() const { return curSpeed * msToKmhFactor; }  // km/h
   float MaxSpeed() const { return maxSpeed * msToKmhFactor; }      // km/h
   float Revs() const { return revs_; }

@@ -150,7 +150,7 @@ void GameManager::OnAppPause(bool paused) {
 void GameManager::GameOver(Enums::GameState state) {
   // A finished race stays finished: a late call must not run the result step twice.
   if (gameState == Enums::GameState::Completed || gameState == Enums::GameState::Failed) return;
-  if (bikeController) bikeController->maxDist = bikeController->transform().position().z;
+  if (bikeController) bikeController->maxDist = static_cast<float>(bikeController->RoadZ());
   gameState = state;
   HUDManager* hud = HUDManager::Instance();
   switch (state) {

@@ -14,6 +14,7 @@
 #include "world/CollectableSpawn.h"
 #include "world/EnviromentRotator.h"
 #include "world/LevelManager.h"
+#include "world/RoadOrigin.h"
 
 namespace kestrio {
 
@@ -111,6 +112,7 @@ void BuildRoad(Engine& engine, const RoadConfig& cfg) {
   LevelManager& level = obj.AddComponent<LevelManager>();
   level.componentLength = cfg.componentLength;
   level._levelSequences = std::move(segments);
+  obj.AddComponent<RoadOrigin>();
 }
 
 void BuildCoins(Engine& engine, const CoinConfig& cfg) {

@@ -99,7 +99,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     if (opts.trace && bike && frame == static_cast<uint64_t>(nextTrace) * 60) {
       const AIManager* traffic = AIManager::Instance();
       std::fprintf(out, "{\"t\":%d,\"z\":%.2f,\"speed\":%.2f,\"gear\":%d,\"state\":\"%s\",\"vehicles\":%d}\n", nextTrace,
-                   R2(bike->transform().position().z), R2(bike->CurrentSpeed()), bike->curGear + 1,
+                   R2(bike->RoadZ()), R2(bike->CurrentSpeed()), bike->curGear + 1,
                    GameStateName(gm->gameState), traffic ? traffic->curVehicles : 0);
       ++nextTrace;
     }
@@ -121,7 +121,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
       missions->_isEndless ? Enums::MissionType::Endless : (gm && gm->missionData ? gm->missionData->type : Enums::MissionType::Ride);
   const double seconds = static_cast<double>(ended ? endFrame : frame) / 60.0;
   // Where the race stood when it ended (the bike rolls on during the result step).
-  const double z = bike ? (ended ? bike->maxDist : bike->transform().position().z) : 0;
+  const double z = bike ? (ended ? bike->maxDist : bike->RoadZ()) : 0;
   std::fprintf(out,
                "{\"outcome\":\"%s\",\"mission\":%d,\"type\":\"%s\",\"distance_km\":%.2f,\"seconds\":%.2f,"
                "\"top_speed_kmh\":%.2f,\"near_misses\":%d,\"best_combo\":%d,\"crashes\":%d,\"score\":%d,"

@@ -44,7 +44,7 @@ TEST(RaceAllocations, AnEndlessRaceWithCrashesAllocatesNothingPerFrame) {
   EXPECT_EQ(test::StopCountingAllocations(), 0);
   // The run must have gone through the crash and continue paths to mean anything.
   EXPECT_GE(gm->bikeController->crash, crashesBefore + 2);
-  EXPECT_GT(gm->bikeController->transform().position().z, 1000.0f);
+  EXPECT_GT(gm->bikeController->RoadZ(), 1000.0);
   engine.Quit();
 }
 
