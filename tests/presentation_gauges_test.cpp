@@ -2,6 +2,9 @@
 // and digital read-out, and the segment display it writes to.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "presentation/RPM1.h"
 #include "presentation/RPM3.h"
 #include "presentation/SegmentDisplay.h"
@@ -119,15 +122,47 @@ TEST(SpeedoMeter, TheNeedleSwingsInFromTwentyDegreesAndFollowsTheSpeed) {
   SpeedoMeter& speedo = *g.bikeObject().GetComponent<SpeedoMeter>();
   ASSERT_FALSE(speedo.isDigital);
   ASSERT_NE(speedo.spikeTrans, nullptr);
-  // One race frame at the starting 20 km/h: from 20 degrees a sixth of the way to 23.
-  EXPECT_NEAR(speedo.currentRotation, 20 + 3 * (10.0f / 60), 0.01f);
+  // One race frame at the starting 20 km/h: from 20 degrees a sixth of the way to 46.
+  EXPECT_NEAR(speedo.currentRotation, 20 + 26 * (10.0f / 60), 0.01f);
   g.race.bike().curSpeed = 0;
   g.race.Seconds(3);
   EXPECT_NEAR(speedo.currentRotation, 0, 1e-3f);
-  g.race.SetKmh(200);
+  g.race.SetKmh(100);
   g.race.Seconds(3);
+  // The first bike tops out at 150 km/h: a 0-150 dial, 2.3 degrees per km/h.
+  EXPECT_FLOAT_EQ(speedo.scaleKmh, 150);
   EXPECT_NEAR(speedo.targetRotation, 230, 0.01f);
   EXPECT_NEAR(GaugeRace::NeedleAngle(*speedo.spikeTrans), 230, 0.05f);
+}
+
+TEST(SpeedoMeter, EveryBikesDialEndsAtOrJustAboveItsTopSpeedSoNoNeedleLaps) {
+  const Catalogue catalogue = test::ShippedCatalogue();
+  ASSERT_GE(catalogue.bikeUI.size(), 10u);
+  for (std::size_t i = 0; i < catalogue.bikeUI.size(); ++i) {
+    RaceFixture race(catalogue.bikeUI.size(), 6);
+    BikeData& b = race.bikeRecord(static_cast<int>(i));
+    for (const float top : {b.speed, b.speedUpgrade}) {
+      SCOPED_TRACE(b.name + " at " + std::to_string(top));
+      const float scale = SpeedoMeter::ScaleFor(top);
+      EXPECT_GE(scale, top);
+      EXPECT_LT(scale, top + 30);
+      EXPECT_EQ(std::fmod(scale, 30.0f), 0.0f) << "each tick step a whole 2 km/h";
+    }
+    // The needle at the upgraded top speed, in a race: on the last mark or short of it.
+    b.speed = b.speedUpgrade;
+    race.bikes().curBike = static_cast<int>(i);
+    race.StartRace(0);
+    race.gm().gameState = GS::Paused;
+    SpeedoMeter& speedo = *race.bike().gameObject().GetComponent<SpeedoMeter>();
+    race.bike().curSpeed = race.bike().maxSpeed;
+    race.Seconds(3);
+    EXPECT_FLOAT_EQ(speedo.scaleKmh, SpeedoMeter::ScaleFor(b.speedUpgrade)) << b.name;
+    if (!speedo.isDigital) {
+      EXPECT_LE(speedo.targetRotation, SpeedoMeter::kSweep + 1e-3f) << b.name;
+      EXPECT_NEAR(speedo.targetRotation, SpeedoMeter::kSweep * b.speedUpgrade / speedo.scaleKmh, 0.01f) << b.name;
+      EXPECT_NEAR(GaugeRace::NeedleAngle(*speedo.spikeTrans), speedo.targetRotation, 0.05f) << b.name;
+    }
+  }
 }
 
 TEST(SpeedoMeter, TheDigitalReadOutRoundsHalvesToEven) {

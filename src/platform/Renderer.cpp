@@ -197,7 +197,7 @@ struct Renderer::Impl {
   int MeshFor(const std::string& path);
   // A component keeps its mesh id; the path check catches a changed model.
   int CachedMesh(int& id, const std::string& path);
-  void Push(int id, const Mat4& model, const Color& tint, float scheme, bool tintAll, bool particle);
+  void Push(int id, const Mat4& world, const Color& tint, float scheme, bool tintAll, bool particle);
   bool Upload(GpuMesh& gm, const ModelMesh& mesh);
   void Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, std::size_t firstInstance);
 };
@@ -456,8 +456,12 @@ void Renderer::BeginScene(const CameraView& cv, int width, int height) {
   Clear(width, height, cv.clear);
   r.cv = cv;
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  r.viewProj = Camera::Projection(cv.fieldOfView, aspect, cv.nearClip, cv.farClip) * cv.view;
+  // Camera-relative: the GPU sees the world with the eye at the origin, so
+  // what is near the camera keeps its millimetres however far down the road
+  // it is. Each instance's translation has the eye taken off on the CPU.
   r.eye = Vec3(glm::inverse(cv.view)[3]);
+  Mat4 view = cv.view * glm::translate(Mat4(1.0f), r.eye);
+  r.viewProj = Camera::Projection(cv.fieldOfView, aspect, cv.nearClip, cv.farClip) * view;
   glm::mat4 m = glm::transpose(r.viewProj);
   r.planes = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
   for (auto& p : r.planes) p /= glm::length(Vec3(p));
@@ -471,10 +475,12 @@ void Renderer::BeginScene(const CameraView& cv, int width, int height) {
   r.inScene = true;
 }
 
-void Renderer::Impl::Push(int id, const Mat4& model, const Color& tint, float scheme, bool tintAll, bool particle) {
+void Renderer::Impl::Push(int id, const Mat4& world, const Color& tint, float scheme, bool tintAll, bool particle) {
   if (!inScene || id < 0 || id >= static_cast<int>(meshes.size())) return;
   GpuMesh& gm = meshes[static_cast<std::size_t>(id)];
   if (!gm.loaded) return;
+  Mat4 model = world;
+  model[3] -= Vec4(eye, 0);
   if (!particle) {
     Vec3 c = Vec3(model * Vec4(gm.centre, 1));
     float s = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
@@ -560,7 +566,7 @@ void Renderer::EndScene() {
   const LightSettings& L = r.light;
   Vec3 toLight = -L.direction;
   toLight = glm::length(toLight) > 0 ? glm::normalize(toLight) : Vec3(0, 1, 0);
-  const Vec3 eye = r.eye;
+  const Vec3 eye(0, 0, 0);  // camera-relative
   glUniform3f(r.mu.eye, eye.x, eye.y, eye.z);
   glUniform3f(r.mu.toLight, toLight.x, toLight.y, toLight.z);
   Uniform3(r.mu.lightColor, L.color);

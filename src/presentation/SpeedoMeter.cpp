@@ -1,5 +1,7 @@
 #include "presentation/SpeedoMeter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/Text.h"
@@ -16,16 +18,20 @@ void SpeedoMeter::OnCreate() {
     if (Transform* t = transform().Find(displayName)) displaySpeed = t->gameObject().GetComponent<SegmentDisplay>();
 }
 
+float SpeedoMeter::ScaleFor(float topKmh) { return std::max(30.0f, std::ceil(topKmh / 30.0f - 1e-4f) * 30.0f); }
+
 void SpeedoMeter::OnFrame() {
   if (!bike) return;
   const float v = revcounter::SpeedKmh(bike);
   const float dt = engine().time().deltaTime;
+  // An upgrade changes the top speed between races; read it every frame.
+  scaleKmh = ScaleFor(bike->MaxSpeed());
   if (isDigital) {
     std::snprintf(text_.data(), text_.size(), "%d", RoundToInt(v));
     if (displaySpeed) displaySpeed->SetText(text_.data());
     return;
   }
-  targetRotation = v * 1.15f;
+  targetRotation = std::min(v, scaleKmh) * DegreesPerKmh();
   currentRotation = Lerp(currentRotation, targetRotation, 10 * dt);
   if (spikeTrans) spikeTrans->SetLocalRotation(QuatEuler(0, 0, -currentRotation));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The speedometer on the bike's dash: a needle at 1.15 degrees per km/h, or
-// a digital read-out of the whole km/h.
+// The speedometer on the bike's dash: a needle over a 345 degree dial whose
+// full scale follows the bike's top speed (so no needle laps), or a digital
+// read-out of the whole km/h.
 #include <array>
 #include <string>
 
@@ -18,9 +19,16 @@ class SpeedoMeter : public ComponentOf<SpeedoMeter> {
   std::string displayName;                 // a path below this object
   Transform* spikeTrans = nullptr;         // found by spikeName at creation
   std::string spikeName;
+  static constexpr float kSweep = 345;  // degrees from the rest mark to the last one (15 tick steps)
+  float scaleKmh = 300;                 // km/h at the last mark
   float targetRotation = 0;
   float currentRotation = 20;
   BikeController* bike = nullptr;
+
+  // The dial's full scale for a top speed: a whole multiple of 30 km/h (each
+  // of the 15 tick steps a whole 2 km/h), at least the top speed.
+  static float ScaleFor(float topKmh);
+  float DegreesPerKmh() const { return kSweep / scaleKmh; }
 
   const char* shownText() const { return text_.data(); }
 
