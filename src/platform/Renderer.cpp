@@ -106,6 +106,8 @@ void main() {
   vec3 col = mix(lit, vColor, uUnlit);
   float d = max(dist - uFogStart, 0.0) * uFogDensity;
   float fog = 1.0 - exp(-d * d);
+  // A lit mesh's alpha fades it into the fog (a coin coming out of the haze).
+  fog = max(fog, (1.0 - vAlpha) * (1.0 - uUnlit));
   fragColor = vec4(mix(col, uFogColor, fog), vAlpha);
 }
 )";

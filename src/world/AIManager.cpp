@@ -157,6 +157,22 @@ void AIManager::FrontVehicle(int index, int lane, float distZ, float& dist, floa
   inbound = false;
 }
 
+const AIVehicle* AIManager::Leader(int index, int lane, float z) const {
+  const AIVehicle* best = nullptr;
+  float bestZ = 0;
+  for (const AIVehicle* v : vehicles) {
+    if (!v->isActive || v->curLane != lane || v->index == index) continue;
+    const float vz = v->transform().position().z;
+    // Equal centres: the later in the pool counts as ahead, so the two hold each other one way only.
+    if (vz < z || (vz == z && v->index < index)) continue;
+    if (!best || vz < bestZ) {
+      best = v;
+      bestZ = vz;
+    }
+  }
+  return best;
+}
+
 AIManager::FrontInfo AIManager::FrontVehicle(int index, int lane, float distZ) const {
   FrontInfo r;
   FrontVehicle(index, lane, distZ, r.dist, r.speed, r.inbound);

@@ -42,6 +42,9 @@ class AIManager : public ComponentOf<AIManager>, public SingleInstance<AIManager
   // index), or the one distZ lies inside.
   void FrontVehicle(int index, int lane, float distZ, float& dist, float& speed, bool& inbound) const;
   FrontInfo FrontVehicle(int index, int lane, float distZ) const;
+  // The nearest vehicle on the road in lane whose centre is ahead of z
+  // (skipping the one with this index), or null.
+  const AIVehicle* Leader(int index, int lane, float z) const;
   // Vehicles call this when they go on or off the road.
   void TrafficChanged() { laneIndexValid_ = false; }
 

@@ -77,6 +77,22 @@ void AIVehicle::OnFrame() {
     }
   }
   trans->Translate(Vec3(0, 0, 1) * (curSpeed * dt));
+  if (isActive) HoldBehind();
+}
+
+void AIVehicle::HoldBehind() {
+  const AIManager* m = AIManager::Instance();
+  if (!m) return;
+  Vec3 p = trans->position();
+  const AIVehicle* ahead = m->Leader(index, curLane, p.z);
+  if (!ahead) return;
+  // The leader only ever moves forward within a frame, so holding against
+  // where it stands now keeps the pair apart at the end of the frame too.
+  const float limit = ahead->trans->position().z - ahead->halfLength - kHoldGap - halfLength;
+  if (p.z <= limit) return;
+  p.z = limit;
+  trans->SetPosition(p);
+  curSpeed = std::min(curSpeed, ahead->curSpeed);
 }
 
 void AIVehicle::OnPhysicsStep() {

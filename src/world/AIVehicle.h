@@ -29,6 +29,7 @@ class AIVehicle : public ComponentOf<AIVehicle> {
   BikeController* bike = nullptr;
   float hitTimer = 0;
   float msToKmhFactor = 3.6f;
+  static constexpr float kHoldGap = 0.5f;  // the least room kept to the vehicle ahead
 
   // Puts the vehicle on the road at position (lane centre, 0, z).
   void SetVisible(int lane, const Vec3& position);
@@ -40,6 +41,9 @@ class AIVehicle : public ComponentOf<AIVehicle> {
   void OnPhysicsStep() override;
 
  private:
+  // The following rule brakes over many metres; at a closing speed it cannot
+  // absorb, this keeps the vehicle out of the one ahead all the same.
+  void HoldBehind();
   GameManager* game_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "world/Collectable.h"
 
+#include "platform/Math.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
 #include "presentation/AudioManager.h"
 #include "race/BikeController.h"
@@ -10,6 +12,20 @@ namespace kestrio {
 void Collectable::OnFirstEnable() {
   GameObject* player = engine().FindWithTag("Player");
   bike = player ? player->GetComponent<BikeController>() : nullptr;
+  mesh_ = gameObject().GetComponent<MeshRenderer>();
+  Fade();
+}
+
+// The tint's alpha blends the coin into the fog colour: 0 is all fog.
+void Collectable::Fade() {
+  if (!mesh_) mesh_ = gameObject().GetComponent<MeshRenderer>();
+  if (!mesh_ || !bike) return;
+  const float ahead = transform().position().z - bike->transform().position().z;
+  mesh_->tint.a = fadeMetres > 0 ? Clamp01((shownAhead - ahead) / fadeMetres) : 1.0f;
+}
+
+void Collectable::OnFrame() {
+  if (isActive) Fade();
 }
 
 // The endless half-turn loop runs only while the coin is out: a parked coin
@@ -37,6 +53,11 @@ void Collectable::OnTrigger(TriggerVolume& other) {
 void Collectable::ShowCollectable(int lane, const Vec3& position) {
   curLane = lane;
   transform().SetPosition(position);
+  // A pooled coin's first showing comes before its first enable.
+  if (!bike)
+    if (const CollectableSpawn* s = CollectableSpawn::Instance()) bike = s->bike;
+  shownAhead = bike ? position.z - bike->transform().position().z : 0.0f;
+  Fade();
   transform().SetLocalRotation(QuatIdentity());
   gameObject().SetActive(true);
   isActive = true;

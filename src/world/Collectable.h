@@ -6,11 +6,14 @@
 namespace kestrio {
 
 class BikeController;
+class MeshRenderer;
 
 class Collectable : public ComponentOf<Collectable> {
  public:
   int curLane = 0;
   bool isActive = false;
+  float fadeMetres = 25;  // a new coin comes out of the fog over this much of the bike's approach
+  float shownAhead = 0;   // how far ahead of the bike it was laid
   BikeController* bike = nullptr;
 
   void ShowCollectable(int lane, const Vec3& position);
@@ -21,10 +24,13 @@ class Collectable : public ComponentOf<Collectable> {
   void OnEnabled() override;
   void OnDisabled() override;
   void OnPhysicsStep() override;
+  void OnFrame() override;
   void OnTrigger(TriggerVolume& other) override;
 
  private:
+  void Fade();
   Tween spin_;
+  MeshRenderer* mesh_ = nullptr;
 };
 
 }  // namespace kestrio
