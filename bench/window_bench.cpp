@@ -116,7 +116,9 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
 // The argument is the seed.
 BENCHMARK(BM_WindowedEndlessRace)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// `kestrio --endless` on a fresh data folder, from the spawn until the game
+// `kestrio --endless` on a fresh data folder started as a player starts it
+// (every frame drawn and presented, the real frame clock; not the screenshot
+// path, which draws only the frame it keeps), from the spawn until the game
 // prints its first race frame (read from its output as it comes); the game's
 // own figure from its process start is kept next to it.
 void BM_StartToFirstRaceFrame(benchmark::State& state) {
@@ -128,7 +130,7 @@ void BM_StartToFirstRaceFrame(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
     const std::string command = std::string(KESTRIO_BINARY) + " --data-dir " + dir +
-                                " --endless --autopilot --screenshot " + dir + "/first.png --at 0 2>/dev/null";
+                                " --endless --autopilot --seconds 0.5 2>/dev/null";
     const auto t0 = Clock::now();
     FILE* p = popen(command.c_str(), "r");
     if (!p) {

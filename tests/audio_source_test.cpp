@@ -7,6 +7,8 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/WavFile.h"
+#include "shell/AudioOut.h"
+#include "shell/CommandLine.h"
 #include "support/AudioAnalysis.h"
 #include "support/TestSupport.h"
 
@@ -298,6 +300,43 @@ TEST(WavDecode, TruncatedDataKeepsTheWholeFramesPresent) {
   ASSERT_TRUE(wav::Decode(bytes.data(), bytes.size(), pcm, nullptr));
   EXPECT_EQ(pcm.frames(), 2u);
   EXPECT_EQ(pcm.s16[3], 4);
+}
+
+}  // namespace
+}  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+// The run's output chooses: a headless run without a file leaves its sources
+// where they are; --audio-out (and a window) moves them on with the frames.
+TEST(AudioOutRun, OnlyARunThatIsHeardMovesItsSoundOn) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    bool file;
+    float after;  // the source's time after half a second of frames
+  };
+  for (const Case c : {Case{"headless", false, 0.0f}, Case{"headless to a file", true, 0.5f}}) {
+    SCOPED_TRACE(c.name);
+    Options opts;
+    if (c.file) opts.audioOut = dir.File("run.wav");
+    ASSERT_TRUE(AudioOut::Begin(opts, AudioOut::Mode::Headless));
+    EXPECT_EQ(AudioOut::Heard(), c.file);
+    auto clip = test::SineClip(440, 1.0);
+    {
+      Engine engine;
+      AudioSource& s = engine.CreateObject("speaker").AddComponent<AudioSource>();
+      s.clip = clip.get();
+      s.loop = true;
+      s.Play();
+      for (int i = 0; i < 30; ++i) AudioOut::Frame(1.0 / 60);
+      EXPECT_TRUE(s.isPlaying());
+      EXPECT_NEAR(s.time(), c.after, 1e-4f);
+    }
+    AudioOut::End();
+    EXPECT_TRUE(AudioOut::Heard());
+  }
 }
 
 }  // namespace

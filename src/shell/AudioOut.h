@@ -23,7 +23,10 @@ class AudioOut {
   static bool Begin(const Options& opts, Mode mode, std::string* error = nullptr);
   // Pushes this frame's source settings and moves playback on by the frame's
   // unscaled time (rendering that much into the file).
+  // A headless run without a file does neither: nothing would ever hear it.
   static void Frame(double unscaledSeconds);
+  // False between a Begin of a headless run without a file and its End.
+  static bool Heard();
   static void End();
 };
 
