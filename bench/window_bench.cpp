@@ -1,8 +1,8 @@
 // The race in its window at 1280x720 on an off-screen X server (Mesa's
-// software rasteriser): the frame time of a whole autopilot Endless race
-// next to a bare clear-and-swap of the same window in the same run, the draw
-// calls per frame, and the time from starting the game process to its first
-// race frame.
+// software rasteriser): the frame time of a whole autopilot Endless race with
+// its HUD next to a bare clear-and-swap of the same window in the same run,
+// the draw calls and triangles per frame, the slowest frame, and the time from
+// starting the game process to its first race frame.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -21,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
+#include "platform/ui/UiOverlay.h"
 #include "race/GameManager.h"
 #include "scenes/PersistentObjects.h"
 #include "shell/CommandLine.h"
@@ -63,6 +64,9 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
     return;
   }
   engine.device().targetFrameRate = 0;  // no cap: measure the work
+  // The HUD as the game draws it, over the 3D scene.
+  UiOverlay overlay(engine);
+  window.SetOverlay([&overlay](Engine& e, int w, int h) { overlay.Draw(e, w, h); });
   Options opts;
   opts.endless = true;
   opts.autopilot = true;
@@ -73,6 +77,8 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
 
   std::vector<double> race, bare;
   std::vector<int> draws;
+  std::vector<long> triangles;
+  triangles.reserve(8000);
   race.reserve(8000);
   bare.reserve(8000);
   draws.reserve(8000);
@@ -93,7 +99,8 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
       const auto t2 = Clock::now();
       race.push_back(std::chrono::duration<double>(t1 - t0).count());
       bare.push_back(std::chrono::duration<double>(t2 - t1).count());
-      draws.push_back(window.renderer().stats().drawCalls);
+      draws.push_back(window.renderer().stats().drawCalls + overlay.renderer().stats().drawCalls);
+      triangles.push_back(window.renderer().stats().triangles + overlay.renderer().stats().vertices / 2);
       total += race.back();
       if (after < 0 && Final(GameManager::Instance())) after = 60;
       else if (after > 0) --after;
@@ -109,9 +116,15 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
   state.counters["ratio"] = bareMs > 0 ? raceMs / bareMs : 0;
   state.counters["draws_mean"] = draws.empty() ? 0 : drawSum / static_cast<double>(draws.size());
   state.counters["draws_max"] = draws.empty() ? 0 : *std::max_element(draws.begin(), draws.end());
+  double triSum = 0;
+  for (long t : triangles) triSum += static_cast<double>(t);
+  state.counters["triangles_mean"] = triangles.empty() ? 0 : triSum / static_cast<double>(triangles.size());
   std::vector<double> sorted = race;
   std::sort(sorted.begin(), sorted.end());
   state.counters["race_p95_ms"] = sorted.empty() ? 0 : sorted[sorted.size() * 95 / 100] * 1000;
+  state.counters["race_max_ms"] = sorted.empty() ? 0 : sorted.back() * 1000;
+  window.SetOverlay(nullptr);
+  overlay.Shutdown();
 }
 // The argument is the seed.
 BENCHMARK(BM_WindowedEndlessRace)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

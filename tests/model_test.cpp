@@ -1,6 +1,8 @@
 // The primitive model format and the shipped models.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,6 +93,33 @@ TEST(Model, RepeatCopiesTheNextPrimitiveWithAStep) {
   EXPECT_NEAR(m.boundsMax.y, 5.5f, 1e-5);  // only the first box repeats
 }
 
+TEST(Model, OpenLeavesOutTheNamedFacesOfTheNextPrimitiveOnly) {
+  // A box without its underside and back, then a whole one.
+  auto m = MustParse("open -y +z\nbox 0 0 0  2 2 2  1 1 1\nbox 0 5 0  1 1 1  1 1 1\n");
+  EXPECT_EQ(m.indices.size(), 3u * (8 + 12));
+  ExpectOutwardFaces(MustParse("open -y +z\nbox 0 0 0  2 2 2  1 1 1\n"), Vec3(0, 0, 0));
+  for (std::size_t i = 0; i < 24; ++i) {
+    const Vec3 n = m.vertices[m.indices[i]].normal;
+    EXPECT_FALSE(n.y < -0.5f || n.z > 0.5f) << "an open face was built";
+  }
+  // On a cylinder or cone only the caps on its axis can be left out.
+  EXPECT_EQ(MustParse("open +z\ncylinder 0 0 0 1 1 z 8 1 1 1\n").indices.size(), 3u * 8 * 3);
+  EXPECT_EQ(MustParse("open +x\ncylinder 0 0 0 1 1 z 8 1 1 1\n").indices.size(), 3u * 8 * 4);
+}
+
+TEST(Model, SubdivideSplitsLongFacesIntoAGridUntilTurnedOff) {
+  // 60 long and 3 wide: along z into 8 pieces of 7.5, across once.
+  auto m = MustParse("subdivide 7.5\nopen -x +x -y -z +z\nbox 0 0 30  3 1 60  1 1 1\nsubdivide 0\nbox 0 5 0  1 1 60  1 1 1\n");
+  EXPECT_EQ(m.indices.size(), 3u * (2 * 8 + 12));
+  ExpectOutwardFaces(MustParse("subdivide 7.5\nbox 0 0 30  3 1 60  1 1 1\n"), Vec3(0, 0, 30));
+  for (std::size_t i = 0; i < 48; i += 3)
+    for (int k = 0; k < 3; ++k) {
+      const Vec3 a = m.vertices[m.indices[i + k]].position, b = m.vertices[m.indices[i + (k + 1) % 3]].position;
+      EXPECT_LE(std::fabs(a.z - b.z), 7.5f + 1e-4f);
+    }
+  EXPECT_NEAR(m.boundsMax.z, 60, 1e-4);
+}
+
 TEST(Model, BadInputNamesFileAndLine) {
   struct Case {
     std::string text;
@@ -110,6 +139,9 @@ TEST(Model, BadInputNamesFileAndLine) {
       {"box 0 0 0 1 1 1 1 1 1\nrepeat 3 0 0 1\n", 2, "repeat must be followed"},
       {"repeat 0 0 0 1\nbox 0 0 0 1 1 1 1 1 1\n", 1, "repeat count"},
       {"# nothing here\n", 1, "no primitives"},
+      {"open -q\nbox 0 0 0 1 1 1 1 1 1\n", 1, "open faces are"},
+      {"box 0 0 0 1 1 1 1 1 1\nopen -x\n", 2, "open must be followed"},
+      {"subdivide -1\nbox 0 0 0 1 1 1 1 1 1\n", 1, "subdivide needs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -13,11 +13,16 @@ namespace kestrio {
 
 namespace {
 
+// Face bits of a box (and the two caps of a cylinder or cone on its axis).
+enum FaceBit : unsigned { kNegX = 1, kPosX = 2, kNegY = 4, kPosY = 8, kNegZ = 16, kPosZ = 32 };
+
 struct Builder {
   ModelMesh& mesh;
   Vec3 centre;
   glm::quat rotation;
   Vec3 color;
+  unsigned open = 0;     // faces left out (never seen from where the model is looked at)
+  float maxEdge = 0;     // >0: flat faces are split so no edge is longer (lighting is per vertex)
 
   Vec3 Place(const Vec3& local) const { return centre + rotation * local; }
 
@@ -49,10 +54,31 @@ struct Builder {
     n /= len;
     Vec3 mid = (p0 + p1 + p2 + p3) * 0.25f;
     if (glm::dot(n, mid - solidCentre) < 0) n = -n;
-    uint32_t i0 = Vertex(p0, n), i1 = Vertex(p1, n), i2 = Vertex(p2, n), i3 = Vertex(p3, n);
     Vec3 hint = rotation * n;
-    Triangle(i0, i1, i2, hint);
-    Triangle(i0, i2, i3, hint);
+    auto pieces = [this](float length) {
+      return maxEdge > 0 ? std::clamp(static_cast<int>(std::ceil(length / maxEdge - 1e-4f)), 1, 64) : 1;
+    };
+    const int nu = pieces(std::max(glm::length(p1 - p0), glm::length(p2 - p3)));
+    const int nv = pieces(std::max(glm::length(p3 - p0), glm::length(p2 - p1)));
+    if (nu == 1 && nv == 1) {
+      uint32_t i0 = Vertex(p0, n), i1 = Vertex(p1, n), i2 = Vertex(p2, n), i3 = Vertex(p3, n);
+      Triangle(i0, i1, i2, hint);
+      Triangle(i0, i2, i3, hint);
+      return;
+    }
+    // A grid over the quad, corners shared.
+    const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+    for (int j = 0; j <= nv; ++j)
+      for (int i = 0; i <= nu; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(nu), v = static_cast<float>(j) / static_cast<float>(nv);
+        Vertex(glm::mix(glm::mix(p0, p1, u), glm::mix(p3, p2, u), v), n);
+      }
+    auto at = [&](int i, int j) { return base + static_cast<uint32_t>(j * (nu + 1) + i); };
+    for (int j = 0; j < nv; ++j)
+      for (int i = 0; i < nu; ++i) {
+        Triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1), hint);
+        Triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1), hint);
+      }
   }
 
   // Eight corners c[x + 2y + 4z] (each 0 = min side, 1 = max side).
@@ -60,12 +86,12 @@ struct Builder {
     Vec3 mid(0, 0, 0);
     for (auto& p : c) mid += p;
     mid /= 8.0f;
-    Quad(c[0], c[2], c[6], c[4], mid);  // -x
-    Quad(c[1], c[3], c[7], c[5], mid);  // +x
-    Quad(c[0], c[1], c[5], c[4], mid);  // -y
-    Quad(c[2], c[3], c[7], c[6], mid);  // +y
-    Quad(c[0], c[1], c[3], c[2], mid);  // -z
-    Quad(c[4], c[5], c[7], c[6], mid);  // +z
+    if (!(open & kNegX)) Quad(c[0], c[2], c[6], c[4], mid);
+    if (!(open & kPosX)) Quad(c[1], c[3], c[7], c[5], mid);
+    if (!(open & kNegY)) Quad(c[0], c[1], c[5], c[4], mid);
+    if (!(open & kPosY)) Quad(c[2], c[3], c[7], c[6], mid);
+    if (!(open & kNegZ)) Quad(c[0], c[1], c[3], c[2], mid);
+    if (!(open & kPosZ)) Quad(c[4], c[5], c[7], c[6], mid);
   }
 
   void Box(Vec3 size, float topX, float topZ, bool wedge) {
@@ -103,11 +129,12 @@ struct Builder {
       if (r1 > 0) Triangle(ia, ib, ic, hint);
       if (r2 > 0) Triangle(ia, ic, id, hint);
       // Caps as fans.
-      if (r1 > 0) {
+      const unsigned negCap = 1u << (2 * axis), posCap = 2u << (2 * axis);
+      if (r1 > 0 && !(open & negCap)) {
         uint32_t c0 = Vertex(-ax * h, -ax), c1 = Vertex(a, -ax), c2 = Vertex(b, -ax);
         Triangle(c0, c1, c2, rotation * -ax);
       }
-      if (r2 > 0) {
+      if (r2 > 0 && !(open & posCap)) {
         uint32_t c0 = Vertex(ax * h, ax), c1 = Vertex(d, ax), c2 = Vertex(c, ax);
         Triangle(c0, c1, c2, rotation * ax);
       }
@@ -183,6 +210,9 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
   int repeatCount = 1;
   Vec3 repeatStep(0, 0, 0);
   int repeatLine = 0;
+  unsigned open = 0;  // for the next primitive only, like repeat
+  int openLine = 0;
+  float maxEdge = 0;  // from a subdivide line on
   auto fail = [&](const std::string& what) -> std::optional<ModelMesh> {
     if (error) *error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
     return std::nullopt;
@@ -209,6 +239,26 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
         if (!ParseFloat(f[2 + k], repeatStep[k])) return fail("bad number '" + std::string(f[2 + k]) + "'");
       repeatCount = static_cast<int>(n);
       repeatLine = lineNo;
+      continue;
+    }
+
+    if (f[0] == "subdivide") {
+      if (f.size() != 2 || !ParseFloat(f[1], maxEdge) || maxEdge < 0)
+        return fail("subdivide needs one length (0 turns it off)");
+      continue;
+    }
+    if (f[0] == "open") {
+      if (f.size() < 2) return fail("open needs faces: -x +x -y +y -z +z");
+      open = 0;
+      for (std::size_t i = 1; i < f.size(); ++i) {
+        constexpr const char* kNames[6] = {"-x", "+x", "-y", "+y", "-z", "+z"};
+        int bit = -1;
+        for (int k = 0; k < 6; ++k)
+          if (f[i] == kNames[k]) bit = k;
+        if (bit < 0) return fail("open faces are -x +x -y +y -z +z, got '" + std::string(f[i]) + "'");
+        open |= 1u << bit;
+      }
+      openLine = lineNo;
       continue;
     }
 
@@ -250,7 +300,7 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
     }
 
     for (int r = 0; r < repeatCount; ++r) {
-      Builder b{mesh, Vec3(v[0], v[1], v[2]) + repeatStep * static_cast<float>(r), EulerQuat(rot), colour};
+      Builder b{mesh, Vec3(v[0], v[1], v[2]) + repeatStep * static_cast<float>(r), EulerQuat(rot), colour, open, maxEdge};
       if (f[0] == "box") b.Box({v[3], v[4], v[5]}, 1, 1, false);
       else if (f[0] == "taper") b.Box({v[3], v[4], v[5]}, v[6], v[7], false);
       else if (f[0] == "wedge") b.Box({v[3], v[4], v[5]}, 1, 1, true);
@@ -261,10 +311,12 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
     repeatCount = 1;
     repeatStep = Vec3(0, 0, 0);
     repeatLine = 0;
+    open = 0;
+    openLine = 0;
   }
-  if (repeatLine) {
-    lineNo = repeatLine;
-    return fail("repeat must be followed by a primitive");
+  if (repeatLine || openLine) {
+    lineNo = repeatLine ? repeatLine : openLine;
+    return fail(repeatLine ? "repeat must be followed by a primitive" : "open must be followed by a primitive");
   }
   if (mesh.vertices.empty()) {
     lineNo = std::max(lineNo, 1);

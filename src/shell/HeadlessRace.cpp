@@ -98,9 +98,10 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     const BikeController* bike = gm->bikeController;
     if (opts.trace && bike && frame == static_cast<uint64_t>(nextTrace) * 60) {
       const AIManager* traffic = AIManager::Instance();
-      std::fprintf(out, "{\"t\":%d,\"z\":%.2f,\"speed\":%.2f,\"gear\":%d,\"state\":\"%s\",\"vehicles\":%d}\n", nextTrace,
-                   R2(bike->RoadZ()), R2(bike->CurrentSpeed()), bike->curGear + 1,
-                   GameStateName(gm->gameState), traffic ? traffic->curVehicles : 0);
+      std::fprintf(out, "{\"t\":%d,\"z\":%.2f,\"speed\":%.2f,\"gear\":%d,\"state\":\"%s\",\"vehicles\":%d,"
+                   "\"near_misses\":%d}\n",
+                   nextTrace, R2(bike->RoadZ()), R2(bike->CurrentSpeed()), bike->curGear + 1,
+                   GameStateName(gm->gameState), traffic ? traffic->curVehicles : 0, bike->overtakeCount);
       ++nextTrace;
     }
     if (!ended && Final(gm->gameState)) {
