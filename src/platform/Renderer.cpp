@@ -31,6 +31,10 @@ constexpr int kLayers = 32;
 constexpr int kSchemes = 4;  // slot 0 is "no scheme"
 constexpr std::size_t kReservedInstances = 128;  // per mesh; more only grows the batch
 
+// Lighting and fog are worked out per vertex (the long road faces are split
+// so the fog stays smooth along them): the fragment shader only blends, which
+// is what a software rasteriser pays for on every pixel. Positions arrive
+// camera-relative, so the eye is the origin.
 const char* kMeshVS = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -44,15 +48,21 @@ layout(location = 8) in vec2 iScheme;  // scheme slot, tint everything (1) or pa
 uniform mat4 uViewProj;
 uniform vec4 uSchemeFoliage[4];
 uniform vec4 uSchemeMul[4];
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uFogStart;
+uniform float uFogDensity;
+uniform float uSpecular;
+uniform float uRim;
+uniform float uUnlit;
 out vec3 vColor;
+out float vFog;
 out float vAlpha;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = mat3(m) * aNormal;
   vec3 c = aColor;
   int s = int(iScheme.x + 0.5);
   if (s > 0) {
@@ -68,78 +78,64 @@ void main() {
   float mn = min(aColor.r, min(aColor.g, aColor.b));
   float sat = mx > 0.0 ? (mx - mn) / mx : 0.0;
   float paint = max(iScheme.y, clamp((lum - 0.7) * 6.0, 0.0, 1.0) * clamp(1.0 - sat * 4.0, 0.0, 1.0));
-  vColor = c * mix(vec3(1.0), iTint.rgb, paint);
+  c *= mix(vec3(1.0), iTint.rgb, paint);
+
+  vec3 n = normalize(mat3(m) * aNormal);
+  float dist = length(w.xyz);
+  vec3 v = -w.xyz / max(dist, 1e-4);
+  float ndl = max(dot(n, uToLight), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 h = normalize(uToLight + v);
+  float spec = pow(max(dot(n, h), 0.0), 40.0) * uSpecular * step(0.0, ndl);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uRim;
+  vec3 lit = c * (ambient + uLightColor * ndl) + uLightColor * spec + uAmbientSky * rim;
+  vColor = mix(lit, c, uUnlit);
+  float d = max(dist - uFogStart, 0.0) * uFogDensity;
+  // A lit mesh's alpha fades it into the fog (a coin coming out of the haze).
+  vFog = max(1.0 - exp(-d * d), (1.0 - iTint.a) * (1.0 - uUnlit));
   vAlpha = iTint.a;
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFS = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
+precision mediump float;
 in vec3 vColor;
+in float vFog;
 in float vAlpha;
-uniform vec3 uEye;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogDensity;
-uniform float uSpecular;
-uniform float uRim;
-uniform float uUnlit;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 toEye = uEye - vWorld;
-  float dist = length(toEye);
-  vec3 v = toEye / max(dist, 1e-4);
-  float ndl = max(dot(n, uToLight), 0.0);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 h = normalize(uToLight + v);
-  float spec = pow(max(dot(n, h), 0.0), 40.0) * uSpecular * step(0.0, ndl);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uRim;
-  vec3 lit = vColor * (ambient + uLightColor * ndl) + uLightColor * spec + uAmbientSky * rim;
-  vec3 col = mix(lit, vColor, uUnlit);
-  float d = max(dist - uFogStart, 0.0) * uFogDensity;
-  float fog = 1.0 - exp(-d * d);
-  // A lit mesh's alpha fades it into the fog (a coin coming out of the haze).
-  fog = max(fog, (1.0 - vAlpha) * (1.0 - uUnlit));
-  fragColor = vec4(mix(col, uFogColor, fog), vAlpha);
+  fragColor = vec4(mix(vColor, uFogColor, vFog), vAlpha);
 }
 )";
 
+// The sky: a dome above the horizon, coloured per vertex, drawn after the
+// meshes where the depth is still clear. Below the horizon the clear colour
+// (the horizon's) shows, so those pixels cost nothing more.
 const char* kSkyVS = R"(#version 300 es
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFS = R"(#version 300 es
-precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
-  float up = clamp(dir.y, 0.0, 1.0);
+  float up = clamp(aDir.y, 0.0, 1.0);
   vec3 col = mix(uHorizon, uTop, pow(up, 0.55));
-  float sun = max(dot(dir, uToSun), 0.0);
-  col += uSunColor * (pow(sun, 600.0) * 1.2 + pow(sun, 12.0) * 0.18);
-  fragColor = vec4(col, 1.0);
+  float sun = max(dot(aDir, uToSun), 0.0);
+  vColor = col + uSunColor * (pow(sun, 12.0) * 0.18);
+  vec4 p = uViewProj * vec4(aDir * 10.0, 1.0);
+  gl_Position = p.xyww;  // on the far plane
 }
+)";
+
+const char* kSkyFS = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 struct InstanceData {
@@ -178,12 +174,15 @@ struct Renderer::Impl {
   GLuint instanceBuffer = 0;
   std::size_t instanceCapacity = 0;  // in instances
   struct {
-    GLint viewProj, schemeFoliage, schemeMul, eye, toLight, lightColor, ambientSky, ambientGround, fogColor,
+    GLint viewProj, schemeFoliage, schemeMul, toLight, lightColor, ambientSky, ambientGround, fogColor,
         fogStart, fogDensity, specular, rim, unlit;
   } mu{};
   struct {
-    GLint invViewProj, eye, top, horizon, toSun, sunColor;
+    GLint viewProj, top, horizon, toSun, sunColor;
   } su{};
+  GLuint skyVbo = 0, skyIbo = 0;
+  GLsizei skyIndexCount = 0;
+  void BuildSky();
 
   std::vector<GpuMesh> meshes;
   std::unordered_map<std::string, int> meshByPath;
@@ -276,6 +275,40 @@ void Renderer::Impl::Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, s
   stats.triangles += static_cast<long>(gm.indexCount / 3) * static_cast<long>(batch.size());
 }
 
+void Renderer::Impl::BuildSky() {
+  // Rings closer together near the horizon, where the gradient turns fastest.
+  constexpr float kElevations[] = {0, 2, 5, 10, 18, 30, 48, 70, 90};
+  constexpr int kRings = sizeof kElevations / sizeof kElevations[0];
+  constexpr int kAround = 32;
+  std::vector<Vec3> dirs;
+  std::vector<uint16_t> idx;
+  dirs.reserve(kRings * kAround);
+  for (float e : kElevations) {
+    const float el = glm::radians(e);
+    for (int a = 0; a < kAround; ++a) {
+      const float az = 2.0f * 3.14159265f * static_cast<float>(a) / kAround;
+      dirs.emplace_back(std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az));
+    }
+  }
+  for (int r = 0; r + 1 < kRings; ++r)
+    for (int a = 0; a < kAround; ++a) {
+      const auto at = [&](int rr, int aa) { return static_cast<uint16_t>(rr * kAround + (aa % kAround)); };
+      idx.insert(idx.end(), {at(r, a), at(r, a + 1), at(r + 1, a + 1), at(r, a), at(r + 1, a + 1), at(r + 1, a)});
+    }
+  glGenVertexArrays(1, &skyVao);
+  glGenBuffers(1, &skyVbo);
+  glGenBuffers(1, &skyIbo);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(Vec3)), dirs.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  skyIndexCount = static_cast<GLsizei>(idx.size());
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   Impl& r = *impl_;
   r.meshProgram = gl::LinkProgram(kMeshVS, kMeshFS, r.error);
@@ -285,15 +318,15 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     return;
   }
   auto mloc = [&](const char* n) { return glGetUniformLocation(r.meshProgram, n); };
-  r.mu = {mloc("uViewProj"), mloc("uSchemeFoliage"), mloc("uSchemeMul"), mloc("uEye"), mloc("uToLight"),
+  r.mu = {mloc("uViewProj"), mloc("uSchemeFoliage"), mloc("uSchemeMul"), mloc("uToLight"),
           mloc("uLightColor"), mloc("uAmbientSky"), mloc("uAmbientGround"), mloc("uFogColor"), mloc("uFogStart"),
           mloc("uFogDensity"), mloc("uSpecular"), mloc("uRim"), mloc("uUnlit")};
   auto sloc = [&](const char* n) { return glGetUniformLocation(r.skyProgram, n); };
-  r.su = {sloc("uInvViewProj"), sloc("uEye"), sloc("uTop"), sloc("uHorizon"), sloc("uToSun"), sloc("uSunColor")};
+  r.su = {sloc("uViewProj"), sloc("uTop"), sloc("uHorizon"), sloc("uToSun"), sloc("uSunColor")};
   r.opaqueOrder.reserve(256);
   r.mirroredOrder.reserve(64);
   r.particleOrder.reserve(16);
-  glGenVertexArrays(1, &r.skyVao);
+  r.BuildSky();
   glGenBuffers(1, &r.instanceBuffer);
   r.schemes[1] = SummerScheme();
   r.schemes[2] = AutumnScheme();
@@ -311,6 +344,8 @@ Renderer::~Renderer() {
   }
   if (r.instanceBuffer) glDeleteBuffers(1, &r.instanceBuffer);
   if (r.skyVao) glDeleteVertexArrays(1, &r.skyVao);
+  if (r.skyVbo) glDeleteBuffers(1, &r.skyVbo);
+  if (r.skyIbo) glDeleteBuffers(1, &r.skyIbo);
   if (r.meshProgram) glDeleteProgram(r.meshProgram);
   if (r.skyProgram) glDeleteProgram(r.skyProgram);
 }
@@ -568,8 +603,6 @@ void Renderer::EndScene() {
   const LightSettings& L = r.light;
   Vec3 toLight = -L.direction;
   toLight = glm::length(toLight) > 0 ? glm::normalize(toLight) : Vec3(0, 1, 0);
-  const Vec3 eye(0, 0, 0);  // camera-relative
-  glUniform3f(r.mu.eye, eye.x, eye.y, eye.z);
   glUniform3f(r.mu.toLight, toLight.x, toLight.y, toLight.z);
   Uniform3(r.mu.lightColor, L.color);
   Uniform3(r.mu.ambientSky, L.ambientSky);
@@ -598,16 +631,15 @@ void Renderer::EndScene() {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glUseProgram(r.skyProgram);
-    Mat4 inv = glm::inverse(r.viewProj);
-    glUniformMatrix4fv(r.su.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3f(r.su.eye, eye.x, eye.y, eye.z);
+    glUniformMatrix4fv(r.su.viewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
     Uniform3(r.su.top, cam.skyTop);
     Uniform3(r.su.horizon, cam.skyHorizon);
     glUniform3f(r.su.toSun, toLight.x, toLight.y, toLight.z);
     Uniform3(r.su.sunColor, L.color);
     glBindVertexArray(r.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, r.skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
     ++r.stats.drawCalls;
+    r.stats.triangles += r.skyIndexCount / 3;
     glDepthMask(GL_TRUE);
   }
 
