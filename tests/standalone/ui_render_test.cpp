@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiFont.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiLayer.h"
@@ -200,6 +201,53 @@ TEST_F(UiRender, ScrollViewClipsItsContent) {
   Frame();
   ExpectNear(AtCanvas({250, 0}), {0, 255, 0, 255});
   ExpectNear(AtCanvas({-400, 0}), {0, 0, 0, 255});
+}
+
+}  // namespace
+}  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+// A text shown for the first time, or changed to digits it never showed,
+// makes no glyph and uploads nothing: its font and size were rasterized
+// when its canvas was first drawn, hidden texts included.
+TEST_F(UiRender, TextsAreRasterizedWhenTheirCanvasFirstDrawsAndOnlyChangedRowsUpload) {
+  GameObject& root = canvas_->gameObject();
+  auto text = [&](const char* s, float size, bool shown) -> UiText& {
+    UiRect& r = CreateUiObject(engine_, "label", &root);
+    r.size = {900, 200};
+    UiText& t = r.gameObject().AddComponent<UiText>();
+    t.SetText(s);
+    t.fontSize = size;
+    r.gameObject().SetActive(shown);
+    return t;
+  };
+  UiText& score = text("SCORE 0", 97, true);
+  UiText& popup = text("NEAR MISS", 200, false);  // a size (glyph bucket) of its own
+  Frame();
+  const uint64_t made = UiFont::rasterizations();
+  const int uploads = renderer_.glyphUploads();
+  for (const char* s : {"SCORE 12345", "SCORE 67890", "SCORE 9+9=18"}) {
+    score.SetText(s);
+    Frame();
+  }
+  popup.gameObject().SetActive(true);
+  popup.SetText("NEAR MISS x3");
+  Frame();
+  EXPECT_EQ(UiFont::rasterizations(), made);
+  EXPECT_EQ(renderer_.glyphUploads(), uploads);
+  int lit = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) lit += At(x, y).r > 128;
+  EXPECT_GT(lit, 200) << "the texts are drawn";
+
+  // A new face makes glyphs; the upload carries their rows, not the atlas.
+  text("Other", 97, true).font = UiFont::Regular();
+  Frame();
+  EXPECT_GT(UiFont::rasterizations(), made);
+  EXPECT_EQ(renderer_.glyphUploads(), uploads + 1);
+  EXPECT_LT(renderer_.glyphRowsUploaded(), 2048 * (uploads + 1));
 }
 
 }  // namespace

@@ -47,7 +47,20 @@ UiGlyphAtlas& UiGlyphAtlas::Shared() {
   return atlas;
 }
 
-UiGlyphAtlas::UiGlyphAtlas() : pixels_(static_cast<std::size_t>(size_) * size_, 0) {}
+UiGlyphAtlas::UiGlyphAtlas()
+    : pixels_(static_cast<std::size_t>(size_) * size_, 0), rowVersion_(static_cast<std::size_t>(size_), 1) {}
+
+void UiGlyphAtlas::ChangedRows(uint32_t since, int& top, int& bottom) const {
+  top = size_;
+  bottom = 0;
+  if (since == version_) return;
+  for (int y = 0; y < size_; ++y)
+    if (rowVersion_[static_cast<std::size_t>(y)] > since) {
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
+  if (bottom < top) top = bottom = 0;
+}
 
 bool UiGlyphAtlas::Place(int w, int h, int& x, int& y) {
   int pw = w + 2 * kGlyphPad, ph = h + 2 * kGlyphPad;
@@ -70,6 +83,7 @@ void UiGlyphAtlas::Write(int x, int y, int w, int h, const uint8_t* coverage, in
     std::memcpy(pixels_.data() + static_cast<std::size_t>(y + row) * size_ + x, coverage + row * pitch,
                 static_cast<std::size_t>(w));
   ++version_;
+  std::fill(rowVersion_.begin() + y, rowVersion_.begin() + y + h, version_);
 }
 
 void UiGlyphAtlas::Reset() {
@@ -77,6 +91,7 @@ void UiGlyphAtlas::Reset() {
   shelfX_ = shelfY_ = shelfH_ = 0;
   ++version_;
   ++generation_;
+  std::fill(rowVersion_.begin(), rowVersion_.end(), version_);
 }
 
 // ---- fonts ----

@@ -37,11 +37,14 @@ class UiGlyphAtlas {
   bool Place(int w, int h, int& x, int& y);
   void Write(int x, int y, int w, int h, const uint8_t* coverage, int pitch);
   void Reset();
+  // The rows written after `since` (a version seen before): [top, bottom), empty when none.
+  void ChangedRows(uint32_t since, int& top, int& bottom) const;
 
  private:
   UiGlyphAtlas();
   int size_ = 2048;
   std::vector<uint8_t> pixels_;
+  std::vector<uint32_t> rowVersion_;  // the version that last wrote each row
   uint32_t version_ = 1, generation_ = 1;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
 };

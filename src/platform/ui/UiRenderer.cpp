@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/GlProgram.h"
 #include "platform/Log.h"
+#include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiSprite.h"
@@ -25,27 +26,23 @@ layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
 void main() {
   vUv = aUv;
   vColor = vec4(aColor.rgb * aColor.a, aColor.a);
-  vMode = aMode;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// One texture fetch a pixel: the glyph atlas is a one-channel texture read
+// through a swizzle as (c, c, c, c), so text and sprites blend alike and
+// each batch binds the one texture its quads use.
 const char* kFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
-uniform sampler2D uSprite;
-uniform sampler2D uGlyph;
+uniform sampler2D uTexture;
 out vec4 outColor;
-void main() {
-  if (vMode < 0.5) outColor = texture(uSprite, vUv) * vColor;
-  else outColor = vColor * texture(uGlyph, vUv).r;
-}
+void main() { outColor = texture(uTexture, vUv) * vColor; }
 )";
 
 GLuint MakeTexture() {
@@ -75,8 +72,7 @@ bool UiRenderer::Init() {
   }
   program_ = p;
   uScreen_ = glGetUniformLocation(p, "uScreen");
-  uSprite_ = glGetUniformLocation(p, "uSprite");
-  uGlyph_ = glGetUniformLocation(p, "uGlyph");
+  uSprite_ = glGetUniformLocation(p, "uTexture");
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -99,6 +95,8 @@ bool UiRenderer::Init() {
   const UiGlyphAtlas& ga = UiGlyphAtlas::Shared();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ga.size(), ga.size(), 0, GL_RED, GL_UNSIGNED_BYTE, ga.pixels().data());
+  for (GLenum c : {GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+    glTexParameteri(GL_TEXTURE_2D, c, GL_RED);
   glyphVersion_ = ga.version();
   verts_.reserve(8192);
   indices_.reserve(12288);
@@ -120,6 +118,45 @@ void UiRenderer::Shutdown() {
   vboBytes_ = iboBytes_ = 0;
 }
 
+// Each text of every live canvas, shown or not yet, has its font and size
+// rasterized up front (all of printable ASCII, for the numbers and messages a
+// race writes into them), so glyphs are not made and uploaded mid-race. Runs
+// again only when the set of canvases or the screen changes.
+void UiRenderer::PrewarmGlyphs(Engine& engine) {
+  const auto& live = UiCanvas::Live();
+  const Vec2 screen(static_cast<float>(engine.device().screenWidth), static_cast<float>(engine.device().screenHeight));
+  std::size_t key = live.size() * 7919u + static_cast<std::size_t>(screen.x) * 31u + static_cast<std::size_t>(screen.y);
+  for (const UiCanvas* c : live) key = key * 131u + reinterpret_cast<std::uintptr_t>(c);
+  if (key == prewarmKey_) return;
+  prewarmKey_ = key;
+  struct Done {
+    UiFont* font;
+    int bucket;
+  };
+  std::vector<Done> done;
+  std::vector<const Transform*> stack;
+  for (const UiCanvas* canvas : live) {
+    if (&canvas->gameObject().engine() != &engine || !canvas->isRoot()) continue;
+    const float scale = canvas->scaleFactor();
+    stack.assign(1, &canvas->transform());
+    while (!stack.empty()) {
+      const Transform* t = stack.back();
+      stack.pop_back();
+      for (const Transform* child : t->children()) stack.push_back(child);
+      const UiText* text = t->gameObject().GetComponent<UiText>();
+      if (!text) continue;
+      UiFont* font = text->font ? text->font : UiFont::Default();
+      if (!font) continue;
+      const float pixels = std::max(1.0f, text->fontSize * scale);
+      const int bucket = UiFont::BucketFor(pixels);
+      if (std::any_of(done.begin(), done.end(), [&](const Done& d) { return d.font == font && d.bucket == bucket; }))
+        continue;
+      done.push_back({font, bucket});
+      font->Prewarm(pixels, text->text());
+    }
+  }
+}
+
 void UiRenderer::UploadAtlases() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const auto& pages = UiSpriteAtlas::Shared().pages();
@@ -136,8 +173,16 @@ void UiRenderer::UploadAtlases() {
   }
   const UiGlyphAtlas& ga = UiGlyphAtlas::Shared();
   if (glyphVersion_ != ga.version()) {
-    glBindTexture(GL_TEXTURE_2D, glyphTexture_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, ga.size(), ga.size(), GL_RED, GL_UNSIGNED_BYTE, ga.pixels().data());
+    // Only the rows glyphs were written to since the last upload.
+    int top = 0, bottom = 0;
+    ga.ChangedRows(glyphVersion_, top, bottom);
+    if (bottom > top) {
+      glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, ga.size(), bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                      ga.pixels().data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(ga.size()));
+      ++glyphUploads_;
+      glyphRowsUploaded_ += bottom - top;
+    }
     glyphVersion_ = ga.version();
   }
 }
@@ -146,14 +191,12 @@ void UiRenderer::Append(const UiNode& node, const UiGeometry& g, Color color) {
   if (g.indices.empty()) return;
   color.a *= node.alpha;
   if (color.a <= 0) return;
-  int page = g.glyphs ? -1 : g.page;  // glyph quads join any batch
+  const int page = g.glyphs ? kGlyphPage : g.page;
   Batch* b = batches_.empty() ? nullptr : &batches_.back();
   bool clipSame = b && b->hasClip == node.hasClip && (!node.hasClip || b->clip == node.clip);
-  if (!b || !clipSame || (page >= 0 && b->page >= 0 && b->page != page)) {
+  if (!b || !clipSame || b->page != page) {
     batches_.push_back({page, node.hasClip, node.clip, static_cast<uint32_t>(indices_.size()), 0});
     b = &batches_.back();
-  } else if (b->page < 0 && page >= 0) {
-    b->page = page;
   }
   auto base = static_cast<uint32_t>(verts_.size());
   uint8_t r = UiToByte(color.r), gg = UiToByte(color.g), bl = UiToByte(color.b), a = UiToByte(color.a);
@@ -188,6 +231,7 @@ void UiRenderer::Draw(Engine& engine, int pixelWidth, int pixelHeight) {
   indices_.clear();
   batches_.clear();
   tree_.Gather(engine);
+  PrewarmGlyphs(engine);
   const auto& nodes = tree_.nodes();
   for (int idx : tree_.drawOrder()) {
     const UiNode& n = nodes[idx];
@@ -217,9 +261,7 @@ void UiRenderer::Flush(int pixelWidth, int pixelHeight) {
   // drawable may differ (high-density displays), the projection absorbs it.
   glUniform2f(uScreen_, tree_.screenSize().x, tree_.screenSize().y);
   glUniform1i(uSprite_, 0);
-  glUniform1i(uGlyph_, 1);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+  glActiveTexture(GL_TEXTURE0);
 
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -243,10 +285,10 @@ void UiRenderer::Flush(int pixelWidth, int pixelHeight) {
   UiBox lastClip{};
   for (const Batch& b : batches_) {
     if (!b.indexCount) continue;
-    int page = b.page < 0 ? 0 : b.page;
-    if (page != boundPage && page < static_cast<int>(pageTextures_.size())) {
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, pageTextures_[page]);
+    const int page = b.page;
+    if (page != boundPage) {
+      if (page == kGlyphPage) glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+      else if (page >= 0 && page < static_cast<int>(pageTextures_.size())) glBindTexture(GL_TEXTURE_2D, pageTextures_[static_cast<std::size_t>(page)]);
       boundPage = page;
     }
     if (b.hasClip) {

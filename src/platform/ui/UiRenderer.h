@@ -35,6 +35,9 @@ class UiRenderer {
   // the immediate labels queued this frame.
   void Draw(Engine& engine, int pixelWidth, int pixelHeight);
   const UiDrawStats& stats() const { return stats_; }
+  // Glyph atlas uploads since Init, and the rows they carried.
+  int glyphUploads() const { return glyphUploads_; }
+  long glyphRowsUploaded() const { return glyphRowsUploaded_; }
 
  private:
   struct Batch {
@@ -46,10 +49,15 @@ class UiRenderer {
   void Append(const UiNode& node, const UiGeometry& g, Color color);
   void AppendLabels(Engine& engine);
   void UploadAtlases();
+  void PrewarmGlyphs(Engine& engine);
+  static constexpr int kGlyphPage = -1;  // a batch of text quads
   void Flush(int pixelWidth, int pixelHeight);
 
   uint32_t program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-  int uScreen_ = -1, uSprite_ = -1, uGlyph_ = -1;
+  int uScreen_ = -1, uSprite_ = -1;
+  std::size_t prewarmKey_ = 0;
+  int glyphUploads_ = 0;
+  long glyphRowsUploaded_ = 0;
   std::vector<uint32_t> pageTextures_;
   std::vector<uint32_t> pageVersions_;
   uint32_t glyphTexture_ = 0, glyphVersion_ = 0;
