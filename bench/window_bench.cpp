@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchDisplay.h"
+#include "data/SettingsManager.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -58,6 +59,8 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
   engine.Step(1.0f / 60);
   WindowConfig wc;
   wc.vsync = false;
+  // The second argument is the quality level (multisampling as the game sets it).
+  wc.msaaSamples = SettingsManager::MsaaSamples(static_cast<int>(state.range(1)));
   Window window(engine, wc);
   if (!window.ok()) {
     state.SkipWithError(window.error().c_str());
@@ -126,8 +129,14 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
   window.SetOverlay(nullptr);
   overlay.Shutdown();
 }
-// The argument is the seed.
-BENCHMARK(BM_WindowedEndlessRace)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The arguments are the seed and the quality level (0 low, 1 medium, 2 high).
+BENCHMARK(BM_WindowedEndlessRace)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({1, 2})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // `kestrio --endless` on a fresh data folder started as a player starts it
 // (every frame drawn and presented, the real frame clock; not the screenshot

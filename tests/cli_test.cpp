@@ -46,6 +46,11 @@ TEST(Cli, GoodOptionsInBothForms) {
       {{"--ads=nofill"}, [](const Options& o) { return o.ads == AdsMode::NoFill; }},
       {{"--ads", "fail"}, [](const Options& o) { return o.ads == AdsMode::Fail; }},
       {{"--ads=ok"}, [](const Options& o) { return o.ads == AdsMode::Ok; }},
+      {{"--quality=low", "--fps", "unlimited", "--vsync=off"},
+       [](const Options& o) { return o.quality == 0 && o.frameRateCap == 0 && o.vsync == false; }},
+      {{"--quality", "high", "--fps=30", "--vsync", "on"},
+       [](const Options& o) { return o.quality == 2 && o.frameRateCap == 30 && o.vsync == true; }},
+      {{"--fps=60"}, [](const Options& o) { return o.frameRateCap == 60 && !o.quality && !o.vsync; }},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -84,6 +89,10 @@ TEST(Cli, BadOptionsSayWhatIsWrong) {
       {{"--data-dir", "--seed", "3"}, "--data-dir needs a value"},
       {{"--data-dir="}, "--data-dir"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--quality=ultra"}, "low, medium or high"},
+      {{"--fps", "144"}, "30, 60 or unlimited"},
+      {{"--vsync=yes"}, "on or off"},
+      {{"--quality"}, "--quality needs a value"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -98,7 +107,7 @@ TEST(Cli, UsageListsEveryOption) {
   const std::string usage = UsageText();
   for (const char* opt : {"--help", "--version", "--headless", "--data-dir", "--seed", "--race", "--bike", "--endless",
                           "--autopilot", "--seconds", "--continue", "--trace", "--fullscreen", "--screenshot", "--at",
-                          "--audio-out", "--size", "--ads"})
+                          "--audio-out", "--size", "--ads", "--quality", "--fps", "--vsync"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

@@ -13,6 +13,8 @@
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "shell/CommandLine.h"
+#include "shell/WindowedGame.h"
 #include "support/GameStart.h"
 
 namespace kestrio {
@@ -161,6 +163,56 @@ TEST(DataProfile, DeviceSetUpFollowsMemory) {
     EXPECT_TRUE(d.autorotateLandscapeLeft && d.autorotateLandscapeRight);
     EXPECT_FALSE(d.autorotatePortrait || d.autorotatePortraitUpsideDown);
   }
+}
+
+TEST(DataProfile, GraphicsSettingsAreSavedAppliedAndKeptWithinTheirChoices) {
+  struct Case {
+    const char* stored;  // the saved settings record, or null for a first start
+    int quality, cap, fps, msaa;
+    bool vsync;
+  };
+  const Case cases[] = {
+      {nullptr, 1, -1, 60, 2, true},
+      {R"({"quality":0,"frameRateCap":0,"vsync":false})", 0, 0, 0, 0, false},
+      {R"({"quality":2,"frameRateCap":30})", 2, 30, 30, 4, true},
+      {R"({"sound":false})", 1, -1, 60, 2, true},  // saved before these settings existed
+      {R"({"quality":7,"frameRateCap":144})", 1, -1, 60, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "first start");
+    auto store = MemoryStore();
+    if (c.stored) store->SetString(SettingsManager::kKey, c.stored);
+    GameStart game(*store);
+    const SettingsManager& s = *SettingsManager::Instance();
+    EXPECT_EQ(s.prefs.quality, c.quality);
+    EXPECT_EQ(s.prefs.frameRateCap, c.cap);
+    EXPECT_EQ(s.prefs.vsync, c.vsync);
+    EXPECT_EQ(game.engine().device().qualityLevel, c.quality);
+    EXPECT_EQ(game.engine().device().targetFrameRate, c.fps);
+    EXPECT_EQ(SettingsManager::MsaaSamples(s.prefs.quality), c.msaa);
+  }
+
+  // The command line's choices go into the record, which the next start reads.
+  auto store = MemoryStore();
+  {
+    GameStart game(*store);
+    SettingsManager& s = *SettingsManager::Instance();
+    Options none;
+    EXPECT_FALSE(ApplyGraphicsOptions(none, s.prefs));
+    Options opts;
+    opts.quality = 0;
+    opts.frameRateCap = 30;
+    opts.vsync = false;
+    ASSERT_TRUE(ApplyGraphicsOptions(opts, s.prefs));
+    s.Save();
+    EXPECT_FALSE(ApplyGraphicsOptions(opts, s.prefs)) << "the same again changes nothing";
+  }
+  GameStart again(*store);
+  const SettingPrefs& p = SettingsManager::Instance()->prefs;
+  EXPECT_EQ(p.quality, 0);
+  EXPECT_EQ(p.frameRateCap, 30);
+  EXPECT_FALSE(p.vsync);
+  EXPECT_EQ(again.engine().device().targetFrameRate, 30);
 }
 
 TEST(DataProfile, SecondCopyOfAManagerRemovesItself) {

@@ -1,5 +1,7 @@
 #include "data/SettingsManager.h"
 
+#include <algorithm>
+
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -27,6 +29,16 @@ void SettingsManager::SetUpDevice(DeviceState& device) {
   device.targetFrameRate = device.systemMemoryMB <= kLowMemoryMB ? 30 : 60;
 }
 
+int SettingsManager::MsaaSamples(int quality) {
+  if (quality <= kQualityLow) return 0;
+  return quality >= kQualityHigh ? 4 : 2;
+}
+
+void SettingsManager::ApplyGraphics(DeviceState& device) const {
+  device.qualityLevel = std::clamp(prefs.quality, kQualityLow, kQualityHigh);
+  if (prefs.frameRateCap >= 0) device.targetFrameRate = prefs.frameRateCap;
+}
+
 void SettingsManager::OnCreate() { duplicate_ = !ClaimInstance(this); }
 
 void SettingsManager::OnFirstEnable() {
@@ -38,6 +50,10 @@ void SettingsManager::OnFirstEnable() {
     prefs = SettingPrefs{};
     Save();
   }
+  // A hand-edited save may hold any number: keep what a setting can be.
+  if (prefs.quality < kQualityLow || prefs.quality > kQualityHigh) prefs.quality = SettingPrefs{}.quality;
+  if (prefs.frameRateCap != 0 && prefs.frameRateCap != 30 && prefs.frameRateCap != 60) prefs.frameRateCap = -1;
+  ApplyGraphics(engine().device());
 }
 
 void SettingsManager::OnDestroyed() { ReleaseInstance(this); }

@@ -17,6 +17,12 @@ class SettingsManager : public ComponentOf<SettingsManager>, public SingleInstan
   void Save();
   // Orientation, sleep, quality and frame rate.
   static void SetUpDevice(DeviceState& device);
+  // The saved graphics settings over that set-up: quality level and frame cap.
+  void ApplyGraphics(DeviceState& device) const;
+  // Multisampling by quality level: none at low, where a software rasteriser
+  // pays for every sample of every pixel and the resolve on top; 2 at medium, 4 at high.
+  static int MsaaSamples(int quality);
+  static constexpr int kQualityLow = 0, kQualityHigh = 2;
 
   void OnCreate() override;
   void OnFirstEnable() override;

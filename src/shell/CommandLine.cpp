@@ -127,6 +127,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else if (v == "nofill") o.ads = AdsMode::NoFill;
       else if (v == "fail") o.ads = AdsMode::Fail;
       else return fail("option --ads must be ok, nofill or fail, not '" + v + "'");
+    } else if (name == "--quality") {
+      if (!value(v)) return fail(needs());
+      if (v == "low") o.quality = 0;
+      else if (v == "medium") o.quality = 1;
+      else if (v == "high") o.quality = 2;
+      else return fail("option --quality must be low, medium or high, not '" + v + "'");
+    } else if (name == "--fps") {
+      if (!value(v)) return fail(needs());
+      if (v == "30") o.frameRateCap = 30;
+      else if (v == "60") o.frameRateCap = 60;
+      else if (v == "unlimited") o.frameRateCap = 0;
+      else return fail("option --fps must be 30, 60 or unlimited, not '" + v + "'");
+    } else if (name == "--vsync") {
+      if (!value(v)) return fail(needs());
+      if (v == "on") o.vsync = true;
+      else if (v == "off") o.vsync = false;
+      else return fail("option --vsync must be on or off, not '" + v + "'");
     } else if (name == "--screenshot" || name == "--audio-out") {
       if (!value(v)) return fail(needs());
       if (v.empty()) return fail("option " + name + " needs a file name");
@@ -177,7 +194,12 @@ std::string UsageText() {
          "  --size WxH             window size (default 1280x720)\n"
          "  --screenshot FILE      save a screenshot to FILE (PNG)\n"
          "  --at T                 take the screenshot at T seconds of game time\n"
-         "  --audio-out FILE       also write the game's sound to FILE (WAV)\n";
+         "  --audio-out FILE       also write the game's sound to FILE (WAV)\n"
+         "  --quality=low|medium|high\n"
+         "                         graphics quality (multisampling: off, 2x, 4x; default medium)\n"
+         "  --fps=30|60|unlimited  frame-rate cap (default 60, 30 with little memory)\n"
+         "  --vsync=on|off         wait for the display's refresh (default on)\n"
+         "                         (the three graphics options are kept as the saved settings)\n";
 }
 
 }  // namespace kestrio

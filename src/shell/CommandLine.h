@@ -33,6 +33,10 @@ struct Options {
   std::string audioOut;              // --audio-out FILE.wav
   int width = 1280, height = 720;
   AdsMode ads = AdsMode::Ok;
+  // Graphics settings; given ones are kept in the saved settings.
+  std::optional<int> quality;        // --quality low|medium|high (0..2)
+  std::optional<int> frameRateCap;   // --fps 30|60|unlimited (0)
+  std::optional<bool> vsync;         // --vsync on|off
 };
 
 struct ParseResult {

@@ -14,6 +14,7 @@
 
 #include "data/Enums.h"
 #include "data/MissionManager.h"
+#include "data/SettingsManager.h"
 #include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -93,16 +94,32 @@ double ProcessAgeMs() {
   return (up - static_cast<double>(start) / static_cast<double>(ticks)) * 1000.0;
 }
 
+bool ApplyGraphicsOptions(const Options& opts, SettingPrefs& prefs) {
+  const SettingPrefs before = prefs;
+  if (opts.quality) prefs.quality = *opts.quality;
+  if (opts.frameRateCap) prefs.frameRateCap = *opts.frameRateCap;
+  if (opts.vsync) prefs.vsync = *opts.vsync;
+  return prefs.quality != before.quality || prefs.frameRateCap != before.frameRateCap || prefs.vsync != before.vsync;
+}
+
 int RunWindowedGame(const Options& opts, AppSession& session) {
   const bool shooting = !opts.screenshot.empty();
   const double shootAt = opts.screenshotAt.value_or(0);
 
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
+  // The graphics settings; those given on the command line are kept.
+  SettingPrefs graphics;
+  if (SettingsManager* settings = SettingsManager::Instance()) {
+    if (ApplyGraphicsOptions(opts, settings->prefs)) settings->Save();
+    settings->ApplyGraphics(engine->device());
+    graphics = settings->prefs;
+  }
   WindowConfig wc;
   wc.width = opts.width;
   wc.height = opts.height;
   wc.fullscreen = opts.fullscreen;
-  wc.vsync = !shooting;  // a screenshot run draws as fast as it can
+  wc.vsync = !shooting && graphics.vsync;  // a screenshot run draws as fast as it can
+  wc.msaaSamples = SettingsManager::MsaaSamples(graphics.quality);
   auto window = std::make_unique<Window>(*engine, wc);
   if (!window->ok()) {
     std::fprintf(stderr, "kestrio: cannot open the game window: %s (use --headless to race without one)\n",

@@ -11,6 +11,11 @@ namespace kestrio {
 
 struct Options;
 struct AppSession;
+struct SettingPrefs;
+
+// Copies the graphics options given on the command line into the settings;
+// true when that changed them (the caller saves).
+bool ApplyGraphicsOptions(const Options& opts, SettingPrefs& prefs);
 
 int RunWindowedGame(const Options& opts, AppSession& session);
 
