@@ -1,7 +1,8 @@
 #pragma once
 // Text assets by path ("Missions/m01", "Bikes/falcon.json"): looked up in the
-// generated assets of the build, then in the source assets folder, or in the
-// folder named by KESTRIO_ASSETS when set.
+// folder named by KESTRIO_ASSETS when set, then in the installed share/kestrio
+// beside the executable, or, for a binary inside the build tree, in the
+// build's generated assets and then the source assets folder.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,23 @@ namespace kestrio::assets {
 // Path without extension also tries ".json" and ".txt".
 std::optional<std::string> LoadText(std::string_view path);
 std::optional<std::string> Resolve(std::string_view path);  // absolute file path
-std::vector<std::string> SearchRoots();
+std::vector<std::string> SearchRoots();  // empty when no asset folder was found
+
+// Where the asset folders are looked for. An installed copy (no executable
+// inside buildDir) never falls back to the build or source tree.
+struct RootInputs {
+  std::string env;          // $KESTRIO_ASSETS, "" when unset
+  std::string exeDir;       // the executable's folder
+  std::string buildDir;     // the build tree this binary came from
+  std::string buildAssets;  // generated assets in that build tree
+  std::string sourceAssets;
+};
+struct RootSearch {
+  std::vector<std::string> roots;  // the folders to read, in order; empty: none found
+  std::vector<std::string> tried;  // every folder looked at, for the error message
+};
+RootSearch FindRoots(const RootInputs& in);
+RootSearch FindRoots();  // this process's inputs; computed once
 void SetRootForTests(std::string root);  // replaces the search roots ("" restores)
 
 }  // namespace kestrio::assets
