@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
       << Roff(kestrio::kSummary) << "\n"
       << ".PP\n"
       << "Without options the game opens its window on the saved profile's current mission.\n"
-      << "With \\fB\\-\\-headless\\fR and \\fB\\-\\-race\\fR or \\fB\\-\\-endless\\fR it runs a race without a window or "
-         "sound and prints one JSON line with the result.\n"
+      << "With \\fB\\-\\-headless\\fR and \\fB\\-\\-race\\fR or \\fB\\-\\-endless\\fR it runs a race\n"
+      << "without a window or sound and prints one JSON line with the result.\n"
       << ".SH OPTIONS\n"
       << "Values are given as \\fB\\-\\-opt\\fR \\fIVALUE\\fR or \\fB\\-\\-opt\\fR=\\fIVALUE\\fR.\n";
   for (const kestrio::OptionHelp& row : kestrio::OptionRows())

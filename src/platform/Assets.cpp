@@ -1,13 +1,13 @@
 #include "platform/Assets.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/Log.h"
-
-#include <SDL.h>
 
 namespace kestrio::assets {
 

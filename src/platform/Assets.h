@@ -13,7 +13,7 @@ namespace kestrio::assets {
 // Path without extension also tries ".json" and ".txt".
 std::optional<std::string> LoadText(std::string_view path);
 std::optional<std::string> Resolve(std::string_view path);  // absolute file path
-std::vector<std::string> SearchRoots();  // empty when no asset folder was found
+std::vector<std::string> SearchRoots();                     // empty when no asset folder was found
 
 // Where the asset folders are looked for. An installed copy (no executable
 // inside buildDir) never falls back to the build or source tree.
@@ -29,7 +29,7 @@ struct RootSearch {
   std::vector<std::string> tried;  // every folder looked at, for the error message
 };
 RootSearch FindRoots(const RootInputs& in);
-RootSearch FindRoots();  // this process's inputs; computed once
+RootSearch FindRoots();                  // this process's inputs; computed once
 void SetRootForTests(std::string root);  // replaces the search roots ("" restores)
 
 }  // namespace kestrio::assets

@@ -128,7 +128,9 @@ int RunApp(int argc, char** argv) {
     std::string tried;
     for (const auto& dir : found.tried) tried += "\n  " + dir;
     if (tried.empty()) tried = " (the executable's folder is unknown)";
-    std::fprintf(stderr, "kestrio: no game data folder found; looked in:%s\nSet KESTRIO_ASSETS to the folder that holds catalogue.json.\n",
+    std::fprintf(stderr,
+                 "kestrio: no game data folder found; looked in:%s\n"
+                 "Set KESTRIO_ASSETS to the folder that holds catalogue.json.\n",
                  tried.c_str());
     return 1;
   }

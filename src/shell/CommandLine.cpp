@@ -155,7 +155,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 // Add a row here with each new option.
 const std::vector<OptionHelp>& OptionRows() {
   static const std::vector<OptionHelp> rows = {
-      {"--help", "show this text and exit"},
+      {"--help", "show the options and exit"},
       {"--version", "print the version and exit"},
       {"--data-dir DIR",
        "keep saves and the log in DIR (default: $KESTRIO_DATA_DIR, else the per-user folder, e.g. "
@@ -173,11 +173,14 @@ const std::vector<OptionHelp>& OptionRows() {
       {"--ads=ok|nofill|fail",
        "how the local advert service answers: nofill fails every load with \"no fill\", fail loads but fails "
        "every show (default ok)"},
-      {"--trace", "with a headless race, one JSON line per second of game time"},
+      {"--trace",
+       "with a headless race, one JSON line per second of game time (z, speed, gear, state, vehicles on the road)"},
       {"--fullscreen", "open the window full screen"},
       {"--size WxH", "window size (default 1280x720)"},
       {"--screenshot FILE", "save a screenshot to FILE (PNG)"},
-      {"--at T", "take the screenshot T seconds of game time into the race, then quit"},
+      {"--at T",
+       "take the screenshot T seconds of game time into the race, then quit (such runs step fixed 1/60 s frames: the "
+       "same seed gives the same picture)"},
       {"--audio-out FILE", "write the game's sound to FILE (WAV) instead of the sound device"},
   };
   return rows;
@@ -187,8 +190,8 @@ const char* const kSummary = "Ride the highway: near misses, combos, a career of
 
 std::string UsageText() {
   constexpr std::size_t kIndent = 25, kWidth = 79;
-  std::string out = std::string("Usage: kestrio [options]\n\n") + kSummary +
-                    "\n\nOptions (values as --opt VALUE or --opt=VALUE):\n";
+  std::string out =
+      std::string("Usage: kestrio [options]\n\n") + kSummary + "\n\nOptions (values as --opt VALUE or --opt=VALUE):\n";
   for (const OptionHelp& row : OptionRows()) {
     std::string line = std::string("  ") + row.option;
     if (line.size() + 1 > kIndent) {
