@@ -42,8 +42,17 @@ endforeach()
 
 configure_file(${KESTRIO_DIST}/${KESTRIO_APP_ID}.metainfo.xml.in ${KESTRIO_DIST_OUT}/${KESTRIO_APP_ID}.metainfo.xml @ONLY)
 
+# The package's changelog, compressed as Debian keeps it.
+add_custom_command(
+  OUTPUT ${KESTRIO_DIST_OUT}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KESTRIO_DIST_OUT}
+  COMMAND ${CMAKE_COMMAND} -E copy ${KESTRIO_DIST}/changelog ${KESTRIO_DIST_OUT}/changelog
+  COMMAND ${KESTRIO_GZIP} -9nf ${KESTRIO_DIST_OUT}/changelog
+  DEPENDS ${KESTRIO_DIST}/changelog
+  VERBATIM)
+
 # Part of a full build, not of `--target kestrio`.
-add_custom_target(kestrio_dist ALL DEPENDS ${KESTRIO_DIST_OUT}/kestrio.6.gz ${KESTRIO_ICON_PNGS})
+add_custom_target(kestrio_dist ALL DEPENDS ${KESTRIO_DIST_OUT}/kestrio.6.gz ${KESTRIO_DIST_OUT}/changelog.gz ${KESTRIO_ICON_PNGS})
 
 install(TARGETS kestrio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Generated files after the source ones: where both have a file, the build's wins, as when run from the build tree.
@@ -58,6 +67,7 @@ endforeach()
 install(FILES ${KESTRIO_DIST}/${KESTRIO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KESTRIO_DIST_OUT}/${KESTRIO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${KESTRIO_DIST_OUT}/kestrio.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${KESTRIO_DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Debian package. Depends lists what the binary loads at run time (check
 # with `dpkg -I` and `ldd`), never the -dev packages of the build.
@@ -73,7 +83,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Versions as dpkg-shlibdeps gives them on Debian 12; SDL opens libEGL itself
+# and the interface font is read from fonts-dejavu-core.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-ttf-2.0-0, libsdl2-image-2.0-0, libgles2, libegl1, libopenal1, libsqlite3-0, fonts-dejavu-core")
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libsdl2-2.0-0 (>= 2.0.12), libsdl2-image-2.0-0 (>= 2.0.5), \
+libsdl2-ttf-2.0-0 (>= 2.0.18), libgles2, libegl1, libopenal1 (>= 1.14), libsqlite3-0 (>= 3.20.0), fonts-dejavu-core")
 set(CPACK_GENERATOR DEB)
 include(CPack)
