@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[1]);
   const std::string version = argv[2], date = argv[3];
   out << ".TH KESTRIO 6 \"" << date << "\" \"kestrio " << version << "\" \"Games\"\n"
+      << ".nh\n.ad l\n"  // no hyphenation, ragged right: option names stay whole
       << ".SH NAME\n"
       << "kestrio \\- motorcycle traffic racing game\n"
       << ".SH SYNOPSIS\n"
