@@ -1,11 +1,11 @@
 #include "platform/Assets.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <SDL.h>
 
 #include "platform/Log.h"
 

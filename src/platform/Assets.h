@@ -1,8 +1,8 @@
 #pragma once
-// Text assets by path ("Missions/m01", "Bikes/falcon.json"): looked up in the
-// folder named by KESTRIO_ASSETS when set, then in the installed share/kestrio
-// beside the executable, or, for a binary inside the build tree, in the
-// build's generated assets and then the source assets folder.
+// Text assets by path ("Missions/m01", "Bikes/falcon.json"), looked up in the
+// folders of FindRoots(): share/kestrio beside the executable, or the build's
+// generated and then source assets for a binary in its build tree; first in the
+// folder named by KESTRIO_ASSETS when set.
 #include <optional>
 #include <string>
 #include <string_view>
