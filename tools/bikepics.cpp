@@ -265,7 +265,8 @@ bool SavePng(const Picture& pic, const std::string& path) {
   return ok;
 }
 
-// All pictures on a grey checker (so the transparency shows), one bike a row.
+// All pictures on one sheet, one bike a row; each picture's frame is a
+// lighter grey than the sheet so the transparent margins show.
 Picture ContactSheet(const std::vector<std::vector<Picture>>& rows) {
   constexpr int kGap = 8;
   Picture sheet;
@@ -282,12 +283,7 @@ Picture ContactSheet(const std::vector<std::vector<Picture>>& rows) {
   }
   sheet.height += kGap;
   sheet.rgba.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 4, 255);
-  for (int y = 0; y < sheet.height; ++y)
-    for (int x = 0; x < sheet.width; ++x) {
-      uint8_t g = ((x / 16 + y / 16) % 2) ? 150 : 120;
-      uint8_t* d = &sheet.rgba[(static_cast<std::size_t>(y) * sheet.width + x) * 4];
-      d[0] = d[1] = d[2] = g;
-    }
+  for (std::size_t i = 0; i + 3 < sheet.rgba.size(); i += 4) sheet.rgba[i] = sheet.rgba[i + 1] = sheet.rgba[i + 2] = 96;
   int oy = kGap;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     int ox = kGap;
@@ -296,7 +292,7 @@ Picture ContactSheet(const std::vector<std::vector<Picture>>& rows) {
         for (int x = 0; x < p.width; ++x) {
           const uint8_t* s = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
           uint8_t* d = &sheet.rgba[(static_cast<std::size_t>(oy + y) * sheet.width + ox + x) * 4];
-          for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((s[k] * s[3] + d[k] * (255 - s[3]) + 127) / 255);
+          for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((s[k] * s[3] + 150 * (255 - s[3]) + 127) / 255);
         }
       ox += p.width + kGap;
     }
