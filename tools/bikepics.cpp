@@ -12,7 +12,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -301,6 +301,14 @@ Picture ContactSheet(const std::vector<std::vector<Picture>>& rows) {
   return sheet;
 }
 
+// Picture names become file names: letters, digits, '_' and '-' only.
+bool PlainName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
+}
+
 int Run(int argc, char** argv) {
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--sheet")) {
     std::fprintf(stderr, "usage: kestrio_bikepics OUT_DIR [--sheet FILE]\n");
@@ -330,8 +338,14 @@ int Run(int argc, char** argv) {
       return 1;
     std::vector<Picture> row;
     for (const Shot& shot : kShots) {
-      const auto& name = entries[i].value(shot.field, std::string());
-      if (name.empty()) continue;  // a bike without this picture
+      if (!entries[i].contains(shot.field)) continue;  // a bike without this picture
+      const nlohmann::json& field = entries[i][shot.field];
+      const std::string name = field.is_string() ? field.get<std::string>() : std::string();
+      if (!PlainName(name)) {
+        std::fprintf(stderr, "kestrio_bikepics: catalogue.json bikeUI %zu %s: not a plain picture name\n", i,
+                     shot.field);
+        return 1;
+      }
       Picture pic = Render(bike, shot);
       if (!SavePng(pic, (outDir / (name + ".png")).string())) return 1;
       if (argc == 4) row.push_back(std::move(pic));

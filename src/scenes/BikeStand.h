@@ -15,6 +15,7 @@ namespace kestrio {
 
 class Engine;
 
+// Holds pointers into its own stand: build it with CreateBikeStand, not as a model template.
 class BikeStand : public ComponentOf<BikeStand> {
  public:
   float degreesPerSecond = 20;  // the plinth's turn, on scaled time
