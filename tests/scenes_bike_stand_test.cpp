@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "data/BikeManager.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/MeshRenderer.h"
@@ -123,6 +124,25 @@ TEST_F(BikeStandTest, TurnsTwentyDegreesASecondAndFramesTheBike) {
   const Vec3 toStand = glm::normalize(Vec3(0, 0.6f, 0) - stand.camera()->transform().position());
   const Vec3 looking = stand.camera()->transform().rotation() * Vec3(0, 0, 1);
   EXPECT_GT(glm::dot(toStand, looking), 0.999f);
+  // Moved sideways for the figures: the same view direction, the stand left of centre.
+  Camera& camera = *stand.camera()->GetComponent<Camera>();
+  stand.AimCamera(stand.camera()->transform(), 1.5f);
+  EXPECT_NEAR(glm::dot(stand.camera()->transform().rotation() * Vec3(0, 0, 1), looking), 1.0f, 1e-5f);
+  const Vec3 onScreen = camera.WorldToViewport(Vec3(0, 0.6f, 0), 16.0f / 9.0f);
+  EXPECT_LT(onScreen.x, 0.4f);
+  EXPECT_NEAR(onScreen.y, 0.5f, 0.01f);
+}
+
+TEST_F(BikeStandTest, FramesTheScenesOwnMainCameraWhenThereIsOne) {
+  GameObject& own = engine().CreateObject("Main Camera");
+  own.SetTag("MainCamera");
+  own.AddComponent<Camera>();
+  BikeStand& stand = *CreateBikeStand(engine()).GetComponent<BikeStand>();
+  EXPECT_EQ(stand.camera(), &own);
+  EXPECT_EQ(Camera::Main(engine()), own.GetComponent<Camera>());
+  EXPECT_EQ(engine().FindAllWithTag("MainCamera").size(), 1u);
+  const Vec3 toStand = glm::normalize(Vec3(0, 0.6f, 0) - own.transform().position());
+  EXPECT_GT(glm::dot(toStand, own.transform().rotation() * Vec3(0, 0, 1)), 0.999f);
 }
 
 }  // namespace

@@ -42,12 +42,14 @@ struct Shot {
   float margin;     // share of the picture left free on each side
 };
 
-// Three-quarter views from the front right: the sunlit side, the bike facing right.
+// Three-quarter views from the front right: the sunlit side, the bike facing
+// right. Sizes match the boxes that show them (canvas units, 1080 high); the
+// wider the box, the more the view turns to the side.
 constexpr Shot kShots[] = {
-    {"icon", 192, 128, 58, 14, 0.05f},          // carousel thumbnail
-    {"sprite", 640, 400, 56, 12, 0.04f},        // garage picture
-    {"curSprite", 400, 250, 50, 16, 0.04f},     // mission page
-    {"unlockSprite", 512, 256, 62, 10, 0.03f},  // bought / unlocked / power popups
+    {"icon", 240, 112, 68, 10, 0.04f},          // garage thumbnails (240 x 110)
+    {"sprite", 720, 380, 60, 11, 0.03f},        // garage picture (720 x 380)
+    {"curSprite", 336, 192, 55, 14, 0.04f},     // mission page (330 x 190, and a small copy)
+    {"unlockSprite", 520, 280, 60, 11, 0.03f},  // bought / unlocked popup, the race's unlock and power popups
 };
 
 constexpr int kSupersample = 4;  // 4 x 4 samples per pixel

@@ -47,11 +47,11 @@ GameObject* BikeStand::BikeModel(int bikeIndex) const {
   return bikes_[static_cast<std::size_t>(bikeIndex)];
 }
 
-void BikeStand::AimCamera(Transform& camera) const {
-  const Vec3 base = transform().position();
-  camera.SetPosition(base + Vec3(0, kCameraHeight, kCameraDistance));
+void BikeStand::AimCamera(Transform& camera, float sideways) const {
   const float pitch = std::atan2(kCameraHeight - kLookAtHeight, kCameraDistance) * kRad2Deg;
-  camera.SetRotation(QuatEuler(pitch, 180, 0));
+  const Quat rotation = QuatEuler(pitch, 180, 0);
+  camera.SetRotation(rotation);
+  camera.SetPosition(transform().position() + Vec3(0, kCameraHeight, kCameraDistance) + rotation * Vec3(sideways, 0, 0));
 }
 
 void BikeStand::OnFrame() {
@@ -82,18 +82,24 @@ GameObject& CreateBikeStand(Engine& engine) {
   }
   stand.Show(bikes ? bikes->curBike : 0);
 
-  GameObject& cameraObject = engine.CreateObject("BikeStandCamera", &root);
-  cameraObject.SetTag("MainCamera");
-  Camera& camera = cameraObject.AddComponent<Camera>();
-  camera.fieldOfView = 38;
-  camera.nearClip = 0.1f;
-  camera.farClip = 400;
+  // The scene's main camera frames the stand when there is one; else the stand brings its own.
+  GameObject* cameraObject = engine.FindWithTag("MainCamera");
+  Camera* camera = cameraObject ? cameraObject->GetComponent<Camera>() : nullptr;
+  if (!camera) {
+    cameraObject = &engine.CreateObject("BikeStandCamera", &root);
+    cameraObject->SetTag("MainCamera");
+    camera = &cameraObject->AddComponent<Camera>();
+  }
+  camera->fieldOfView = 38;
+  camera->nearClip = 0.1f;
+  camera->farClip = 400;
   // A dim garage backdrop rather than the open sky; the fog fades the floor into it.
-  camera.skyTopColor = Color(0.07f, 0.08f, 0.11f, 1);
-  camera.skyHorizonColor = Color(0.26f, 0.28f, 0.33f, 1);
-  camera.clearColor = camera.skyHorizonColor;
-  stand.camera_ = &cameraObject;
-  stand.AimCamera(cameraObject.transform());
+  camera->skyTopColor = Color(0.07f, 0.08f, 0.11f, 1);
+  camera->skyHorizonColor = Color(0.26f, 0.28f, 0.33f, 1);
+  camera->clearColor = camera->skyHorizonColor;
+  camera->drawSky = true;
+  stand.camera_ = cameraObject;
+  stand.AimCamera(cameraObject->transform());
   return root;
 }
 

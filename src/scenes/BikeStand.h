@@ -4,9 +4,9 @@
 // a time, turning slowly under the race's light. Every model is built when
 // the stand is, so switching bikes only flips activation and allocates nothing.
 //
-// CreateBikeStand also makes a camera tagged "MainCamera" that frames the
-// stand; the menu draws its canvases over that view. A scene that brings its
-// own main camera can remove this one and use AimCamera instead.
+// CreateBikeStand frames the stand with the scene's camera tagged "MainCamera"
+// (placed, with the garage's backdrop and field of view), or makes one when
+// the scene has none yet; the menu's canvases draw over that view.
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -29,8 +29,11 @@ class BikeStand : public ComponentOf<BikeStand> {
   float angle() const { return angle_; }  // degrees the plinth has turned, in [0, 360)
   GameObject* camera() const { return camera_; }
 
-  // Places a camera so it frames the plinth from the front right, a little above.
-  void AimCamera(Transform& camera) const;
+  // Places a camera so it frames the plinth from a little above. `sideways`
+  // moves the camera that many metres to its right without turning it, so
+  // the stand sits left of the view's centre (negative: right of it), making
+  // room for the garage's figures.
+  void AimCamera(Transform& camera, float sideways = 0) const;
 
   void OnFrame() override;
 
@@ -45,7 +48,7 @@ class BikeStand : public ComponentOf<BikeStand> {
 
 // Builds the stand at the origin with one model per bike of the catalogue
 // (the bike manager's, else one per shipped model), shows the current bike,
-// and adds the camera. Returns the stand's root object, which carries BikeStand.
+// and aims the main camera at it. Returns the stand's root object, which carries BikeStand.
 GameObject& CreateBikeStand(Engine& engine);
 
 }  // namespace kestrio
