@@ -77,6 +77,9 @@ TEST(Assets, FindsTheFoldersForEachKindOfCopy) {
     EXPECT_EQ(found.roots, c.roots);
     EXPECT_EQ(found.tried, c.tried);
   }
+  // A build-time tool knows no build folder and reads the sources it was given.
+  assets::RootSearch tool = assets::FindRoots({"", dir.File("b/tools"), "", "", src});
+  EXPECT_EQ(tool.roots, std::vector<std::string>{src});
 }
 
 TEST(Log, WritesFileKeepsPreviousRunAndFiltersLevels) {

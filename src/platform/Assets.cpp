@@ -60,9 +60,11 @@ RootSearch FindRoots(const RootInputs& in) {
     if (add(installed.string())) return s;
   }
   // A developer build: the generated assets, then the source ones. Generated
-  // ones alone are not a game.
-  if (IsInside(in.exeDir, in.buildDir)) {
-    s.tried.push_back(in.buildAssets);
+  // ones alone are not a game. Build-time tools, compiled without a build
+  // folder, read the source assets they were given.
+  const bool developerBuild = in.buildDir.empty() ? !in.sourceAssets.empty() : IsInside(in.exeDir, in.buildDir);
+  if (developerBuild) {
+    if (!in.buildAssets.empty()) s.tried.push_back(in.buildAssets);
     s.tried.push_back(in.sourceAssets);
     if (IsDir(in.sourceAssets)) {
       if (IsDir(in.buildAssets)) s.roots.push_back(in.buildAssets);

@@ -20,7 +20,7 @@ std::vector<std::string> SearchRoots();                     // empty when no ass
 struct RootInputs {
   std::string env;          // $KESTRIO_ASSETS, "" when unset
   std::string exeDir;       // the executable's folder
-  std::string buildDir;     // the build tree this binary came from
+  std::string buildDir;     // the build tree this binary came from; "" for build-time tools
   std::string buildAssets;  // generated assets in that build tree
   std::string sourceAssets;
 };
