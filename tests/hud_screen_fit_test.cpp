@@ -98,7 +98,7 @@ TEST(HudScreenFit, RacePanelsStayOnScreenAndApartOnEveryWindowShape) {
     }
 }
 
-TEST(HudScreenFit, PopupsFitAndTextsStayReadableOnTheTargetShapes) {
+TEST(HudScreenFit, PopupsFitAndTextsStayReadableAndUnclippedOnTheTargetShapes) {
   for (const Screen& s : kScreens) {
     if (!s.target) continue;
     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
@@ -112,6 +112,15 @@ TEST(HudScreenFit, PopupsFitAndTextsStayReadableOnTheTargetShapes) {
       if (!t || !n.object->activeInHierarchy() || t->text().empty()) continue;
       EXPECT_GE(t->fontSize * n.pixelScale, 12.0f) << n.object->name();
     }
+    // Every text of the layout, shown or not, fits its box at this size.
+    const float k = race.engine().FindComponent<UiCanvas>()->scaleFactor();
+    for (const auto& o : race.engine().objects())
+      if (UiText* t = o->GetComponent<UiText>(); t && !t->text().empty() && !o->isTemplate()) {
+        const Vec2 box = o->GetComponent<UiRect>()->RectSize();
+        const Vec2 need = t->PreferredSize(k, t->wrap ? box.x : 0);
+        EXPECT_LE(need.x, box.x + 1) << o->name() << " \"" << t->text() << "\"";
+        EXPECT_LE(need.y, box.y + 1) << o->name() << " \"" << t->text() << "\"";
+      }
     // Every popup's box, at rest, lies inside the window.
     for (const HudPopup* p : {&hud.gameOver, &hud.pauseMenu, &hud.ads, &hud.unlockBike, &hud.powerPopup,
                               &hud.noInternet, &hud.rewardPopup, &hud._level100}) {
