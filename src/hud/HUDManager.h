@@ -4,8 +4,11 @@
 // the result screen with the reward it pays; pause, crash overlay, continue
 // offer and the 3-2-1 countdown; the race popups and near-miss marks; the
 // first-time highlight, hints and control tutorial; and the on-screen pedals
-// and steering buttons. Every widget is scene content (see HudLayout); the
-// HUD only reads the race and writes its widgets.
+// and steering buttons. Every widget is scene content (see HudLayout), bound
+// by name through the widget lists below; the HUD only reads the race and
+// writes its widgets. The code is split by screen: HUDManager.cpp (the race
+// screen and tutorial), HUDManagerResult.cpp, HUDManagerPause.cpp (pause,
+// crash, continue, no internet) and HUDManagerPopups.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
