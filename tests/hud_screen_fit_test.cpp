@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiTree.h"
 #include "support/HudFixture.h"
 
@@ -112,7 +113,9 @@ TEST(HudScreenFit, PopupsFitAndTextsStayReadableAndUnclippedOnTheTargetShapes) {
       if (!t || !n.object->activeInHierarchy() || t->text().empty()) continue;
       EXPECT_GE(t->fontSize * n.pixelScale, 12.0f) << n.object->name();
     }
-    // Every text of the layout, shown or not, fits its box at this size.
+    // Every text of the HUD and the shell's screens, shown or not, fits its box at this size.
+    for (const char* shell : {"shell/loading.json", "shell/popups.json", "shell/advert.json"})
+      ASSERT_TRUE(BuildUiLayout(race.engine(), shell)) << shell;
     const float k = race.engine().FindComponent<UiCanvas>()->scaleFactor();
     for (const auto& o : race.engine().objects())
       if (UiText* t = o->GetComponent<UiText>(); t && !t->text().empty() && !o->isTemplate()) {
