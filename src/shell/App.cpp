@@ -13,6 +13,7 @@
 #include "data/BikeManager.h"
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -20,6 +21,7 @@
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRace.h"
+#include "shell/NotificationManager.h"
 #include "shell/WindowedGame.h"
 
 namespace kestrio {
@@ -98,6 +100,7 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   config.dataDir = session.dataDir;
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
+  if (const int mb = SystemMemoryMB(); mb > 0) engine->device().systemMemoryMB = mb;
   CreateBaseManager(*engine);
   engine->Step(1.0f / 60.0f);  // first-enable steps: load the save or write the defaults
   return engine;
@@ -129,6 +132,8 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "kestrio: %s\n", error.c_str());
     return 1;
   }
+  // Reading the plan is not a run of the game: the log of the last run stays as it is.
+  if (session.options.notifications) return PrintNotificationPlan(session.dataDir);
   log::OpenFile(session.dataDir + "/" + kLogFile);
   log::Info(std::string("kestrio ") + KESTRIO_VERSION + ", data folder " + session.dataDir);
 

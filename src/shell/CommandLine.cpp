@@ -56,7 +56,10 @@ bool* FlagOf(Options& o, const std::string& name) {
   const std::pair<const char*, bool*> flags[] = {
       {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version},
       {"--headless", &o.headless}, {"--endless", &o.endless}, {"--autopilot", &o.autopilot},
-      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}};
+      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen},
+      {"--notifications", &o.notifications},
+      {"--fps", &o.fps},
+      {"--diagnostics", &o.diagnostics}};
   for (const auto& [flag, target] : flags)
     if (name == flag) return target;
   return nullptr;
@@ -177,7 +180,10 @@ std::string UsageText() {
          "  --size WxH             window size (default 1280x720)\n"
          "  --screenshot FILE      save a screenshot to FILE (PNG)\n"
          "  --at T                 take the screenshot at T seconds of game time\n"
-         "  --audio-out FILE       also write the game's sound to FILE (WAV)\n";
+         "  --audio-out FILE       also write the game's sound to FILE (WAV)\n"
+         "  --notifications        print the reminders waiting to be shown, then exit\n"
+         "  --fps                  show the frame counter from the start (F3 shows and hides it)\n"
+         "  --diagnostics          open the diagnostics scene in the window\n";
 }
 
 }  // namespace kestrio

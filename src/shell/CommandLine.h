@@ -33,6 +33,9 @@ struct Options {
   std::string audioOut;              // --audio-out FILE.wav
   int width = 1280, height = 720;
   AdsMode ads = AdsMode::Ok;
+  bool notifications = false;        // --notifications: print the pending reminders and exit
+  bool fps = false;                  // --fps: the frame counter overlay from the start (F3 toggles it)
+  bool diagnostics = false;          // --diagnostics: open the diagnostics scene in the window
 };
 
 struct ParseResult {
