@@ -70,6 +70,9 @@ class AnalyticsService : public ComponentOf<AnalyticsService> {
   void LogEvent(std::string_view name);
   void LogEvent(std::string_view name, std::initializer_list<AnalyticsParameter> parameters);
 
+  // Blocks until the check has answered and delivers the answer now (at quit,
+  // so events handed over before the answer are not lost).
+  void WaitForAnswer() { Deliver(true); }
   bool collecting() const { return collection_ == Collection::On; }
   AnalyticsStatus status() const;
   // Waits for the check's answer (delivering it here if no frame has yet) and

@@ -29,6 +29,11 @@ void AnalyticsManager::OnFirstEnable() {
   service_->CheckAndFixDependenciesAsync([this](AnalyticsStatus s) { OnDependencies(s); });
 }
 
+void AnalyticsManager::OnAppQuit() {
+  // A run shorter than the check: its events wait for the answer, not for a frame that never comes.
+  if (!duplicate_ && service_) service_->WaitForAnswer();
+}
+
 void AnalyticsManager::OnDependencies(AnalyticsStatus status) {
   dependencyStatus = status;
   if (status != AnalyticsStatus::Available) {

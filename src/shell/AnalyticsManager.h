@@ -38,6 +38,7 @@ class AnalyticsManager : public ComponentOf<AnalyticsManager>, public SingleInst
 
   void OnCreate() override;
   void OnFirstEnable() override;
+  void OnAppQuit() override;
   void OnDestroyed() override;
 
  private:
