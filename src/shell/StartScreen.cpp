@@ -27,6 +27,7 @@ void StartScreen::OnFirstEnable() {
   if (termsButton) termsButton->onClick.Add([this] { buttonTermsPressed(); });
   if (privacyButton) privacyButton->onClick.Add([this] { buttonPrivacyPressed(); });
   if (consent) StartRoutine(loading_);
+  else log::Info("start screen: waiting for the player's consent");
 }
 
 void StartScreen::ShowWarning(bool shown) {
@@ -38,6 +39,7 @@ void StartScreen::togglePrivacyPolicyStatus() {
   ShowWarning(!on);
   waitDelay = kToggledWait;
   PPSaveData::setPrivacyPolicyStatus(on);
+  log::Info(on ? "start screen: consent given" : "start screen: consent withdrawn");
   // Committed at once: a consent given just before the app is closed is not asked for again.
   if (KeyValueStore* store = engine().store()) store->Save();
   if (PPSaveData::getPrivacyPolicyStatus()) {
