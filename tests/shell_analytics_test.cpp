@@ -165,5 +165,32 @@ TEST(Analytics, AnUnusableLogIsOnlyReportedAndTheGameRunsOn) {
   EXPECT_NE(logged.find("analytics dependencies: UnavailableNoStorage"), std::string::npos) << logged;
 }
 
+TEST(Analytics, HeadlessRacesOnAConsentingProfileLeaveTheirEventsInOrder) {
+  test::TempDir dir, refused;
+  {
+    auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+    ASSERT_NE(store, nullptr);
+    PPSaveData::setPrivacyPolicyStatus(*store, true);
+    store->Save();
+  }
+  for (const test::TempDir* d : {&dir, &refused}) {
+    const std::string game = std::string(KESTRIO_BINARY) + " --headless --autopilot --data-dir " + d->path();
+    std::string out;
+    ASSERT_EQ(test::RunCommand(game + " --race 1 2>/dev/null", &out), 0);
+    ASSERT_NE(out.find("\"outcome\":\"Completed\""), std::string::npos) << out;
+    out.clear();
+    ASSERT_EQ(test::RunCommand(game + " --endless 2>/dev/null", &out), 0);
+    ASSERT_NE(out.find("\"outcome\":\"Failed\""), std::string::npos) << out;
+  }
+  const auto rows = ReadAnalyticsLog(dir.File(AnalyticsService::kFileName));
+  std::vector<std::string> names;
+  for (const auto& r : rows) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"level_start", "level_complete", "endless_start", "endless_fail"}));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].parameters, R"({"level":1,"level_name":"level_1"})");
+  EXPECT_EQ(rows[1].parameters, R"({"level":1,"level_name":"level_1"})");
+  EXPECT_TRUE(ReadAnalyticsLog(refused.File(AnalyticsService::kFileName)).empty()) << "no consent, nothing kept";
+}
+
 }  // namespace
 }  // namespace kestrio
