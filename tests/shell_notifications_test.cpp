@@ -3,6 +3,7 @@
 // withdraws, due reminders, and `kestrio --notifications`.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Engine.h"
@@ -140,6 +141,37 @@ TEST(Notifications, ADueReminderIsShownOnceAndCancellingTakesItAway) {
   manager.CancelNotification();
   service.CancelNotification(9999);
   EXPECT_EQ(test::PendingReminders().size(), 3u);
+}
+
+TEST(Notifications, AWindowedRunWithoutADesktopServiceOnlyLogsADueReminder) {
+  log::CaptureForTests(true);
+  TestClock clock;
+  // A session bus that is not there, so no machine's real notification service is reached.
+  const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = old ? old : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kestrio-test-bus", 1);
+  {
+    EngineConfig config;
+    config.headless = false;
+    Engine engine(config);
+    GameObject& o = engine.CreateObject("Service");
+    NotificationService& service = o.AddComponent<NotificationService>();
+    Notification n;
+    n.title = "Kestrio";
+    n.text = "due now";
+    n.smallIcon = "small_icon";
+    n.fireTime = clock.now - 1;
+    const int id = service.SendNotification(n, "DefaultID");
+    EXPECT_GT(id, 0);
+    for (int i = 0; i < 70; ++i) engine.Step(1.0f / 60);
+    EXPECT_EQ(service.shownCount(), 1);
+    engine.Quit();
+  }
+  if (old) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string logged = log::TakeCaptured();
+  log::CaptureForTests(false);
+  EXPECT_NE(logged.find("due (no notification service): Kestrio: due now"), std::string::npos) << logged;
 }
 
 TEST(Notifications, TheCommandLinePrintsThePlanAfterAFailedRace) {

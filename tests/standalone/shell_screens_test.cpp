@@ -19,6 +19,8 @@
 #include "platform/ui/UiToggle.h"
 #include "race/GameManager.h"
 #include "scenes/PersistentObjects.h"
+#include "scenes/DiagnosticsScene.h"
+#include "shell/ActiveselfTest.h"
 #include "shell/CommandLine.h"
 #include "shell/DiagnosticsOverlay.h"
 #include "shell/GameFlow.h"
@@ -200,6 +202,23 @@ TEST_F(ShellScreens, F3ShowsTheFrameCounterOverARace) {
   EXPECT_GT(white, 40) << "the counter's line";
   Key(SDL_SCANCODE_F3);
   EXPECT_FALSE(overlay.shown());
+}
+
+TEST_F(ShellScreens, TheDiagnosticsSceneShowsTheActiveStates) {
+  RegisterDiagnosticsScene(*engine_);
+  engine_->LoadScene(kDiagnosticsScene);
+  Run(0.2);
+  ActiveselfTest* t = engine_->FindComponent<ActiveselfTest>();
+  ASSERT_NE(t, nullptr);
+  t->B();  // GOB switched off: its square goes
+  Run(0.2);
+  test::Screenshot s(Shot("diagnostics-scene"));
+  ASSERT_TRUE(s.ok()) << s.error();
+  const auto [ax, ay] = Centre(t->GOA->GetComponent<UiRect>());
+  const auto [bx, by] = Centre(t->GOB->GetComponent<UiRect>());
+  const Rgb a = At(s, ax, ay), b = At(s, bx, by);
+  EXPECT_GT(a.r, a.b + 80) << "GOA's orange square";
+  EXPECT_LT(b.b, 80) << "no blue square where GOB was";
 }
 
 }  // namespace
