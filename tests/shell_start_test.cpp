@@ -134,7 +134,7 @@ TEST(StartScreen, AStoredConsentLoadsAfterFourTenthsOfASecondWithoutInteraction)
   EXPECT_TRUE(app.FramesUntilLoading(6));
   app.Frames(20);
   EXPECT_NE(app.engine().activeScene(), StartScreen::kSceneName);
-  EXPECT_EQ(PopupManager::Instance()->loadsStarted, 1) << "the stored consent started the routine once";
+  EXPECT_EQ(PopupManager::Instance()->loadsStarted, 1) << "one pass through the loading screen";
 }
 
 TEST(StartScreen, TheDisplayPolicyCapsTheFrameRateByMemory) {
