@@ -3,7 +3,9 @@
 // event log the service appends to in the data folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <memory>
 
 #include "data/PPSaveData.h"
@@ -146,6 +148,26 @@ TEST(Analytics, TheLogInTheDataFolderGrowsAcrossLaunches) {
     EXPECT_EQ(r.time.back(), 'Z');
   }
   EXPECT_LE(rows[0].time, rows[2].time);
+}
+
+TEST(Analytics, TheCheckAnswersOnTheMainThreadInALaterFrame) {
+  log::SetStderr(false);
+  Engine engine;
+  AnalyticsService& service = engine.CreateObject("Service").AddComponent<AnalyticsService>();
+  std::thread::id answeredOn;
+  AnalyticsStatus answer = AnalyticsStatus::UnavailablePending;
+  service.CheckAndFixDependenciesAsync([&](AnalyticsStatus s) {
+    answeredOn = std::this_thread::get_id();
+    answer = s;
+  });
+  EXPECT_EQ(answer, AnalyticsStatus::UnavailablePending) << "never inside the request";
+  for (int i = 0; i < 600 && answer == AnalyticsStatus::UnavailablePending; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine.Step(1.0f / 60);
+  }
+  EXPECT_EQ(answer, AnalyticsStatus::Available);
+  EXPECT_EQ(answeredOn, std::this_thread::get_id());
+  engine.Quit();
 }
 
 TEST(Analytics, AnUnusableLogIsOnlyReportedAndTheGameRunsOn) {
