@@ -19,6 +19,7 @@
 #include "scenes/PersistentObjects.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
+#include "shell/HeadlessApp.h"
 #include "shell/HeadlessRace.h"
 #include "shell/WindowedGame.h"
 
@@ -95,6 +96,7 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   EngineConfig config;
   config.seed = session.options.seed;
   config.headless = session.options.headless;
+  config.scripted = !session.options.input.empty();
   config.dataDir = session.dataDir;
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
@@ -149,6 +151,7 @@ int RunApp(int argc, char** argv) {
 
   // 5. The mode.
   if (!session.options.headless) return RunWindowedGame(session.options, session);
+  if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);
 }

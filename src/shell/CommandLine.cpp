@@ -56,7 +56,7 @@ bool* FlagOf(Options& o, const std::string& name) {
   const std::pair<const char*, bool*> flags[] = {
       {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version},
       {"--headless", &o.headless}, {"--endless", &o.endless}, {"--autopilot", &o.autopilot},
-      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}};
+      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}, {"--list-widgets", &o.listWidgets}};
   for (const auto& [flag, target] : flags)
     if (name == flag) return target;
   return nullptr;
@@ -131,6 +131,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return fail(needs());
       if (v.empty()) return fail("option " + name + " needs a file name");
       (name == "--screenshot" ? o.screenshot : o.audioOut) = v;
+    } else if (name == "--input" || name == "--record-input") {
+      if (!value(v)) return fail(needs());
+      if (v.empty()) return fail("option " + name + " needs a file name");
+      (name == "--input" ? o.input : o.recordInput) = v;
     } else if (name == "--size") {
       if (!value(v)) return fail(needs());
       auto x = v.find('x');
@@ -148,6 +152,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (o.race && o.endless) return fail("--race and --endless cannot be used together");
+  if (o.listWidgets && o.input.empty()) return fail("--list-widgets needs --input FILE");
+  if (!o.recordInput.empty() && o.headless) return fail("--record-input records a session in the window, not with --headless");
+  if (!o.recordInput.empty() && o.recordInput == o.input) return fail("--record-input cannot overwrite the --input script");
   return result;
 }
 
@@ -177,7 +184,11 @@ std::string UsageText() {
          "  --size WxH             window size (default 1280x720)\n"
          "  --screenshot FILE      save a screenshot to FILE (PNG)\n"
          "  --at T                 take the screenshot at T seconds of game time\n"
-         "  --audio-out FILE       also write the game's sound to FILE (WAV)\n";
+         "  --audio-out FILE       also write the game's sound to FILE (WAV)\n"
+         "  --input FILE           play the input script FILE (one JSON step a line), then quit;\n"
+         "                         with --headless and no race the whole game runs without a window\n"
+         "  --record-input FILE    write the play session to FILE as an input script\n"
+         "  --list-widgets         with --input: list the interactable widgets shown at the end\n";
 }
 
 }  // namespace kestrio
