@@ -39,7 +39,9 @@ UiWidgetInfo UiQuery::Describe(int node) const {
   info.interactable = Pressable(node);
   if (info.interactable) {
     const Vec2 centre{(left + right) * 0.5f, (bottom + top) * 0.5f};
-    const int hit = tree_.HitTest(centre);
+    const Vec2 screen = tree_.screenSize();
+    const bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x <= screen.x && centre.y <= screen.y;
+    const int hit = onScreen ? tree_.HitTest(centre) : -1;
     info.onTop = hit >= 0 && tree_.PressableAt(hit) == node && (!n.hasClip || n.clip.Contains(centre));
   }
   return info;
