@@ -142,12 +142,12 @@ bool ScriptedInput::RunCurrent(Engine& engine, InputSink& sink) {
           pressDown_ = true;
           return false;
         }
-        lastRead_ = !w.interactable ? "shown but not interactable" : "shown but covered at its centre";
+        why_ = !w.interactable ? "shown but not interactable" : "shown but covered at its centre";
       } else {
-        lastRead_ = node >= 0 ? "shown, the pointer is held by another step" : "not shown";
+        why_ = node >= 0 ? "shown, the pointer is held by another step" : "not shown";
       }
       if (TimedOut())
-        failure_ = Where(s) + ": cannot press \"" + s.name + "\" within 60 s (" + lastRead_ +
+        failure_ = Where(s) + ": cannot press \"" + s.name + "\" within 60 s (" + why_ +
                    "); interactable widgets shown: " + ShownNames();
       break;
     }
@@ -157,13 +157,15 @@ bool ScriptedInput::RunCurrent(Engine& engine, InputSink& sink) {
       if (const UiText* t = query_.ShownText(s.name)) {
         const std::string& read = t->text();
         if (s.contains ? read.find(s.text) != std::string::npos : read == s.text) return true;
-        lastRead_ = "it read \"" + read + "\"";
+        lastRead_.assign(read);  // kept in its buffer: no allocation per frame
+        why_ = nullptr;
       } else {
-        lastRead_ = "no text widget of that name is shown";
+        why_ = "no text widget of that name is shown";
       }
       if (TimedOut())
         failure_ = Where(s) + ": \"" + s.name + "\" did not " + (s.contains ? "contain" : "read") + " \"" + s.text +
-                   "\" within 60 s (" + lastRead_ + "); interactable widgets shown: " + ShownNames();
+                   "\" within 60 s (" + (why_ ? std::string(why_) : "it read \"" + lastRead_ + "\"") +
+                   "); interactable widgets shown: " + ShownNames();
       break;
     }
   }

@@ -90,7 +90,8 @@ class ScriptedInput {
   float width_ = 1280, height_ = 720;
   UiQuery query_;
   std::vector<UiWidgetInfo> list_;
-  std::string lastRead_;
+  const char* why_ = nullptr;  // why the current step has not happened yet
+  std::string lastRead_;       // what its text widget read
   std::string screenshot_;
   std::string failure_;
 };
