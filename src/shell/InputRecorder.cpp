@@ -65,10 +65,19 @@ void InputRecorder::Frame(const Input& input, int width, int height) {
     if (!p.active) continue;
     const Vec2 at{p.position.x / width_, p.position.y / height_};
     const int slot = static_cast<int>(i);
-    if (p.pressed && p.released && !p.down) Add(Kind::PointerTap, slot, at);
-    else if (p.pressed) Add(Kind::PointerDown, slot, at);
-    else if (p.released) Add(Kind::PointerUp, slot, at);
-    else if (p.down && (at.x != last_[i].x || at.y != last_[i].y)) Add(Kind::PointerMove, slot, at);
+    if (p.pressed && p.released && !p.down) {
+      Add(Kind::PointerTap, slot, at);
+    } else if (p.pressed && p.released) {
+      // Let go and down again within one frame: the replay presses again a frame later.
+      Add(Kind::PointerUp, slot, at);
+      Add(Kind::PointerDown, slot, at);
+    } else if (p.pressed) {
+      Add(Kind::PointerDown, slot, at);
+    } else if (p.released) {
+      Add(Kind::PointerUp, slot, at);
+    } else if (p.down && (at.x != last_[i].x || at.y != last_[i].y)) {
+      Add(Kind::PointerMove, slot, at);
+    }
     last_[i] = at;
   }
   ++frames_;

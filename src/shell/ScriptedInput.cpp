@@ -27,6 +27,7 @@ void DirectInputSink::PointerChange(int finger, PointerPhase phase, Vec2 pixels)
 ScriptedInput::ScriptedInput(InputScript script) : script_(std::move(script)) { list_.reserve(64); }
 
 bool ScriptedInput::PointerBusy(int finger) const {
+  if (frame_ < pointerFree_[static_cast<std::size_t>(finger + 1)]) return true;
   if (pressDown_ && current_ && current_->finger == finger) return true;
   for (const Action& a : actions_)
     if (a.live && a.step->kind != StepKind::Key && a.step->finger == finger) return true;
@@ -53,6 +54,7 @@ void ScriptedInput::Advance(Action& a, InputSink& sink) {
       if (k == 0) sink.KeyChange(s.key, true);
       if (k >= s.frames) {
         sink.KeyChange(s.key, false);
+        keyFree_[static_cast<std::size_t>(s.key)] = frame_ + 1;
         a.live = false;
       }
       break;
@@ -60,6 +62,7 @@ void ScriptedInput::Advance(Action& a, InputSink& sink) {
       if (k == 0) sink.PointerChange(s.finger, PointerPhase::Down, Pixels(s.points[0]));
       if (k >= s.frames) {
         sink.PointerChange(s.finger, PointerPhase::Up, Pixels(s.points[0]));
+        pointerFree_[static_cast<std::size_t>(s.finger + 1)] = frame_ + 1;
         a.live = false;
       }
       break;
@@ -70,6 +73,7 @@ void ScriptedInput::Advance(Action& a, InputSink& sink) {
         sink.PointerChange(s.finger, PointerPhase::Move, Pixels(DragPoint(s, k)));
       } else {
         sink.PointerChange(s.finger, PointerPhase::Up, Pixels(s.points.back()));
+        pointerFree_[static_cast<std::size_t>(s.finger + 1)] = frame_ + 1;
         a.live = false;
       }
       break;
@@ -118,7 +122,7 @@ bool ScriptedInput::RunCurrent(Engine& engine, InputSink& sink) {
     case StepKind::Tap:
     case StepKind::Drag:
       if (!currentAction_) {
-        if (s.kind != StepKind::Key && PointerBusy(s.finger)) break;  // wait for the pointer
+        if (s.kind == StepKind::Key ? KeyBusy(s.key) : PointerBusy(s.finger)) break;  // wait for it to be free
         currentAction_ = StartAction(s, sink);
         if (!currentAction_) break;  // every slot held: wait for one
       }
@@ -128,6 +132,7 @@ bool ScriptedInput::RunCurrent(Engine& engine, InputSink& sink) {
     case StepKind::Press: {
       if (pressDown_) {
         sink.PointerChange(s.finger, PointerPhase::Up, pressAt_);
+        pointerFree_[static_cast<std::size_t>(s.finger + 1)] = frame_ + 1;
         pressDown_ = false;
         return true;
       }

@@ -70,7 +70,10 @@ class ScriptedInput {
   // One frame of the current step; true once it has happened.
   bool RunCurrent(Engine& engine, InputSink& sink);
   void Advance(Action& a, InputSink& sink);  // this frame's key change or pointer move of an action
+  // A pointer or key let go this frame is free again the next: pressed at
+  // once it would merge with its release, for the game and for a recording.
   bool PointerBusy(int finger) const;
+  bool KeyBusy(Key key) const { return frame_ < keyFree_[static_cast<std::size_t>(key)]; }
   Action* StartAction(const ScriptStep& s, InputSink& sink);
   bool TimedOut() const { return frame_ - stepStart_ >= kStepLimitFrames; }
   Vec2 Pixels(Vec2 normalized) const { return {normalized.x * width_, normalized.y * height_}; }
@@ -87,6 +90,8 @@ class ScriptedInput {
   int stepStart_ = 0;                    // frame the current step began
   std::array<Action, kMaxActions> actions_{};
   Vec2 pressAt_{0, 0};
+  std::array<int, 11> pointerFree_{};  // by finger + 1 (0: the mouse): first frame it may go down again
+  std::array<int, static_cast<std::size_t>(Key::Count)> keyFree_{};
   float width_ = 1280, height_ = 720;
   UiQuery query_;
   std::vector<UiWidgetInfo> list_;

@@ -97,7 +97,10 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   wc.width = opts.width;
   wc.height = opts.height;
   wc.fullscreen = opts.fullscreen;
-  wc.vsync = !shooting;  // a screenshot run draws as fast as it can
+  // Screenshot runs and scripts draw as fast as they can; a recording keeps
+  // the player's pace.
+  const bool fast = shooting || (player && !recorder);
+  wc.vsync = !fast;
   auto window = std::make_unique<Window>(*engine, wc);
   if (!window->ok()) {
     std::fprintf(stderr, "kestrio: cannot open the game window: %s (use --headless to race without one)\n",
@@ -116,7 +119,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     engine->Quit();
     return 1;
   }
-  if (shooting) engine->device().targetFrameRate = 0;
+  if (fast) engine->device().targetFrameRate = 0;
 
   // The HUD: pointers go to its buttons, its canvases draw after the 3D scene.
   UiOverlay overlay(*engine);
