@@ -189,10 +189,11 @@ bool InputRecorder::Write(const std::string& path, const std::string& header, st
   return true;
 }
 
-std::string RecordingHeader(const Options& opts, int frames) {
-  return "# kestrio " KESTRIO_VERSION " input recording: " + std::to_string(frames) +
+std::string RecordingHeader(const Options& opts, const InputRecorder& recorder) {
+  return "# kestrio " KESTRIO_VERSION " input recording: " + std::to_string(recorder.frames()) +
          " frames of 1/60 s.\n# Replay it on the same starting save with: kestrio --input FILE --seed " +
-         std::to_string(opts.seed) + (opts.autopilot ? " --autopilot" : "") + " [--headless]\n";
+         std::to_string(opts.seed) + " --size " + std::to_string(recorder.width()) + "x" +
+         std::to_string(recorder.height()) + (opts.autopilot ? " --autopilot" : "") + " [--headless]\n";
 }
 
 }  // namespace kestrio

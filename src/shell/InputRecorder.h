@@ -30,6 +30,8 @@ class InputRecorder {
   int frames() const { return frames_; }
   bool full() const { return full_; }
   std::size_t changes() const { return events_.size(); }
+  int width() const { return static_cast<int>(width_); }
+  int height() const { return static_cast<int>(height_); }
 
  private:
   enum class Kind : uint8_t { KeyDown, KeyUp, KeyTap, PointerDown, PointerMove, PointerUp, PointerTap };
@@ -49,6 +51,6 @@ class InputRecorder {
 };
 
 // The comment lines a recording starts with: how to replay it.
-std::string RecordingHeader(const Options& opts, int frames);
+std::string RecordingHeader(const Options& opts, const InputRecorder& recorder);
 
 }  // namespace kestrio

@@ -222,7 +222,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   if (player && opts.listWidgets) PrintWidgets(*player, *engine, stdout);
   if (recorder) {
     std::string error;
-    if (recorder->Write(opts.recordInput, RecordingHeader(opts, recorder->frames()), error)) {
+    if (recorder->Write(opts.recordInput, RecordingHeader(opts, *recorder), error)) {
       Say("input recorded to " + opts.recordInput);
     } else {
       std::fprintf(stderr, "kestrio: %s\n", error.c_str());

@@ -48,22 +48,22 @@ TEST(ScriptWindow, ASessionRecordedInTheWindowReplaysToTheSameSaveAndPicture) {
   if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
   ASSERT_NE(test::SharedDisplay(), nullptr);
 
-  // The player rides the first race by hand: throttle on the keyboard, the
-  // pedal and the steering buttons with the mouse, pause with the HUD's
-  // button, resume with P, then pause again and leave for home.
+  // The player rides the first race by hand: throttle and steering on the
+  // keyboard, the pedal and the steering buttons with the mouse, pause with P,
+  // resume from the pause menu, then pause again and leave for home.
   test::TempDir played;
   const std::string session = played.File("session.jsonl"), recording = played.File("recording.jsonl");
   Spit(session,
-       "{\"key\": \"Up\", \"hold\": 14, \"overlap\": true}\n"
-       "{\"wait\": 5}\n"
+       "{\"key\": \"Up\", \"hold\": 8, \"overlap\": true}\n"
+       "{\"wait\": 4}\n"
        "{\"key\": \"Right\", \"hold\": 0.4}\n"
        "{\"tap\": [0.93, 0.83], \"hold\": 1}\n"
        "{\"drag\": [[0.07, 0.87], [0.2, 0.87]], \"seconds\": 0.5}\n"
-       "{\"press\": \"pauseButton\"}\n"
-       "{\"expect\": \"PauseTitle\", \"text\": \"PAUSED\"}\n"
        "{\"key\": \"P\"}\n"
+       "{\"expect\": \"PauseTitle\", \"text\": \"PAUSED\"}\n"
+       "{\"press\": \"pauseContinue\"}\n"
        "{\"wait\": 4}\n"
-       "{\"press\": \"pauseButton\"}\n"
+       "{\"key\": \"P\"}\n"
        "{\"press\": \"pauseHome\"}\n"
        "{\"wait\": 2}\n"
        "{\"screenshot\": \"" + played.File("end.png") + "\"}\n");
@@ -93,13 +93,13 @@ TEST(ScriptWindow, ASessionRecordedInTheWindowReplaysToTheSameSaveAndPicture) {
   EXPECT_TRUE(before == after) << "the replay drew a different last frame";
 }
 
-TEST(ScriptWindow, AMissingWidgetInTheWindowEndsWithStatus3) {
-  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+TEST(ScriptWindow, AMalformedScriptStopsTheRunBeforeTheWindowOpens) {
   test::TempDir dir;
-  Spit(dir.File("s.jsonl"), "{\"wait\": 1}\n{\"expect\": \"noSuchText\", \"text\": \"x\"}\n");
-  EXPECT_EQ(Game(dir, "--input " + dir.File("s.jsonl")), 3);
+  Spit(dir.File("s.jsonl"), "{\"wait\": 1}\n{\"tap\": [2, 0.5]}\n");
+  EXPECT_EQ(Game(dir, "--input " + dir.File("s.jsonl")), 2);
   const std::string err = Slurp(dir.File("stderr.txt"));
-  EXPECT_NE(err.find("s.jsonl:2: \"noSuchText\" did not read \"x\" within 60 s"), std::string::npos) << err;
+  EXPECT_NE(err.find("s.jsonl:2: \"tap\" points are fractions of the window"), std::string::npos) << err;
+  EXPECT_EQ(err.find("window:"), std::string::npos) << err;
 }
 
 }  // namespace
