@@ -31,11 +31,12 @@ TEST(InputScript, ReadsEveryStepKind) {
       "{\"expect\": \"playerBalance\", \"text\": \"328\"}\n"
       "{\"expect\": \"playerBalance\", \"contains\": \"32\"}\n"
       "{\"screenshot\": \"end.png\"}\n"
+      "{\"pad\": \"RightTrigger\", \"hold\": 2, \"overlap\": true}\n"
       "{\"key\": \"Return\"}";  // no newline at the end
   InputScript s;
   std::string error;
   ASSERT_TRUE(ParseInputScript(text, s, error)) << error;
-  ASSERT_EQ(s.steps.size(), 10u);
+  ASSERT_EQ(s.steps.size(), 11u);
   const auto& st = s.steps;
   EXPECT_EQ(st[0].kind, StepKind::Wait);
   EXPECT_EQ(st[0].frames, 90);
@@ -60,8 +61,11 @@ TEST(InputScript, ReadsEveryStepKind) {
   EXPECT_TRUE(st[7].contains);
   EXPECT_EQ(st[8].kind, StepKind::Screenshot);
   EXPECT_EQ(st[8].name, "end.png");
-  EXPECT_EQ(st[9].key, Key::Enter);
-  EXPECT_EQ(st[9].line, 12);
+  EXPECT_EQ(st[9].kind, StepKind::Pad);
+  EXPECT_EQ(st[9].pad, PadControl::RightTrigger);
+  EXPECT_EQ(st[9].frames, 120);
+  EXPECT_EQ(st[10].key, Key::Enter);
+  EXPECT_EQ(st[10].line, 13);
 }
 
 TEST(InputScript, MalformedLinesNameTheLineAndTheFault) {
@@ -81,6 +85,8 @@ TEST(InputScript, MalformedLinesNameTheLineAndTheFault) {
       {"{\"press\": \"x\", \"hold\": 1}", "unknown field \"hold\""},
       {"{\"key\": \"NoSuchKey\"}", "unknown key \"NoSuchKey\""},
       {"{\"key\": \"Up\", \"hlod\": 1}", "unknown field \"hlod\""},
+      {"{\"pad\": \"X\"}", "unknown pad control \"X\""},
+      {"{\"pad\": \"A\", \"finger\": 1}", "unknown field \"finger\""},
       {"{\"tap\": [1.5, 0.5]}", "fractions of the window"},
       {"{\"tap\": [0.5]}", "points as [x, y]"},
       {"{\"tap\": [0.5, 0.5], \"finger\": 12}", "finger"},
@@ -115,6 +121,36 @@ TEST(InputScript, KeyNamesReadBackAsTheSameKey) {
   }
 }
 
+TEST(InputScript, BackToBackStepsLetGoAFrameBeforePressingAgain) {
+  // Pressed again in the frame it was let go, a key or pointer would merge
+  // with its release: the game would see one press, a recording one step.
+  Engine engine;
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("{\"key\": \"P\"}\n{\"key\": \"P\"}\n{\"key\": \"Q\"}\n"
+                               "{\"tap\": [0.5, 0.5], \"hold\": 0}\n{\"tap\": [0.5, 0.5], \"hold\": 0}\n"
+                               "{\"pad\": \"Start\"}\n{\"pad\": \"Start\"}\n",
+                               script, error))
+      << error;
+  ScriptedInput player(std::move(script));
+  Input in;
+  DirectInputSink sink(in, engine.device());
+  std::vector<std::string> frames;
+  for (int f = 0; f < 10; ++f) {
+    in.BeginFrame();
+    const auto status = player.BeforeFrame(engine, sink, 100, 100);
+    std::string seen;
+    if (in.GetKeyDown(Key::P)) seen += "P";
+    if (in.GetKeyDown(Key::Q)) seen += "Q";
+    if (in.mouse().pressed) seen += "tap";
+    if (in.controller().start.pressed) seen += "start";
+    frames.push_back(seen);
+    if (status == ScriptedInput::Status::Finished) break;
+  }
+  const std::vector<std::string> expected = {"P", "PQtap", "tapstart", "start"};
+  EXPECT_EQ(frames, expected);
+}
+
 TEST(InputScript, Options) {
   ParseResult r = ParseCommandLine({"--headless", "--input", "a.jsonl", "--list-widgets"});
   EXPECT_EQ(r.error, "");
@@ -140,7 +176,7 @@ TEST(InputScript, Options) {
 // What a frame's input looks like to the game: keys held and their edges,
 // pointers down and where.
 struct FrameInput {
-  std::vector<int> held, pressed, released;
+  std::vector<int> held, pressed, released, pad;
   std::vector<int> down;
   std::vector<Vec2> at;
   bool operator==(const FrameInput&) const = default;
@@ -153,6 +189,10 @@ FrameInput Snapshot(const Input& in) {
     if (in.GetKeyDown(static_cast<Key>(k))) f.pressed.push_back(k);
     if (in.GetKeyUp(static_cast<Key>(k))) f.released.push_back(k);
   }
+  const ControllerState& c = in.controller();
+  for (int k = 0; k < static_cast<int>(PadControl::Count); ++k)
+    if (c.connected && PadControlHeld(c, static_cast<PadControl>(k))) f.pad.push_back(k);
+  for (const ButtonState* b : {&c.a, &c.b, &c.start, &c.back}) f.pad.push_back(b->pressed + 2 * b->released);
   for (const Pointer& p : in.pointers()) {
     if (!p.active || (!p.down && !p.released && p.id != Pointer::kMouse)) continue;
     f.down.push_back(p.down + 2 * p.pressed + 4 * p.released);
@@ -169,6 +209,8 @@ std::string Describe(const FrameInput& f) {
   for (int k : f.pressed) s << ' ' << KeyName(static_cast<Key>(k));
   s << " released";
   for (int k : f.released) s << ' ' << KeyName(static_cast<Key>(k));
+  s << " pad";
+  for (int k : f.pad) s << ' ' << k;
   s << " pointers";
   for (std::size_t i = 0; i < f.down.size(); ++i) s << ' ' << f.down[i] << '@' << f.at[i].x << ',' << f.at[i].y;
   return s.str();
@@ -179,7 +221,7 @@ TEST(InputScript, ARecordedSessionReplaysFrameForFrame) {
   Engine engine;
   DeviceState& device = engine.device();
   // A session: keys held across each other, a key tapped within one frame,
-  // a mouse click, a mouse drag, a finger held while the mouse moves.
+  // a mouse click, a mouse drag, a finger held while the mouse moves, a pad.
   Input original;
   std::vector<FrameInput> played;
   InputRecorder recorder;
@@ -198,6 +240,14 @@ TEST(InputScript, ARecordedSessionReplaysFrameForFrame) {
     if (f == 90) { original.MoveMouse({10, 10}); original.SetMouseButton(true); original.SetMouseButton(false); }
     if (f == 120) original.TouchUp(7, {1200.5f, 650.25f});
     if (f == 150) original.SetKey(Key::Up, false);
+    // A controller: a held button, a trigger part-way in, a button tapped within one frame.
+    ControllerState& pad = original.mutableController();
+    if (f == 10) pad.connected = true;
+    if (f == 12) original.SetControllerButton(pad.a, true);
+    if (f == 33) original.SetControllerButton(pad.a, false);
+    if (f == 100) pad.rightTrigger = 0.6f;
+    if (f == 130) pad.rightTrigger = 0.1f;
+    if (f == 140) { original.SetControllerButton(pad.start, true); original.SetControllerButton(pad.start, false); }
     recorder.Frame(original, kW, kH);
     played.push_back(Snapshot(original));
   }

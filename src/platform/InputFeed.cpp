@@ -96,6 +96,65 @@ std::string_view KeyScriptName(Key key) {
   return SDL_GetScancodeName(static_cast<SDL_Scancode>(sc));
 }
 
+namespace {
+constexpr std::string_view kPadNames[] = {"A", "B", "Start", "Back", "LeftTrigger", "RightTrigger",
+                                          "StickLeft", "StickRight", "StickUp", "StickDown"};
+static_assert(std::size(kPadNames) == static_cast<std::size_t>(PadControl::Count));
+}  // namespace
+
+bool PadControlFromName(std::string_view name, PadControl& out) {
+  for (std::size_t i = 0; i < std::size(kPadNames); ++i)
+    if (kPadNames[i] == name) {
+      out = static_cast<PadControl>(i);
+      return true;
+    }
+  return false;
+}
+
+std::string_view PadControlName(PadControl control) {
+  const auto i = static_cast<std::size_t>(control);
+  return i < std::size(kPadNames) ? kPadNames[i] : std::string_view("?");
+}
+
+bool PadControlHeld(const ControllerState& pad, PadControl control) {
+  switch (control) {
+    case PadControl::A: return pad.a.held;
+    case PadControl::B: return pad.b.held;
+    case PadControl::Start: return pad.start.held;
+    case PadControl::Back: return pad.back.held;
+    case PadControl::LeftTrigger: return pad.leftTrigger > 0.3f;
+    case PadControl::RightTrigger: return pad.rightTrigger > 0.3f;
+    case PadControl::StickLeft: return pad.leftStickX < -0.35f;
+    case PadControl::StickRight: return pad.leftStickX > 0.35f;
+    case PadControl::StickUp: return pad.leftStickY > 0.35f;
+    case PadControl::StickDown: return pad.leftStickY < -0.35f;
+    case PadControl::Count: break;
+  }
+  return false;
+}
+
+void FeedPad(Input& input, DeviceState& device, PadControl control, bool down) {
+  ControllerState& c = input.mutableController();
+  c.connected = true;
+  const float full = down ? 1.0f : 0.0f;
+  switch (control) {
+    case PadControl::A: input.SetControllerButton(c.a, down); break;
+    case PadControl::B:
+      input.SetControllerButton(c.b, down);
+      if (down) device.backPressedThisFrame = true;
+      break;
+    case PadControl::Start: input.SetControllerButton(c.start, down); break;
+    case PadControl::Back: input.SetControllerButton(c.back, down); break;
+    case PadControl::LeftTrigger: c.leftTrigger = full; break;
+    case PadControl::RightTrigger: c.rightTrigger = full; break;
+    case PadControl::StickLeft: c.leftStickX = -full; break;
+    case PadControl::StickRight: c.leftStickX = full; break;
+    case PadControl::StickUp: c.leftStickY = full; break;
+    case PadControl::StickDown: c.leftStickY = -full; break;
+    case PadControl::Count: break;
+  }
+}
+
 void FeedKey(Input& input, DeviceState& device, Key key, bool down) {
   input.SetKey(key, down);
   if (down && (key == Key::Escape || key == Key::Back)) device.backPressedThisFrame = true;

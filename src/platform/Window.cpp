@@ -23,6 +23,10 @@ struct Window::Impl {
 
 namespace {
 
+// The controller events of an input script carry this instance id: no
+// device has it, and the window takes them without an open controller.
+constexpr SDL_JoystickID kScriptedPad = -2;
+
 float StickValue(Sint16 raw) {
   float v = static_cast<float>(raw) / 32767.0f;
   const float dead = 0.15f;
@@ -292,8 +296,9 @@ void Window::HandleEvent(const void* raw) {
       }
       break;
     case SDL_CONTROLLERAXISMOTION: {
-      if (!impl_->controller || e.caxis.which != impl_->controllerId) break;
+      if (e.caxis.which != kScriptedPad && (!impl_->controller || e.caxis.which != impl_->controllerId)) break;
       ControllerState& c = in.mutableController();
+      c.connected = true;
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: c.leftStickX = StickValue(e.caxis.value); break;
         case SDL_CONTROLLER_AXIS_LEFTY: c.leftStickY = -StickValue(e.caxis.value); break;
@@ -305,8 +310,9 @@ void Window::HandleEvent(const void* raw) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      if (!impl_->controller || e.cbutton.which != impl_->controllerId) break;
+      if (e.cbutton.which != kScriptedPad && (!impl_->controller || e.cbutton.which != impl_->controllerId)) break;
       ControllerState& c = in.mutableController();
+      c.connected = true;
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A: in.SetControllerButton(c.a, down); break;
@@ -409,6 +415,36 @@ void Window::QueuePointer(int finger, PointerPhase phase, Vec2 pixels) {
     e.tfinger.x = w > 0 ? pixels.x / static_cast<float>(w) : 0;
     e.tfinger.y = h > 0 ? pixels.y / static_cast<float>(h) : 0;
     e.tfinger.pressure = phase == PointerPhase::Up ? 0 : 1;
+  }
+  SDL_PushEvent(&e);
+}
+
+void Window::QueuePad(PadControl control, bool down) {
+  SDL_Event e{};
+  auto axis = [&](SDL_GameControllerAxis a, Sint16 value) {
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = kScriptedPad;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = down ? value : 0;
+  };
+  auto button = [&](SDL_GameControllerButton b) {
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = kScriptedPad;
+    e.cbutton.button = static_cast<Uint8>(b);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  };
+  switch (control) {
+    case PadControl::A: button(SDL_CONTROLLER_BUTTON_A); break;
+    case PadControl::B: button(SDL_CONTROLLER_BUTTON_B); break;
+    case PadControl::Start: button(SDL_CONTROLLER_BUTTON_START); break;
+    case PadControl::Back: button(SDL_CONTROLLER_BUTTON_BACK); break;
+    case PadControl::LeftTrigger: axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767); break;
+    case PadControl::RightTrigger: axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767); break;
+    case PadControl::StickLeft: axis(SDL_CONTROLLER_AXIS_LEFTX, -32767); break;
+    case PadControl::StickRight: axis(SDL_CONTROLLER_AXIS_LEFTX, 32767); break;
+    case PadControl::StickUp: axis(SDL_CONTROLLER_AXIS_LEFTY, -32767); break;
+    case PadControl::StickDown: axis(SDL_CONTROLLER_AXIS_LEFTY, 32767); break;
+    case PadControl::Count: return;
   }
   SDL_PushEvent(&e);
 }

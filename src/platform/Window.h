@@ -79,6 +79,8 @@ class Window {
   // finger -1 is the mouse.
   void QueueKey(Key key, bool down);
   void QueuePointer(int finger, PointerPhase phase, Vec2 pixels);
+  // A controller control, from a scripted pad that needs no device.
+  void QueuePad(PadControl control, bool down);
 
   // Writes the back buffer as a PNG: call after the frame's draw (after
   // engine.Step) and before Present.

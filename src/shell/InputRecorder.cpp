@@ -59,6 +59,24 @@ void InputRecorder::Frame(const Input& input, int width, int height) {
     else if (pressed) Add(Kind::KeyDown, k, {});
     else if (released) Add(Kind::KeyUp, k, {});
   }
+  // The controller as the race reads it: buttons, and the triggers and the
+  // stick past their thresholds.
+  const ControllerState& pad = input.controller();
+  const ButtonState* buttons[] = {&pad.a, &pad.b, &pad.start, &pad.back};
+  for (int c = 0; c < static_cast<int>(PadControl::Count); ++c) {
+    const auto control = static_cast<PadControl>(c);
+    const bool held = pad.connected && PadControlHeld(pad, control);
+    bool& was = padHeld_[static_cast<std::size_t>(c)];
+    if (c < 4) {
+      const ButtonState& b = *buttons[c];
+      if (b.pressed && b.released && !b.held) Add(Kind::PadTap, c, {});
+      else if (b.pressed) Add(Kind::PadDown, c, {});
+      else if (b.released) Add(Kind::PadUp, c, {});
+    } else if (held != was) {
+      Add(held ? Kind::PadDown : Kind::PadUp, c, {});
+    }
+    was = held;
+  }
   const auto& pointers = input.pointers();
   for (std::size_t i = 0; i < pointers.size(); ++i) {
     const Pointer& p = pointers[i];
@@ -99,6 +117,13 @@ std::string InputRecorder::Script(const std::string& header) const {
     if (to > from) text += ", \"hold\": " + Seconds(to - from) + ", \"overlap\": true";
     add(from, text + "}");
   };
+  std::array<int, static_cast<int>(PadControl::Count)> padDown;
+  padDown.fill(-1);
+  auto padStep = [&](int c, int from, int to) {
+    std::string text = "{\"pad\": \"" + std::string(PadControlName(static_cast<PadControl>(c))) + "\"";
+    if (to > from) text += ", \"hold\": " + Seconds(to - from) + ", \"overlap\": true";
+    add(from, text + "}");
+  };
   // Pointers: a press that stays put is a tap, one that moves a drag with a point per frame.
   struct Session {
     int start = -1;
@@ -133,6 +158,12 @@ std::string InputRecorder::Script(const std::string& header) const {
         if (keyDown[e.code] >= 0) keyStep(e.code, keyDown[e.code], e.frame);
         keyDown[e.code] = -1;
         break;
+      case Kind::PadTap: padStep(e.code, e.frame, e.frame); break;
+      case Kind::PadDown: padDown[e.code] = e.frame; break;
+      case Kind::PadUp:
+        if (padDown[e.code] >= 0) padStep(e.code, padDown[e.code], e.frame);
+        padDown[e.code] = -1;
+        break;
       case Kind::PointerTap:
         add(e.frame, "{\"tap\": " + PointText(at) + ", \"hold\": 0" + finger(e.code) + "}");
         break;
@@ -156,6 +187,8 @@ std::string InputRecorder::Script(const std::string& header) const {
   }
   for (int k = 0; k < static_cast<int>(Key::Count); ++k)
     if (keyDown[static_cast<std::size_t>(k)] >= 0) keyStep(k, keyDown[static_cast<std::size_t>(k)], end);
+  for (int c = 0; c < static_cast<int>(PadControl::Count); ++c)
+    if (padDown[static_cast<std::size_t>(c)] >= 0) padStep(c, padDown[static_cast<std::size_t>(c)], end);
   for (std::size_t i = 0; i < sessions.size(); ++i)
     if (sessions[i].start >= 0) pointerStep(static_cast<int>(i), end, sessions[i].points.back());
 

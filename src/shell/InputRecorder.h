@@ -1,5 +1,5 @@
 #pragma once
-// --record-input FILE: the player's keys, mouse and touches as an input
+// --record-input FILE: the player's keys, controller, mouse and touches as an input
 // script. Each frame's changes go into a buffer made at the start (nothing is
 // allocated while playing); the script is written when the game quits. The
 // recording run steps fixed 1/60 s frames, as a replay does, so the waits
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/InputFeed.h"
 
 namespace kestrio {
 
@@ -34,17 +35,18 @@ class InputRecorder {
   int height() const { return static_cast<int>(height_); }
 
  private:
-  enum class Kind : uint8_t { KeyDown, KeyUp, KeyTap, PointerDown, PointerMove, PointerUp, PointerTap };
+  enum class Kind : uint8_t { KeyDown, KeyUp, KeyTap, PadDown, PadUp, PadTap, PointerDown, PointerMove, PointerUp, PointerTap };
   struct Event {
     int32_t frame;
     Kind kind;
-    uint8_t code;  // the key, or the pointer slot (0 the mouse)
+    uint8_t code;  // the key, the pad control, or the pointer slot (0 the mouse)
     float x, y;    // window fractions
   };
   void Add(Kind kind, int code, Vec2 at);
 
   std::vector<Event> events_;
   std::array<Vec2, Input::kMaxPointers> last_{};
+  std::array<bool, static_cast<std::size_t>(PadControl::Count)> padHeld_{};
   int frames_ = 0;
   float width_ = 1, height_ = 1;
   bool full_ = false;

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/InputFeed.h"
 
 namespace kestrio {
 
@@ -69,9 +68,9 @@ ScriptStep ParseStep(const json& o) {
   if (!o.is_object()) throw Fault{"a step is one JSON object, such as {\"wait\": 1}"};
   ScriptStep s;
   int actions = 0;
-  for (const char* a : {"wait", "press", "key", "tap", "drag", "expect", "screenshot"}) actions += o.contains(a);
+  for (const char* a : {"wait", "press", "key", "pad", "tap", "drag", "expect", "screenshot"}) actions += o.contains(a);
   if (actions != 1)
-    throw Fault{actions == 0 ? "no step: use one of wait, press, key, tap, drag, expect, screenshot"
+    throw Fault{actions == 0 ? "no step: use one of wait, press, key, pad, tap, drag, expect, screenshot"
                              : "more than one step on the line"};
   if (o.contains("wait")) {
     OnlyFields(o, {"wait"});
@@ -87,6 +86,15 @@ ScriptStep ParseStep(const json& o) {
     s.kind = StepKind::Key;
     const std::string name = Name(o["key"], "key");
     if (!KeyFromName(name, s.key)) throw Fault{"unknown key \"" + name + "\" (SDL key names: Escape, Left, Return, A, ...)"};
+    s.frames = o.contains("hold") ? SecondsToFrames(Seconds(o["hold"], "hold")) : 0;
+    Common(o, s, false, true);
+  } else if (o.contains("pad")) {
+    OnlyFields(o, {"pad", "hold", "overlap"});
+    s.kind = StepKind::Pad;
+    const std::string name = Name(o["pad"], "pad");
+    if (!PadControlFromName(name, s.pad))
+      throw Fault{"unknown pad control \"" + name +
+                  "\" (A, B, Start, Back, LeftTrigger, RightTrigger, StickLeft, StickRight, StickUp, StickDown)"};
     s.frames = o.contains("hold") ? SecondsToFrames(Seconds(o["hold"], "hold")) : 0;
     Common(o, s, false, true);
   } else if (o.contains("tap")) {

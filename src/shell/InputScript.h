@@ -5,6 +5,7 @@
 //   {"wait": 1.5}                                  let 1.5 s of unscaled game time pass
 //   {"press": "pauseButton"}                       press and release a shown widget at its centre
 //   {"key": "Escape"}  {"key": "Left", "hold": 0.8}
+//   {"pad": "Start"}  {"pad": "RightTrigger", "hold": 3}   a game controller's control
 //   {"tap": [0.5, 0.9]}  {"drag": [[0.7, 0.5], [0.3, 0.5]], "seconds": 0.3}
 //   {"expect": "reward", "text": "328"}  {"expect": "reward", "contains": "32"}
 //   {"screenshot": "end.png"}
@@ -12,18 +13,19 @@
 // Times are whole frames of 1/60 s (rounded); points are normalized window
 // coordinates, origin top left. "hold" on a tap, "finger": N (a touch
 // instead of the mouse) on taps, drags and presses, and "overlap": true on
-// keys, taps and drags (the next step starts at once, alongside) are what
+// keys, pad controls, taps and drags (the next step starts at once, alongside) are what
 // a recording needs to replay a session frame for frame.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/InputFeed.h"
 #include "platform/Math.h"
 
 namespace kestrio {
 
-enum class StepKind { Wait, Press, Key, Tap, Drag, Expect, Screenshot };
+enum class StepKind { Wait, Press, Key, Pad, Tap, Drag, Expect, Screenshot };
 
 struct ScriptStep {
   StepKind kind = StepKind::Wait;
@@ -33,6 +35,7 @@ struct ScriptStep {
   std::string text;         // expect
   bool contains = false;    // expect: "contains" instead of "text"
   Key key = Key::Escape;
+  PadControl pad = PadControl::A;
   std::vector<Vec2> points; // tap: one; drag: two or more (normalized, top left origin)
   int finger = -1;          // -1: the mouse
   bool overlap = false;

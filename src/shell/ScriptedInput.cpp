@@ -10,6 +10,8 @@ namespace kestrio {
 
 void DirectInputSink::KeyChange(Key key, bool down) { FeedKey(input_, device_, key, down); }
 
+void DirectInputSink::PadChange(PadControl control, bool down) { FeedPad(input_, device_, control, down); }
+
 void DirectInputSink::PointerChange(int finger, PointerPhase phase, Vec2 pixels) {
   if (finger < 0) {
     // Mouse events arrive in whole pixels from the window: the same here.
@@ -30,7 +32,8 @@ bool ScriptedInput::PointerBusy(int finger) const {
   if (frame_ < pointerFree_[static_cast<std::size_t>(finger + 1)]) return true;
   if (pressDown_ && current_ && current_->finger == finger) return true;
   for (const Action& a : actions_)
-    if (a.live && a.step->kind != StepKind::Key && a.step->finger == finger) return true;
+    if (a.live && (a.step->kind == StepKind::Tap || a.step->kind == StepKind::Drag) && a.step->finger == finger)
+      return true;
   return false;
 }
 
@@ -55,6 +58,14 @@ void ScriptedInput::Advance(Action& a, InputSink& sink) {
       if (k >= s.frames) {
         sink.KeyChange(s.key, false);
         keyFree_[static_cast<std::size_t>(s.key)] = frame_ + 1;
+        a.live = false;
+      }
+      break;
+    case StepKind::Pad:
+      if (k == 0) sink.PadChange(s.pad, true);
+      if (k >= s.frames) {
+        sink.PadChange(s.pad, false);
+        padFree_[static_cast<std::size_t>(s.pad)] = frame_ + 1;
         a.live = false;
       }
       break;
@@ -119,10 +130,12 @@ bool ScriptedInput::RunCurrent(Engine& engine, InputSink& sink) {
       return true;
 
     case StepKind::Key:
+    case StepKind::Pad:
     case StepKind::Tap:
     case StepKind::Drag:
       if (!currentAction_) {
-        if (s.kind == StepKind::Key ? KeyBusy(s.key) : PointerBusy(s.finger)) break;  // wait for it to be free
+        const bool busy = s.kind == StepKind::Key ? KeyBusy(s.key) : s.kind == StepKind::Pad ? PadBusy(s.pad) : PointerBusy(s.finger);
+        if (busy) break;  // wait for it to be free
         currentAction_ = StartAction(s, sink);
         if (!currentAction_) break;  // every slot held: wait for one
       }

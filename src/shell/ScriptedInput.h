@@ -23,6 +23,7 @@ class InputSink {
  public:
   virtual ~InputSink() = default;
   virtual void KeyChange(Key key, bool down) = 0;
+  virtual void PadChange(PadControl control, bool down) = 0;
   // finger -1 is the mouse; positions in window pixels, origin top left.
   virtual void PointerChange(int finger, PointerPhase phase, Vec2 pixels) = 0;
 };
@@ -32,6 +33,7 @@ class DirectInputSink : public InputSink {
  public:
   DirectInputSink(Input& input, DeviceState& device) : input_(input), device_(device) {}
   void KeyChange(Key key, bool down) override;
+  void PadChange(PadControl control, bool down) override;
   void PointerChange(int finger, PointerPhase phase, Vec2 pixels) override;
 
  private:
@@ -74,6 +76,7 @@ class ScriptedInput {
   // once it would merge with its release, for the game and for a recording.
   bool PointerBusy(int finger) const;
   bool KeyBusy(Key key) const { return frame_ < keyFree_[static_cast<std::size_t>(key)]; }
+  bool PadBusy(PadControl c) const { return frame_ < padFree_[static_cast<std::size_t>(c)]; }
   Action* StartAction(const ScriptStep& s, InputSink& sink);
   bool TimedOut() const { return frame_ - stepStart_ >= kStepLimitFrames; }
   Vec2 Pixels(Vec2 normalized) const { return {normalized.x * width_, normalized.y * height_}; }
@@ -92,6 +95,7 @@ class ScriptedInput {
   Vec2 pressAt_{0, 0};
   std::array<int, 11> pointerFree_{};  // by finger + 1 (0: the mouse): first frame it may go down again
   std::array<int, static_cast<std::size_t>(Key::Count)> keyFree_{};
+  std::array<int, static_cast<std::size_t>(PadControl::Count)> padFree_{};
   float width_ = 1280, height_ = 720;
   UiQuery query_;
   std::vector<UiWidgetInfo> list_;

@@ -47,6 +47,7 @@ class WindowInputSink : public InputSink {
  public:
   explicit WindowInputSink(Window& window) : window_(window) {}
   void KeyChange(Key key, bool down) override { window_.QueueKey(key, down); }
+  void PadChange(PadControl control, bool down) override { window_.QueuePad(control, down); }
   void PointerChange(int finger, PointerPhase phase, Vec2 pixels) override { window_.QueuePointer(finger, phase, pixels); }
 
  private:
