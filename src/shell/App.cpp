@@ -21,6 +21,7 @@
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessApp.h"
+#include "shell/InputScript.h"
 #include "shell/HeadlessRace.h"
 #include "shell/WindowedGame.h"
 
@@ -121,6 +122,11 @@ int RunApp(int argc, char** argv) {
   if (parsed.options.version) {
     std::printf("kestrio %s\n", KESTRIO_VERSION);
     return 0;
+  }
+  // A malformed input script ends the run before anything starts (no data folder, log or save).
+  if (std::string problem; !parsed.options.input.empty() && !CheckInputScript(parsed.options.input, problem)) {
+    std::fprintf(stderr, "kestrio: %s\n", problem.c_str());
+    return 2;
   }
 
   // The game data, before anything is written: an installed copy without its

@@ -182,4 +182,9 @@ bool LoadInputScript(const std::string& path, InputScript& out, std::string& err
   return true;
 }
 
+bool CheckInputScript(const std::string& path, std::string& error) {
+  InputScript script;
+  return LoadInputScript(path, script, error);
+}
+
 }  // namespace kestrio

@@ -54,5 +54,7 @@ int SecondsToFrames(double seconds);
 bool ParseInputScript(std::string_view text, InputScript& out, std::string& error);
 // Reads and parses a file; error names the file (and line).
 bool LoadInputScript(const std::string& path, InputScript& out, std::string& error);
+// The same check without keeping the steps.
+bool CheckInputScript(const std::string& path, std::string& error);
 
 }  // namespace kestrio

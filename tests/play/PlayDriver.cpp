@@ -7,7 +7,8 @@
 //                                      matched exactly; an object or array is
 //                                      matched field by field against the
 //                                      JSON record saved under the key
-//    "stdout": ["..."], "stderr": ["..."]}  text each must contain
+//    "stdout": ["..."], "stderr": ["..."],  text each must contain
+//    "saved": false}                   no save was written at all
 //
 // Usage: kestrio_play KESTRIO_BINARY CASE.jsonl
 #include <cstdio>
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
       if ((stream[3] == 'o' ? out : err).find(part.get<std::string>()) == std::string::npos)
         Fail(std::string(stream) + " does not contain \"" + part.get<std::string>() + "\"");
 
+  if (expect.contains("saved") && std::filesystem::exists(dir.File("kestrio.db")) != expect["saved"].get<bool>())
+    Fail(expect["saved"].get<bool>() ? "no save was written" : "a save was written");
   if (expect.contains("store")) {
     auto store = kestrio::KeyValueStore::Open(dir.File("kestrio.db"));
     if (!store) return Fail("no save was written"), 1;
