@@ -46,11 +46,13 @@ TEST(Cli, GoodOptionsInBothForms) {
       {{"--ads=nofill"}, [](const Options& o) { return o.ads == AdsMode::NoFill; }},
       {{"--ads", "fail"}, [](const Options& o) { return o.ads == AdsMode::Fail; }},
       {{"--ads=ok"}, [](const Options& o) { return o.ads == AdsMode::Ok; }},
-      {{"--quality=low", "--fps", "unlimited", "--vsync=off"},
+      {{"--quality=low", "--frame-cap", "unlimited", "--vsync=off"},
        [](const Options& o) { return o.quality == 0 && o.frameRateCap == 0 && o.vsync == false; }},
-      {{"--quality", "high", "--fps=30", "--vsync", "on"},
+      {{"--quality", "high", "--frame-cap=30", "--vsync", "on"},
        [](const Options& o) { return o.quality == 2 && o.frameRateCap == 30 && o.vsync == true; }},
-      {{"--fps=60"}, [](const Options& o) { return o.frameRateCap == 60 && !o.quality && !o.vsync; }},
+      {{"--frame-cap=60"}, [](const Options& o) { return o.frameRateCap == 60 && !o.quality && !o.vsync && !o.fps; }},
+      {{"--notifications", "--fps", "--diagnostics"},
+       [](const Options& o) { return o.notifications && o.fps && o.diagnostics; }},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -90,7 +92,7 @@ TEST(Cli, BadOptionsSayWhatIsWrong) {
       {{"--data-dir="}, "--data-dir"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--quality=ultra"}, "low, medium or high"},
-      {{"--fps", "144"}, "30, 60 or unlimited"},
+      {{"--frame-cap", "144"}, "30, 60 or unlimited"},
       {{"--vsync=yes"}, "on or off"},
       {{"--quality"}, "--quality needs a value"},
   };
@@ -107,7 +109,8 @@ TEST(Cli, UsageListsEveryOption) {
   const std::string usage = UsageText();
   for (const char* opt : {"--help", "--version", "--headless", "--data-dir", "--seed", "--race", "--bike", "--endless",
                           "--autopilot", "--seconds", "--continue", "--trace", "--fullscreen", "--screenshot", "--at",
-                          "--audio-out", "--size", "--ads", "--quality", "--fps", "--vsync"})
+                          "--audio-out", "--size", "--ads", "--notifications", "--fps", "--diagnostics", "--quality",
+                          "--frame-cap", "--vsync"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
   // Rows added to the table are wrapped to fit an 80-column terminal.
   std::istringstream lines(usage);

@@ -7,6 +7,7 @@ struct SettingPrefs {
   float sensitivity = 0.5f;  // kept for the settings screen; the race has its own
   bool music = true;
   bool sound = true;
+  bool analytics = true;  // race starts and results go to the local analytics log (with consent)
   // Graphics. Quality: 0 low, 1 medium, 2 high (multisampling by level).
   int quality = 1;
   int frameRateCap = -1;  // 30, 60 or 0 (unlimited); -1 follows the device (30 with little memory, else 60)
@@ -17,6 +18,7 @@ struct SettingPrefs {
     v("sensitivity", sensitivity);
     v("music", music);
     v("sound", sound);
+    v("analytics", analytics);
     v("quality", quality);
     v("frameRateCap", frameRateCap);
     v("vsync", vsync);

@@ -14,13 +14,17 @@
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
 #include "platform/Assets.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "scenes/PersistentObjects.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
+#include "shell/HeadlessApp.h"
+#include "shell/InputScript.h"
 #include "shell/HeadlessRace.h"
+#include "shell/NotificationManager.h"
 #include "shell/WindowedGame.h"
 
 namespace kestrio {
@@ -96,9 +100,11 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   EngineConfig config;
   config.seed = session.options.seed;
   config.headless = session.options.headless;
+  config.scripted = !session.options.input.empty();
   config.dataDir = session.dataDir;
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
+  if (const int mb = SystemMemoryMB(); mb > 0) engine->device().systemMemoryMB = mb;
   CreateBaseManager(*engine);
   engine->Step(1.0f / 60.0f);  // first-enable steps: load the save or write the defaults
   return engine;
@@ -119,6 +125,11 @@ int RunApp(int argc, char** argv) {
   if (parsed.options.version) {
     std::printf("kestrio %s\n", KESTRIO_VERSION);
     return 0;
+  }
+  // A malformed input script ends the run before anything starts (no data folder, log or save).
+  if (std::string problem; !parsed.options.input.empty() && !CheckInputScript(parsed.options.input, problem)) {
+    std::fprintf(stderr, "kestrio: %s\n", problem.c_str());
+    return 2;
   }
 
   // The game data, before anything is written: an installed copy without its
@@ -144,6 +155,8 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "kestrio: %s\n", error.c_str());
     return 1;
   }
+  // Reading the plan is not a run of the game: the log of the last run stays as it is.
+  if (session.options.notifications) return PrintNotificationPlan(session.dataDir);
   log::OpenFile(session.dataDir + "/" + kLogFile);
   log::Info(std::string("kestrio ") + KESTRIO_VERSION + ", data folder " + session.dataDir);
   for (const auto& dir : found.roots) log::Info("game data from " + dir);
@@ -165,6 +178,7 @@ int RunApp(int argc, char** argv) {
 
   // 5. The mode.
   if (!session.options.headless) return RunWindowedGame(session.options, session);
+  if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);
 }

@@ -56,7 +56,10 @@ bool* FlagOf(Options& o, const std::string& name) {
   const std::pair<const char*, bool*> flags[] = {
       {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version},
       {"--headless", &o.headless}, {"--endless", &o.endless}, {"--autopilot", &o.autopilot},
-      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}};
+      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}, {"--list-widgets", &o.listWidgets},
+      {"--notifications", &o.notifications},
+      {"--fps", &o.fps},
+      {"--diagnostics", &o.diagnostics}};
   for (const auto& [flag, target] : flags)
     if (name == flag) return target;
   return nullptr;
@@ -133,12 +136,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       else if (v == "medium") o.quality = 1;
       else if (v == "high") o.quality = 2;
       else return fail("option --quality must be low, medium or high, not '" + v + "'");
-    } else if (name == "--fps") {
+    } else if (name == "--frame-cap") {
       if (!value(v)) return fail(needs());
       if (v == "30") o.frameRateCap = 30;
       else if (v == "60") o.frameRateCap = 60;
       else if (v == "unlimited") o.frameRateCap = 0;
-      else return fail("option --fps must be 30, 60 or unlimited, not '" + v + "'");
+      else return fail("option --frame-cap must be 30, 60 or unlimited, not '" + v + "'");
     } else if (name == "--vsync") {
       if (!value(v)) return fail(needs());
       if (v == "on") o.vsync = true;
@@ -148,6 +151,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return fail(needs());
       if (v.empty()) return fail("option " + name + " needs a file name");
       (name == "--screenshot" ? o.screenshot : o.audioOut) = v;
+    } else if (name == "--input" || name == "--record-input") {
+      if (!value(v)) return fail(needs());
+      if (v.empty()) return fail("option " + name + " needs a file name");
+      (name == "--input" ? o.input : o.recordInput) = v;
     } else if (name == "--size") {
       if (!value(v)) return fail(needs());
       auto x = v.find('x');
@@ -165,6 +172,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (o.race && o.endless) return fail("--race and --endless cannot be used together");
+  if (o.listWidgets && o.input.empty()) return fail("--list-widgets needs --input FILE");
+  if (!o.recordInput.empty() && o.headless) return fail("--record-input records a session in the window, not with --headless");
+  if (!o.recordInput.empty() && o.recordInput == o.input) return fail("--record-input cannot overwrite the --input script");
   return result;
 }
 
@@ -185,8 +195,8 @@ const std::vector<OptionHelp>& OptionRows() {
       {"--autopilot", "let the game ride the bike"},
       {"--seconds S", "stop after S seconds of game time (in the window: of the race)"},
       {"--continue=accept|decline",
-       "headless runs: answer to the continue offer after a crash (default decline; a window leaves it to the "
-       "player)"},
+       "headless runs: answer to the continue offer after a crash (default decline; a window or an input script "
+       "leaves it to the player)"},
       {"--ads=ok|nofill|fail",
        "how the local advert service answers: nofill fails every load with \"no fill\", fail loads but fails "
        "every show (default ok)"},
@@ -202,8 +212,17 @@ const std::vector<OptionHelp>& OptionRows() {
       {"--audio-out FILE", "write the game's sound to FILE (WAV) instead of the sound device"},
       {"--quality=low|medium|high",
        "graphics quality: multisampling off, 2x or 4x (default medium); kept as the saved setting"},
-      {"--fps=30|60|unlimited", "frame-rate cap (default 60, 30 with little memory); kept as the saved setting"},
+      {"--frame-cap=30|60|unlimited",
+       "frame-rate cap (default 60, 30 with little memory); kept as the saved setting"},
       {"--vsync=on|off", "wait for the display's refresh (default on); kept as the saved setting"},
+      {"--input FILE",
+       "play the input script FILE (one JSON step a line), then quit as a player would; with --headless and no "
+       "race option the whole game runs without a window"},
+      {"--record-input FILE", "in the window: write the play session to FILE as an input script"},
+      {"--list-widgets", "with --input: after the script, print the interactable widgets shown (name and window rectangle)"},
+      {"--notifications", "print the reminders waiting to be shown (id, channel, fire time, text) and exit"},
+      {"--fps", "show the frame counter from the start (F3 shows and hides it in any scene)"},
+      {"--diagnostics", "open the diagnostics scene (active-state panel and frame counter) in the window"},
   };
   return rows;
 }

@@ -35,8 +35,15 @@ struct Options {
   AdsMode ads = AdsMode::Ok;
   // Graphics settings; given ones are kept in the saved settings.
   std::optional<int> quality;        // --quality low|medium|high (0..2)
-  std::optional<int> frameRateCap;   // --fps 30|60|unlimited (0)
+  std::optional<int> frameRateCap;   // --frame-cap 30|60|unlimited (0)
   std::optional<bool> vsync;         // --vsync on|off
+  // Input scripts.
+  std::string input;                 // --input FILE: play the script, then quit
+  std::string recordInput;           // --record-input FILE: write the session as a script
+  bool listWidgets = false;          // --list-widgets: after the script, the interactable widgets shown
+  bool notifications = false;        // --notifications: print the pending reminders and exit
+  bool fps = false;                  // --fps: the frame counter overlay from the start (F3 toggles it)
+  bool diagnostics = false;          // --diagnostics: open the diagnostics scene in the window
 };
 
 struct ParseResult {
