@@ -665,6 +665,7 @@ void Engine::Quit() {
 
 void Engine::OpenURL(std::string url) {
   log::Info("open url: " + url);
+  if (urlOpener_) urlOpener_(url);
   device_.openedUrls.push_back(std::move(url));
 }
 

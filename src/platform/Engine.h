@@ -123,7 +123,10 @@ class Engine {
   Random& random() { return random_; }
   TweenEngine& tweens() { return tweens_; }
   DeviceState& device() { return device_; }
+  // Hands a link to the desktop's browser through the opener the window layer
+  // sets (headless runs only record it in device().openedUrls).
   void OpenURL(std::string url);
+  void SetUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
 
   // Optional services provided by the app; null until set.
   KeyValueStore* store() const { return store_; }
@@ -170,6 +173,7 @@ class Engine {
   TweenEngine tweens_;
   KeyValueStore* store_ = nullptr;
   std::function<void(Engine&)> drawHook_;
+  std::function<void(const std::string&)> urlOpener_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::string activeScene_;
   Internals* in_;

@@ -152,11 +152,16 @@ Window::Window(Engine& engine, WindowConfig config)
   ApplyDeviceSettings();
   log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  // Links go to the desktop's browser (callers pass web links only).
+  engine_.SetUrlOpener([](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) log::Warn(std::string("could not open the link: ") + SDL_GetError());
+  });
   ok_ = true;
 }
 
 Window::~Window() {
   engine_.SetDrawHook(nullptr);
+  engine_.SetUrlOpener(nullptr);
   if (impl_->context) SDL_GL_MakeCurrent(impl_->window, impl_->context);
   renderer_.reset();
   if (impl_->controller) SDL_GameControllerClose(impl_->controller);

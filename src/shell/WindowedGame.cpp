@@ -15,6 +15,7 @@
 #include "data/Enums.h"
 #include "data/MissionManager.h"
 #include "hud/HUDManager.h"
+#include "menu/MenuManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
@@ -25,6 +26,7 @@
 #include "shell/CommandLine.h"
 #include "shell/AudioOut.h"
 #include "shell/GameFlow.h"
+#include "shell/MenuKeys.h"
 #include "shell/PopupManager.h"
 #include "shell/RaceControls.h"
 
@@ -139,8 +141,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (draw) win->DrawFrame(e);
   });
 
-  // "Persistent" first, then behind its loading screen the race: --race N,
-  // --endless, or the profile's current mission.
+  // "Persistent" first, then behind its loading screen the menu, or the race
+  // that --race N or --endless names.
   if (const int status = StartGameFlow(*engine, opts)) {
     closeWindow();
     engine->Quit();
@@ -160,7 +162,10 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   RaceControls controls;
   const GameManager* configured = nullptr;
   bool ended = false, nextRequested = false, firstFrameSeen = false;
-  double raceStart = -1;  // game time of the first race frame: --at and --seconds count from there
+  // Game time of the first frame of the first screen (the race a race option
+  // names, else the menu): --at and --seconds count from there.
+  double raceStart = -1;
+  const bool raceFirst = RaceChosen(opts);
   int status = 0;
   while (window->PumpEvents()) {
     Input& in = window->input();
@@ -184,13 +189,25 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       }
     }
 
+    const bool withMenu = engine->HasScene("MainMenu");
     if (Final(gm) && !ended) {
       ended = true;
-      Say(std::string("race over (") + GameStateName(gm->gameState) + "): Enter for the next race, Escape to quit");
+      Say(std::string("race over (") + GameStateName(gm->gameState) + "): Enter for the next race, Escape " +
+          (withMenu ? "for the menu" : "to quit"));
     }
+    if (MenuManager* menu = MenuManager::Instance(); menu && !gm) ApplyMenuKeys(in, *menu);
     if (gm && hud) {
       const LoopAction action = ReadLoopAction(in, gm->gameState, hud->pauseMenu);
-      if (action == LoopAction::Quit) break;
+      if (action == LoopAction::Quit && Final(gm) && withMenu) {
+        // The result screen's home button, from the keyboard; the back key itself is for the race.
+        device.backPressedThisFrame = false;
+        if (!nextRequested) {
+          nextRequested = true;
+          hud->HomeScreen(false);
+        }
+      } else if (action == LoopAction::Quit) {
+        break;
+      }
       if (action == LoopAction::Pause) {
         log::Info("paused");
         hud->PauseGame(true);
@@ -221,12 +238,14 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       break;
     }
     gm = GameManager::Instance();
-    if (!firstFrameSeen && gm && gm->bikeController) {
+    const PopupManager* popups = PopupManager::Instance();
+    const bool menuUp = MenuManager::Instance() && !(popups && popups->landingScreen.shown());
+    if (!firstFrameSeen && ((raceFirst && gm && gm->bikeController) || (!raceFirst && menuUp))) {
       firstFrameSeen = true;
       raceStart = engine->time().time - dt;
       const double age = ProcessAgeMs();
       char line[96];
-      std::snprintf(line, sizeof line, "first race frame %.0f ms after the process started", age);
+      std::snprintf(line, sizeof line, "first %s frame %.0f ms after the process started", raceFirst ? "race" : "menu", age);
       Say(line);
     }
     if (shooting && draw && ((raceStart >= 0 && engine->time().time - raceStart >= shootAt - 1e-6) || late)) {
