@@ -1,6 +1,8 @@
 // The garage (home page): the selected bike's picture, figures and action
 // area, the bike thumbnails, buying and upgrading through the catalogue, and
 // the free unlock and free ride paid by rewarded adverts.
+#include <cstdio>
+
 #include "data/BaseManager.h"
 #include "data/PPBikesData.h"
 #include "menu/BikeTumbnail.h"
@@ -18,6 +20,7 @@ namespace kestrio {
 namespace {
 
 constexpr float kBarFull = 200;  // a figure of 200 fills its bar
+constexpr int kModelFamilies = 8;  // bike_1 .. bike_8, as the race's models
 
 void Show(GameObject* o, bool on) {
   if (o) o->SetActive(on);
@@ -40,9 +43,18 @@ const MenuManager::BikePictures* MenuManager::PicturesOf(int bike) {
   if (pictures_.size() != bikeManager->bikeUI.size()) {
     pictures_.clear();
     pictures_.reserve(bikeManager->bikeUI.size());
-    for (const BikesUI& e : bikeManager->bikeUI)
-      pictures_.push_back({UiSpriteNamed(e.icon), UiSpriteNamed(e.sprite), UiSpriteNamed(e.curSprite),
-                           UiSpriteNamed(e.unlockSprite)});
+    int i = 0;
+    for (const BikesUI& e : bikeManager->bikeUI) {
+      // Until a bike's own pictures are shipped it shows the drawing of its model family.
+      char family[16];
+      std::snprintf(family, sizeof family, "bike_%d", i++ % kModelFamilies + 1);
+      const UiSprite* fallback = UiSpriteNamed(family);
+      auto pick = [fallback](const std::string& name) {
+        const UiSprite* s = UiSpriteNamed(name);
+        return s ? s : fallback;
+      };
+      pictures_.push_back({pick(e.icon), pick(e.sprite), pick(e.curSprite), pick(e.unlockSprite)});
+    }
   }
   if (bike < 0 || bike >= static_cast<int>(pictures_.size())) return nullptr;
   return &pictures_[static_cast<std::size_t>(bike)];

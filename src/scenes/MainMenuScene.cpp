@@ -147,6 +147,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
 
   AddScrollView(index.Find("thumbnailHolder"), index.Find("bikeTumbnail"), true);
   AddScrollView(index.Find("missionScroll"), index.Find("missionTumbnail"), false);
+  AddScrollView(index.Find("modeViewport"), index.Find("modeContent"), true);
   AddToggle(index.Find("sound"), "soundOn", index);
   AddToggle(index.Find("music"), "musicOn", index);
 
