@@ -6,8 +6,11 @@
 #include "data/SettingsManager.h"
 #include "data/UserExperienceManager.h"
 #include "menu/BikeTumbnail.h"
+#include "menu/GameModeScroll.h"
 #include "menu/MenuText.h"
+#include "menu/MissionScroll.h"
 #include "menu/MissionTumbnail.h"
+#include "menu/ThumbnailScroll.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/WebLink.h"
@@ -92,6 +95,8 @@ void MenuManager::OnFirstEnable() {
   if (!bikeManager) bikeManager = BikeManager::Instance();
   if (!missionManager) missionManager = MissionManager::Instance();
   if (missionManager) missionManager->curMission = missionManager->lastMission;
+  thumbnailScroll = thumbnailHolder ? thumbnailHolder->GetComponent<ThumbnailScroll>() : nullptr;
+  modeScroll = engine().FindComponent<GameModeScroll>();
 
   BindButtons();
   RewardStatUpdate();
@@ -289,7 +294,14 @@ void MenuManager::Music(bool on) {
 // ---- The back key ----
 
 void MenuManager::OnFrame() {
-  if (duplicate_ || !engine().device().backPressedThisFrame) return;
+  if (duplicate_) return;
+  // The bike row measures itself after the start step, which jumps it back
+  // to its start: scroll to the selected bike once it can.
+  if (!scrolledOnce_ && thumbnailScroll && thumbnailScroll->_pages > 0 && bikeManager) {
+    scrolledOnce_ = true;
+    ScrollBikesTo(bikeManager->curBike);
+  }
+  if (!engine().device().backPressedThisFrame) return;
   if (const PopupManager* p = PopupManager::Instance(); p && p->landingScreen.shown()) return;
   const UX* ux = Flags();
   if (!ux || !ux->tut) return;
@@ -312,11 +324,20 @@ void MenuManager::BackKey() {
 
 // The carousels may be missing (a bare controller, or a scene without them):
 // the pages work the same, only nothing scrolls.
-void MenuManager::ScrollBikesTo(int index) { (void)index; }
-void MenuManager::ScrollMissionsTo(int index) { (void)index; }
+void MenuManager::ScrollBikesTo(int index) {
+  if (thumbnailScroll) thumbnailScroll->ChangePage(index);
+}
+
+void MenuManager::ScrollMissionsTo(int index) {
+  if (MissionScroll* m = MissionScroll::instance()) m->ChangePage(index);
+}
 
 void MenuManager::ToggleMode() {
   if (!missionManager) return;
+  if (modeScroll) {
+    modeScroll->ChangePage(modeScroll->CurrentPage() == 0 ? 1 : 0);
+    return;
+  }
   // Without the carousel: its page-changed step for the other page.
   missionManager->_isEndless = !missionManager->_isEndless;
   if (missionManager->_isEndless) HomePanel();

@@ -19,6 +19,7 @@
 namespace kestrio {
 
 class BikeTumbnail;
+class GameModeScroll;
 class MenuMusic;
 class MissionManager;
 class MissionTumbnail;
@@ -102,6 +103,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   BikeManager* bikeManager = nullptr;
   MissionManager* missionManager = nullptr;
   ThumbnailScroll* thumbnailScroll = nullptr;
+  GameModeScroll* modeScroll = nullptr;  // the mode carousel, found at start
   GameObject* GOUpgradeButton = nullptr;
   GameObject* GOBuyButton = nullptr;
   // Close controls inside the popups, and the header's quit button (desktop).
@@ -449,6 +451,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   bool duplicate_ = false;
   bool buttonsBound_ = false;
   bool offerBound_ = false;
+  bool scrolledOnce_ = false;
 };
 
 }  // namespace kestrio

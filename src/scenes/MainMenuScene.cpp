@@ -8,9 +8,13 @@
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
 #include "menu/BikeTumbnail.h"
+#include "menu/CustomCanvasScaler.h"
+#include "menu/GameModeScroll.h"
 #include "menu/MenuManager.h"
 #include "menu/MenuText.h"
+#include "menu/MissionScroll.h"
 #include "menu/MissionTumbnail.h"
+#include "menu/ThumbnailScroll.h"
 #include "platform/Assets.h"
 #include "platform/AudioListener.h"
 #include "platform/Camera.h"
@@ -122,6 +126,8 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   if (!layout.error.empty()) log::Warn("menu layout: " + layout.error);
 
   UiNameIndex index(*layout.root);
+  // The whole layout stays on any screen, with room to spare along one axis.
+  layout.root->AddComponent<CustomCanvasScaler>();
   const BikeManager* bikes = BikeManager::Instance();
   const MissionManager* missions = MissionManager::Instance();
   const int bikeCount = bikes ? bikes->bikeCount() : 0;
@@ -168,7 +174,21 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   const std::string terms = layout.Setting("termsLink"), privacy = layout.Setting("privacyLink");
   if (!terms.empty()) menu.termsLink = terms;
   if (!privacy.empty()) menu.privacyLink = privacy;
-  return makeMenu(menu);
+  MenuManager* live = makeMenu(menu);
+
+  // The carousels after the controller: their start steps call it.
+  if (GameObject* holder = index.Find("thumbnailHolder")) holder->AddComponent<ThumbnailScroll>();
+  if (GameObject* grid = index.Find("missionScroll")) {
+    MissionScroll& scroll = grid->AddComponent<MissionScroll>();
+    for (MissionTumbnail* t : menu.missionTumbnail.items) scroll._tumbnail.push_back(&t->gameObject());
+  }
+  if (GameObject* mode = index.Find("modeViewport")) {
+    GameModeScroll& scroll = mode->AddComponent<GameModeScroll>();
+    scroll._mode = index.Get<UiText>("_mode");
+    scroll._bullet1 = index.Get<UiImage>("_bullet1");
+    scroll._bullet2 = index.Get<UiImage>("_bullet2");
+  }
+  return live;
 }
 
 }  // namespace
