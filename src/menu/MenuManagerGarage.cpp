@@ -107,7 +107,8 @@ void MenuManager::SetBikeIndex(int index) {
   if (prevButton) prevButton->SetInteractable(index > 0);
   if (nextButton) nextButton->SetInteractable(index < bikeTumbnail.size() - 1);
   bikeManager->Load();
-  if (PurchasedStat()) {
+  // Saved when it changes: the mission page reselects the last bike on every visit.
+  if (PurchasedStat() && (bikeManager->lastBike != index || bikeManager->collection.lastBike != index)) {
     bikeManager->lastBike = index;
     bikeManager->Save();
   }
