@@ -16,6 +16,7 @@
 #include "menu/BikeTumbnail.h"
 #include "menu/MenuManager.h"
 #include "menu/MenuText.h"
+#include "menu/MissionTumbnail.h"
 #include "platform/Assets.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayer.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/UiText.h"
 #include "race/GameManager.h"
@@ -488,6 +490,28 @@ TEST_F(Menu, FreeCoinsTwiceGiveOneHundredInWhiteAfterAMissingCoinsMessage) {
   EXPECT_EQ(m.freeCoinsCalls, 2);
   Restart();
   EXPECT_EQ(stats().reward, 100) << "saved";
+}
+
+TEST_F(Menu, TheMissionPageScrollsTheSelectedMissionIntoView) {
+  Veteran();
+  MenuManager& m = Open();
+  for (int mission : {0, 5, missions().missionCount() - 1, 1}) {
+    SCOPED_TRACE(mission);
+    missions().curMission = mission;
+    missions().lastMission = mission;
+    m.MissionPanel();
+    Seconds(0.6);
+    if (m.UpgradeUp()) m.Upgrade(false);
+    GameObject* grid = engine().Find("missionScroll");
+    ASSERT_NE(grid, nullptr);
+    const UiBox v = grid->GetComponent<UiRect>()->ScreenRect();
+    const UiBox t = m.missionTumbnail[mission]->gameObject().GetComponent<UiRect>()->ScreenRect();
+    EXPECT_GE(t.y, v.y - 1);
+    EXPECT_LE(t.yMax(), v.yMax() + 1);
+    EXPECT_GE(t.x, v.x - 1);
+    EXPECT_LE(t.xMax(), v.xMax() + 1);
+    m.HomePanel();
+  }
 }
 
 TEST(MenuText, StatsFormats) {

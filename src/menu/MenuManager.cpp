@@ -238,6 +238,7 @@ void MenuManager::HomePanel() {
   if (missionManager) SetMission(missionManager->curMission);
   Show(homePanel, true);
   Show(bikeHolder, true);
+  Show(stand, true);
   ShowOf(missionPanelButton, true);
   ShowOf(homeButton, false);
   Show(missionPanel, false);

@@ -204,6 +204,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   MenuMusic* menuMusic = nullptr;
   // The links the settings popup opens (settings of the build; the scene may replace them).
   std::string termsLink, privacyLink;
+  // The garage's 3D stand, shown with bikeHolder (scene content; may be absent).
+  GameObject* stand = nullptr;
   // Told the bike shown after every selection (the garage's turning stand).
   Callback<void(int), 32> onBikeShown;
   // How many times each outcome reached the menu (diagnostics and tests).

@@ -66,6 +66,7 @@ void MenuManager::MissionPanel() {
   ScrollMissionsTo(missionManager->curMission);
   if (homePanel) homePanel->SetActive(false);
   if (bikeHolder) bikeHolder->SetActive(false);
+  if (stand) stand->SetActive(false);
   if (missionPanelButton) missionPanelButton->gameObject().SetActive(false);
   if (homeButton) homeButton->gameObject().SetActive(true);
   if (missionPanel) missionPanel->SetActive(true);

@@ -31,7 +31,9 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
 #include "presentation/MenuMusic.h"
+#include "scenes/BikeStand.h"
 #include "scenes/GameLevelScene.h"
+#include "scenes/MissionGridLayout.h"
 #include "scenes/SoundContent.h"
 
 namespace kestrio {
@@ -39,6 +41,8 @@ namespace kestrio {
 namespace {
 
 constexpr const char* kLayoutAsset = "menu/layout.json";
+constexpr float kStandSideways = 1.1f;  // metres: the stand sits in the left part of the view
+const Vec3 kStandStepBack{0, -0.45f, -1.6f};  // in the camera's own axes
 
 float SettingNumber(const UiLayout& layout, const char* key, float fallback) {
   const std::string v = layout.Setting(key);
@@ -113,6 +117,14 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   camera.AddComponent<AudioListener>();
   MenuMusic& music = AddMenuMusic(camera);
 
+  // The garage's turning stand, left of the figures; the menu's canvas draws over it.
+  GameObject& standObject = CreateBikeStand(engine);
+  BikeStand* stand = standObject.GetComponent<BikeStand>();
+  stand->AimCamera(camera.transform(), kStandSideways);
+  // A step back and down: the whole bike and its plinth clear the thumbnail row.
+  Transform& view = camera.transform();
+  view.SetPosition(view.position() + view.rotation() * kStandStepBack);
+
   // The controller comes last: its creation step reads the bound widgets.
   auto makeMenu = [&engine](const MenuManager& prepared) {
     return &engine.CreateObject("MenuManager").AddComponent<MenuManager>(prepared);
@@ -164,6 +176,12 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   // Bound on a detached controller, then copied onto the live one before its creation step runs.
   MenuManager menu;
   menu.menuMusic = &music;
+  menu.stand = &standObject;
+  menu.onBikeShown = [stand](int bike) { stand->Show(bike); };
+  // The stand shows the bike in 3D: the flat picture and backdrop give way to it.
+  if (GameObject* backdrop = index.Find("backdrop")) backdrop->SetActive(false);
+  if (GameObject* shadow = index.Find("StandShadow")) shadow->SetActive(false);
+  if (UiImage* picture = index.Get<UiImage>("bikeSprite")) picture->SetEnabled(false);
   std::vector<std::string> missing = UiBindWidgets(*layout.root, menu);
   for (const std::string& name : missing) log::Warn("menu layout: no widget " + name);
   if (missingOut) *missingOut = std::move(missing);
@@ -179,6 +197,9 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   // The carousels after the controller: their start steps call it.
   if (GameObject* holder = index.Find("thumbnailHolder")) holder->AddComponent<ThumbnailScroll>();
   if (GameObject* grid = index.Find("missionScroll")) {
+    MissionGridLayout& arrange = grid->AddComponent<MissionGridLayout>();
+    arrange.columns = columns;
+    arrange.itemHeight = mh;
     MissionScroll& scroll = grid->AddComponent<MissionScroll>();
     for (MissionTumbnail* t : menu.missionTumbnail.items) scroll._tumbnail.push_back(&t->gameObject());
   }
