@@ -11,6 +11,7 @@
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
 #include "data/PPBikesData.h"
+#include "data/SettingsManager.h"
 #include "data/UserExperienceManager.h"
 #include "hud/HUDManager.h"
 #include "menu/BikeTumbnail.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/UiToggle.h"
 #include "race/GameManager.h"
 #include "scenes/GameLevelScene.h"
 #include "scenes/MainMenuScene.h"
@@ -512,6 +514,50 @@ TEST_F(Menu, TheMissionPageScrollsTheSelectedMissionIntoView) {
     EXPECT_LE(t.xMax(), v.xMax() + 1);
     m.HomePanel();
   }
+}
+
+TEST_F(Menu, AnUnderPoweredBikeMeetsTheForceUpgradePopupAndItsTwoWaysOut) {
+  Veteran();
+  stats().level = 3;
+  MissionData& hard = missions().collection.mdata[1];
+  hard.state = MS::Unlocked;
+  hard.neededPower = 50;  // above Bramblet's 40
+  missions().lastMission = 1;
+  MenuManager& m = Open();
+  m.MissionPanel();
+  EXPECT_TRUE(m.UpgradeUp());
+  EXPECT_FALSE(m.loadLevelButton->interactable());
+  m.popForceUpgrade->Click();
+  EXPECT_FALSE(m.UpgradeUp());
+  EXPECT_TRUE(m.HomeShown());
+  EXPECT_EQ(bikes().curBike, 0) << "back to the garage with the same bike, to upgrade it";
+
+  m.MissionPanel();
+  ASSERT_TRUE(m.UpgradeUp());
+  m.popNewBike->Click();
+  EXPECT_TRUE(m.HomeShown());
+  EXPECT_EQ(bikes().curBike, 1) << "the newest bike within reach (level 3)";
+  EXPECT_EQ(m.actionText->text(), "BUY");
+}
+
+TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
+  MenuManager& m = Open();
+  m.termsLink = "https://example.org/terms";
+  m.privacyLink = "file:///etc/passwd";
+  m.settingButton->Click();
+  Seconds(0.6);
+  m.terms->Click();
+  m.policy->Click();
+  EXPECT_EQ(engine().device().openedUrls, std::vector<std::string>{"https://example.org/terms"});
+  m.Sound(false);
+  m.Music(false);
+  EXPECT_FALSE(m.sound->isOn());
+  Seconds(0.5);
+  EXPECT_NEAR(m.sound->gameObject().GetComponent<UiRect>()->anchoredPosition().x, MenuManager::kKnobOff, 0.01f);
+  Restart();
+  EXPECT_FALSE(SettingsManager::Instance()->prefs.music) << "remembered on the next start";
+  MenuManager& again = Open();
+  EXPECT_FALSE(again.music->isOn());
 }
 
 TEST(MenuText, StatsFormats) {

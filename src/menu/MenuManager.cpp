@@ -22,6 +22,7 @@
 #include "platform/ui/UiToggle.h"
 #include "platform/ui/UiTween.h"
 #include "presentation/MenuMusic.h"
+#include "presentation/UIButtonSound.h"
 #include "shell/AdsManager.h"
 #include "shell/PopupManager.h"
 
@@ -134,11 +135,14 @@ void MenuManager::OnFirstEnable() {
 void MenuManager::BindButtons() {
   if (buttonsBound_) return;
   buttonsBound_ = true;
-  auto bind = [](UiButton* b, auto fn) {
-    if (b) b->onClick.Add(fn);
+  UIButtonSound* sounds = buttonSound;
+  auto bind = [sounds](UiButton* b, auto fn, ButtonSound kind = ButtonSound::Click) {
+    if (!b) return;
+    b->onClick.Add(fn);
+    if (sounds) sounds->Attach(*b, kind);
   };
-  bind(prevButton, [this] { PrevBikeIndex(); });
-  bind(nextButton, [this] { NextBikeIndex(); });
+  bind(prevButton, [this] { PrevBikeIndex(); }, ButtonSound::Select);
+  bind(nextButton, [this] { NextBikeIndex(); }, ButtonSound::Select);
   bind(homeButton, [this] { HomePanel(); });
   bind(settingButton, [this] { Settings(true); });
   bind(statButton, [this] { Stats(true); });
@@ -164,12 +168,12 @@ void MenuManager::BindButtons() {
   if (sound) sound->onChanged.Add([this](bool) { Sound(sound->isOn()); });
   if (music) music->onChanged.Add([this](bool) { Music(music->isOn()); });
   // The popups' own close controls.
-  bind(statClose, [this] { Stats(false); });
-  bind(settingClose, [this] { Settings(false); });
-  bind(internetClose, [this] { Internet(false); });
-  bind(ownedClose, [this] { Purchase(false); });
-  bind(rewardClose, [this] { Reward(false); });
-  bind(upgradeClose, [this] { Upgrade(false); });
+  bind(statClose, [this] { Stats(false); }, ButtonSound::Close);
+  bind(settingClose, [this] { Settings(false); }, ButtonSound::Close);
+  bind(internetClose, [this] { Internet(false); }, ButtonSound::Close);
+  bind(ownedClose, [this] { Purchase(false); }, ButtonSound::Close);
+  bind(rewardClose, [this] { Reward(false); }, ButtonSound::Close);
+  bind(upgradeClose, [this] { Upgrade(false); }, ButtonSound::Close);
   bind(quitButton, [] {
     if (PopupManager* p = PopupManager::Instance()) p->quitPopup = true;
   });

@@ -21,6 +21,7 @@ namespace kestrio {
 class BikeTumbnail;
 class GameModeScroll;
 class MenuMusic;
+class UIButtonSound;
 class MissionManager;
 class MissionTumbnail;
 class ThumbnailScroll;
@@ -202,6 +203,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
 
   // The menu's music (on the main camera); Music() sets its volume.
   MenuMusic* menuMusic = nullptr;
+  UIButtonSound* buttonSound = nullptr;  // the interface clicks, on the main camera
   // The links the settings popup opens (settings of the build; the scene may replace them).
   std::string termsLink, privacyLink;
   // The garage's 3D stand, shown with bikeHolder (scene content; may be absent).

@@ -14,6 +14,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/UiText.h"
+#include "presentation/UIButtonSound.h"
 
 namespace kestrio {
 
@@ -78,7 +79,10 @@ void MenuManager::BikeThumbnail() {
   const int level = PlayerLevel();
   for (int i = 0; i < bikeTumbnail.size(); ++i) {
     BikeTumbnail* t = bikeTumbnail[i];
-    if (!thumbsBound_ && t->btn) t->btn->onClick.Add([this, i] { SetBikeIndex(i); });
+    if (!thumbsBound_ && t->btn) {
+      t->btn->onClick.Add([this, i] { SetBikeIndex(i); });
+      if (buttonSound) buttonSound->Attach(*t->btn, ButtonSound::Select);
+    }
     if (i >= bikeManager->bikeCount()) continue;
     if (const BikePictures* p = PicturesOf(i); p && t->icon) t->icon->sprite = p->icon;
     if (t->name && i < static_cast<int>(bikeManager->bikeUI.size())) t->name->SetText(bikeManager->bikeUI[static_cast<std::size_t>(i)].dispName);

@@ -9,6 +9,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "presentation/UIButtonSound.h"
 
 namespace kestrio {
 
@@ -35,7 +36,10 @@ void MenuManager::MissionThumbnail() {
       if (t.icon) t.icon->sprite = missionLocked;
       Tint(t, missionLockedColor);
     } else {
-      if (!missionThumbsBound_ && t.btn) t.btn->onClick.Add([this, i] { SetMission(i); });
+      if (!missionThumbsBound_ && t.btn) {
+        t.btn->onClick.Add([this, i] { SetMission(i); });
+        if (buttonSound) buttonSound->Attach(*t.btn, ButtonSound::Select);
+      }
       const MS state = missionManager->collection.mdata[static_cast<std::size_t>(i)].state;
       const UiSprite* icon = state == MS::Completed ? missionCompleted : state == MS::Unlocked ? missionUnlocked : missionLocked;
       const Color& colour = state == MS::Completed  ? missionCompletedColor

@@ -31,6 +31,7 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
 #include "presentation/MenuMusic.h"
+#include "presentation/UIButtonSound.h"
 #include "scenes/BikeStand.h"
 #include "scenes/GameLevelScene.h"
 #include "scenes/MissionGridLayout.h"
@@ -116,6 +117,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   camera.AddComponent<Camera>().fieldOfView = 40;
   camera.AddComponent<AudioListener>();
   MenuMusic& music = AddMenuMusic(camera);
+  UIButtonSound& clicks = AddButtonSounds(camera);
 
   // The garage's turning stand, left of the figures; the menu's canvas draws over it.
   GameObject& standObject = CreateBikeStand(engine);
@@ -133,6 +135,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
     log::Error("menu layout missing: the menu runs without widgets");
     MenuManager bare;
     bare.menuMusic = &music;
+    bare.buttonSound = &clicks;
     return makeMenu(bare);
   }
   if (!layout.error.empty()) log::Warn("menu layout: " + layout.error);
@@ -176,6 +179,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   // Bound on a detached controller, then copied onto the live one before its creation step runs.
   MenuManager menu;
   menu.menuMusic = &music;
+  menu.buttonSound = &clicks;
   menu.stand = &standObject;
   menu.onBikeShown = [stand](int bike) { stand->Show(bike); };
   // The stand shows the bike in 3D: the flat picture and backdrop give way to it.
