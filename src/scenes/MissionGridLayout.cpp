@@ -1,7 +1,9 @@
 #include "scenes/MissionGridLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "menu/MissionScroll.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiScrollView.h"
 
@@ -13,6 +15,7 @@ void MissionGridLayout::Arrange() {
   if (!scroll || !view || !scroll->content || columns <= 0) return;
   UiRect& content = *scroll->content;
   const Vec2 v = view->RectSize();
+  arrangedFor_ = v;
   int n = 0;
   for (Transform* child : content.transform().children())
     if (child->gameObject().activeSelf() && child->gameObject().GetComponent<UiRect>()) ++n;
@@ -42,6 +45,15 @@ void MissionGridLayout::Arrange() {
     r->SetAnchors({cx / w, anchorY}, {cx / w, anchorY});
     r->SetAnchoredPosition({0, localY});
   }
+}
+
+void MissionGridLayout::OnFrame() {
+  const UiRect* view = gameObject().GetComponent<UiRect>();
+  if (!view || arrangedFor_.x < 0) return;
+  const Vec2 v = view->RectSize();
+  if (std::fabs(v.x - arrangedFor_.x) < 0.5f && std::fabs(v.y - arrangedFor_.y) < 0.5f) return;
+  Arrange();
+  if (MissionScroll* scroll = gameObject().GetComponent<MissionScroll>()) scroll->UpdateListItemPositions();
 }
 
 }  // namespace kestrio

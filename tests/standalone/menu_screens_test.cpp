@@ -1,5 +1,5 @@
-// The main menu drawn in a real window on a private X server, at 1280x720 and
-// 1024x768: the garage, the mission page, the stats popup and a bike just
+// The main menu drawn in a real window on a private X server, at 16:9, 4:3,
+// 16:10 and 21:9: the garage, the mission page, the stats popup and a bike just
 // bought, each saved as a PNG and checked where the menu must have drawn, and
 // every text of the shown screen checked to fit its box. KESTRIO_SHOT_DIR
 // keeps copies of the pictures.
@@ -196,7 +196,7 @@ TEST_P(MenuScreens, HomeMissionsStatsAndABikeBought) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MenuScreens, ::testing::Values(Size{1280, 720}, Size{1024, 768}),
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuScreens, ::testing::Values(Size{1280, 720}, Size{1024, 768}, Size{1280, 800}, Size{2560, 1080}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 }  // namespace
