@@ -51,15 +51,18 @@ float SettingNumber(const UiLayout& layout, const char* key, float fallback) {
 }
 
 // One copy of the template per entry, laid out by `place`; the template
-// itself is entry 0. The container is sized to hold them all.
+// itself is entry 0. Entry i is named `prefix` and i + 1 (the number players
+// and scripts know it by).
 template <class Thumb, class Place>
-void CopyTemplate(Engine& engine, UiNameIndex& index, const char* templateName, int count, Place place) {
+void CopyTemplate(Engine& engine, UiNameIndex& index, const char* templateName, const char* prefix, int count,
+                  Place place) {
   GameObject* tmpl = index.Find(templateName);
   if (!tmpl) {
     log::Warn(std::string("menu layout: no ") + templateName);
     return;
   }
   GameObject* container = tmpl->transform().parent() ? &tmpl->transform().parent()->gameObject() : nullptr;
+  tmpl->SetName(std::string(prefix) + "1");
   tmpl->AddComponent<Thumb>().BindChildren();
   if (count <= 0) {
     tmpl->SetActive(false);
@@ -68,7 +71,7 @@ void CopyTemplate(Engine& engine, UiNameIndex& index, const char* templateName, 
   place(*tmpl->GetComponent<UiRect>(), 0);
   for (int i = 1; i < count; ++i) {
     GameObject& copy = engine.Instantiate(*tmpl, container);
-    copy.SetName(std::string(templateName) + "_" + std::to_string(i));
+    copy.SetName(prefix + std::to_string(i + 1));
     copy.GetComponent<Thumb>()->BindChildren();
     place(*copy.GetComponent<UiRect>(), i);
   }
@@ -149,7 +152,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   const int missionCount = missions ? missions->missionCount() : 0;
 
   const float bikeW = SettingNumber(layout, "bikeItemWidth", 310);
-  CopyTemplate<BikeTumbnail>(engine, index, "BikeThumbTemplate", bikeCount, [bikeW](UiRect& r, int i) {
+  CopyTemplate<BikeTumbnail>(engine, index, "BikeThumbTemplate", "bikeThumb", bikeCount, [bikeW](UiRect& r, int i) {
     r.SetAnchoredPosition({10 + bikeW * static_cast<float>(i), 0});
   });
   if (GameObject* c = index.Find("bikeTumbnail"))
@@ -157,7 +160,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
 
   const int columns = std::max(1, static_cast<int>(SettingNumber(layout, "missionColumns", 4)));
   const float mw = SettingNumber(layout, "missionItemWidth", 250), mh = SettingNumber(layout, "missionItemHeight", 200);
-  CopyTemplate<MissionTumbnail>(engine, index, "MissionThumbTemplate", missionCount, [=](UiRect& r, int i) {
+  CopyTemplate<MissionTumbnail>(engine, index, "MissionThumbTemplate", "missionThumb", missionCount, [=](UiRect& r, int i) {
     r.SetAnchoredPosition({10 + mw * static_cast<float>(i % columns), -10 - mh * static_cast<float>(i / columns)});
   });
   if (GameObject* c = index.Find("missionTumbnail"))
