@@ -50,8 +50,7 @@ MenuManager::MenuManager() : termsLink(PPConstants::TermsLink), privacyLink(PPCo
 // ---- Start-up ----
 
 void MenuManager::OnCreate() {
-  duplicate_ = !ClaimInstance(this);
-  if (duplicate_) engine().Destroy(gameObject());
+  duplicate_ = !ClaimInstance(this);  // a second copy's object is destroyed; its steps still run
   missionLockedColor.a = missionUnlockedColor.a = missionCompletedColor.a = 1;
 
   Show(headerPanel, true);
