@@ -20,6 +20,8 @@
 #include "scenes/PersistentObjects.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
+#include "shell/HeadlessApp.h"
+#include "shell/InputScript.h"
 #include "shell/HeadlessRace.h"
 #include "shell/WindowedGame.h"
 
@@ -96,6 +98,7 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   EngineConfig config;
   config.seed = session.options.seed;
   config.headless = session.options.headless;
+  config.scripted = !session.options.input.empty();
   config.dataDir = session.dataDir;
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
@@ -119,6 +122,11 @@ int RunApp(int argc, char** argv) {
   if (parsed.options.version) {
     std::printf("kestrio %s\n", KESTRIO_VERSION);
     return 0;
+  }
+  // A malformed input script ends the run before anything starts (no data folder, log or save).
+  if (std::string problem; !parsed.options.input.empty() && !CheckInputScript(parsed.options.input, problem)) {
+    std::fprintf(stderr, "kestrio: %s\n", problem.c_str());
+    return 2;
   }
 
   // The game data, before anything is written: an installed copy without its
@@ -165,6 +173,7 @@ int RunApp(int argc, char** argv) {
 
   // 5. The mode.
   if (!session.options.headless) return RunWindowedGame(session.options, session);
+  if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);
 }
