@@ -192,7 +192,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     AudioOut::Frame(engine->time().unscaledDeltaTime);
 
     if (opts.seconds && raceStart >= 0 && engine->time().time - raceStart >= *opts.seconds) {
-      Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + " s of race time");
+      Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + (raceFirst ? " s of race time" : " s in the menu"));
       break;
     }
     const GameManager* gm = GameManager::Instance();
@@ -210,7 +210,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       if (late) log::Warn("the game clock stalled; taking the screenshot now");
       if (window->SaveScreenshot(opts.screenshot)) {
         char line[64];
-        std::snprintf(line, sizeof line, " at %.2f s of race time", raceStart >= 0 ? engine->time().time - raceStart : 0.0);
+        std::snprintf(line, sizeof line, " at %.2f s %s", raceStart >= 0 ? engine->time().time - raceStart : 0.0,
+                      raceFirst ? "of race time" : "in the menu");
         Say("screenshot " + opts.screenshot + line);
       } else {
         std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", opts.screenshot.c_str());
