@@ -15,6 +15,7 @@
 #include "data/UserExperienceManager.h"
 #include "hud/HUDManager.h"
 #include "menu/BikeTumbnail.h"
+#include "menu/GameModeScroll.h"
 #include "menu/MenuManager.h"
 #include "menu/MenuText.h"
 #include "menu/MissionTumbnail.h"
@@ -558,6 +559,29 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   EXPECT_FALSE(SettingsManager::Instance()->prefs.music) << "remembered on the next start";
   MenuManager& again = Open();
   EXPECT_FALSE(again.music->isOn());
+}
+
+TEST_F(Menu, TheModeSwitchTurnsEndlessOnAndOff) {
+  Veteran();
+  MissionData& hard = missions().collection.mdata[0];
+  hard.neededPower = 90;  // Bramblet (40) cannot ride it in the career
+  MenuManager& m = Open();
+  ASSERT_NE(m.modeScroll, nullptr);
+  m.MissionPanel();
+  Seconds(0.6);
+  m.Upgrade(false);
+  EXPECT_FALSE(m.loadLevelButton->interactable());
+  m.ToggleMode();  // Tab, as a swipe to the Endless page
+  Seconds(0.6);
+  EXPECT_TRUE(missions()._isEndless);
+  EXPECT_TRUE(m.HomeShown()) << "entering Endless shows the garage";
+  EXPECT_TRUE(m.loadLevelButton->interactable());
+  EXPECT_EQ(m.modeScroll->_mode->text(), "Endless");
+  m.ToggleMode();
+  Seconds(0.6);
+  EXPECT_FALSE(missions()._isEndless);
+  EXPECT_FALSE(m.loadLevelButton->interactable());
+  EXPECT_EQ(m.modeScroll->_mode->text(), "Career");
 }
 
 TEST(MenuText, StatsFormats) {

@@ -157,7 +157,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
   if (!opts.autopilot && !player)
     Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause (Q on the pause "
-        "menu quits), Escape back");
+        "menu quits), Escape back; in the menu Left/Right pick, M missions, Tab Career/Endless, Enter rides");
   PlayerLoop loop(opts, true);
   WindowInputSink sink(*window);
   engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
