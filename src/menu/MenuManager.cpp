@@ -13,7 +13,6 @@
 #include "menu/ThumbnailScroll.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
-#include "platform/WebLink.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayer.h"
@@ -349,12 +348,7 @@ void MenuManager::ToggleMode() {
   MissionStatUpdate();
 }
 
-void MenuManager::OpenLink(const std::string& url) {
-  if (!IsWebLink(url)) {
-    log::Warn("failed");
-    return;
-  }
-  engine().OpenURL(url);
-}
+// The engine opens web links only (and logs the refusal of anything else).
+void MenuManager::OpenLink(const std::string& url) { engine().OpenURL(url); }
 
 }  // namespace kestrio

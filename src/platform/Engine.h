@@ -128,9 +128,9 @@ class Engine {
   Random& random() { return random_; }
   TweenEngine& tweens() { return tweens_; }
   DeviceState& device() { return device_; }
-  // Hands a link to the desktop's browser through the opener the window layer
-  // sets (headless runs only record it in device().openedUrls).
-  void OpenURL(std::string url);
+  // Web links only (http or https, one line of printable characters); the
+  // window hands them to the desktop's browser, headless runs only record them.
+  bool OpenURL(std::string url);
   void SetUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
 
   // Optional services provided by the app; null until set.
@@ -183,6 +183,9 @@ class Engine {
   std::string activeScene_;
   Internals* in_;
 };
+
+// An http or https address of printable characters without quotes or spaces.
+bool IsWebLink(std::string_view url);
 
 // Components that must have one live instance use this: the first claims
 // Instance(); a later copy destroys its own object when it is created.

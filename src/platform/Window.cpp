@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/InputFeed.h"
 #include "platform/Log.h"
@@ -124,10 +125,8 @@ Window::Window(Engine& engine, WindowConfig config)
   ApplyDeviceSettings();
   log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-  // Links go to the desktop's browser (callers pass web links only).
-  engine_.SetUrlOpener([](const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0) log::Warn(std::string("could not open the link: ") + SDL_GetError());
-  });
+  // Links the game opens go to the desktop's browser while the window is up.
+  engine_.SetUrlOpener([](const std::string& url) { OpenInBrowser(url); });
   ok_ = true;
 }
 

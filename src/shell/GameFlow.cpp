@@ -11,6 +11,7 @@
 #include "scenes/PersistentObjects.h"
 #include "scenes/PersistentScene.h"
 #include "shell/CommandLine.h"
+#include "shell/StartScreen.h"
 
 namespace kestrio {
 
@@ -97,6 +98,13 @@ int StartGameFlow(Engine& engine, const Options& opts) {
   persistent.startScene = RaceChosen(opts) ? "GameLevel" : "MainMenu";
   RegisterPersistentScene(engine, persistent);
   engine.LoadScene("Persistent");
+  return 0;
+}
+
+int StartAppFlow(Engine& engine, const Options& opts) {
+  if (const int status = StartGameFlow(engine, opts)) return status;
+  RegisterStartScreen(engine);
+  engine.LoadScene(StartScreen::kSceneName);  // in place of the queued "Persistent"
   return 0;
 }
 

@@ -30,4 +30,8 @@ bool RaceChosen(const Options& opts);
 // first, else the menu. Returns 0, or the exit status.
 int StartGameFlow(Engine& engine, const Options& opts);
 
+// A launch: as StartGameFlow, with the start screen before "Persistent"; it
+// loads "Persistent" once the player has consented. Returns 0, or the exit status.
+int StartAppFlow(Engine& engine, const Options& opts);
+
 }  // namespace kestrio

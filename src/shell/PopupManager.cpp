@@ -1,7 +1,6 @@
 #include "shell/PopupManager.h"
 
 #include "platform/Log.h"
-#include "platform/WebLink.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 

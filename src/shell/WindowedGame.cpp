@@ -19,8 +19,10 @@
 #include "platform/Window.h"
 #include "platform/ui/UiOverlay.h"
 #include "race/GameManager.h"
+#include "scenes/DiagnosticsScene.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
+#include "shell/DiagnosticsOverlay.h"
 #include "shell/AudioOut.h"
 #include "shell/GameFlow.h"
 #include "shell/InputRecorder.h"
@@ -140,9 +142,18 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (draw) win->DrawFrame(e);
   });
 
-  // "Persistent" first, then behind its loading screen the race: --race N,
-  // --endless, or the profile's current mission.
-  if (const int status = StartGameFlow(*engine, opts)) {
+  // The start screen, then "Persistent" and behind its loading screen the
+  // menu, or the race --race N or --endless names. Screenshot runs are
+  // repeatable captures and go straight to "Persistent".
+  EnsureDiagnosticsOverlay(*engine, opts.fps);
+  int flow = 0;
+  if (opts.diagnostics) {
+    RegisterDiagnosticsScene(*engine);
+    engine->LoadScene(kDiagnosticsScene);
+  } else {
+    flow = shooting ? StartGameFlow(*engine, opts) : StartAppFlow(*engine, opts);
+  }
+  if (const int status = flow) {
     closeWindow();
     engine->Quit();
     return status;

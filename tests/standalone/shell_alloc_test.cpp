@@ -1,7 +1,8 @@
 // The scene flow allocates nothing per frame once a race runs: "Persistent"
 // with its loading screen and ad service, then an autopilot Endless race whose
-// continues are paid by rewarded adverts, counted over 10,000 frames; and
-// the menu, its popups and pages in use.
+// continues are paid by rewarded adverts, counted over 10,000 frames; the
+// same race with the frame counter shown; and the menu, its popups and pages
+// in use.
 #include <gtest/gtest.h>
 
 #include "data/BaseManager.h"
@@ -17,6 +18,7 @@
 #include "race/GameManager.h"
 #include "shell/CommandLine.h"
 #include "shell/AdsManager.h"
+#include "shell/DiagnosticsOverlay.h"
 #include "shell/GameFlow.h"
 #include "shell/PopupManager.h"
 #include "scenes/PersistentObjects.h"
@@ -113,6 +115,33 @@ TEST(ShellAllocations, TheMenuAllocatesNothingPerFrame) {
   EXPECT_EQ(MenuManager::Instance(), menu) << "still the same menu";
   EXPECT_TRUE(menu->HomeShown());
   EXPECT_EQ(MissionManager::Instance()->curMission, missions);
+  engine.Quit();
+}
+
+TEST(ShellAllocations, TheFrameCounterOverARaceAllocatesNothingPerFrame) {
+  log::SetStderr(false);
+  auto store = KeyValueStore::Open(":memory:");
+  Engine engine;
+  engine.SetStore(store.get());
+  CreateBaseManager(engine);
+  engine.Step(1.0f / 60.0f);
+  Options opts;
+  opts.endless = true;
+  opts.autopilot = true;
+  opts.continueAnswer = ContinueAnswer::Accept;
+  ASSERT_EQ(StartGameFlow(engine, opts), 0);
+  EnsureDiagnosticsOverlay(engine, true);
+  // Frame times that change the counter's line every frame, as a real window's do.
+  const auto frame = [&engine](int i) { engine.Step(i % 2 ? 1.0f / 50 : 1.0f / 70); };
+  for (int i = 0; i < 60 * 15; ++i) frame(i);
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  test::StartCountingAllocations();
+  for (int i = 0; i < 3000; ++i) frame(i);
+  const long allocations = test::StopCountingAllocations();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(GameManager::Instance(), gm) << "still the same race";
+  EXPECT_NE(gm->gameState, Enums::GameState::Failed);
   engine.Quit();
 }
 
