@@ -1,10 +1,16 @@
 // The scene flow allocates nothing per frame once a race runs: "Persistent"
 // with its loading screen and ad service, then an autopilot Endless race whose
-// continues are paid by rewarded adverts, counted over 10,000 frames; and the
-// same race with the frame counter shown.
+// continues are paid by rewarded adverts, counted over 10,000 frames; the
+// same race with the frame counter shown; and the menu, its popups and pages
+// in use.
 #include <gtest/gtest.h>
 
+#include "data/BaseManager.h"
+#include "data/MissionManager.h"
+#include "data/UserExperienceManager.h"
+#include "menu/MenuManager.h"
 #include "platform/Engine.h"
+#include "platform/ui/UiButton.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "race/Autopilot.h"
@@ -54,6 +60,61 @@ TEST(ShellAllocations, AdvertsAndTheLoadingScreenAllocateNothingPerFrame) {
   EXPECT_GT(gm->bikeController->crash, crashesBefore);
   EXPECT_GT(AdsManager::Instance()->dispatches, advertsBefore);
   EXPECT_EQ(GameManager::Instance(), gm) << "still the same race";
+  engine.Quit();
+}
+
+// The menu, once up: idle frames, popups slid in and out, the two pages
+// switched, bikes and missions selected, the back key, all without the heap.
+TEST(ShellAllocations, TheMenuAllocatesNothingPerFrame) {
+  log::SetStderr(false);
+  auto store = KeyValueStore::Open(":memory:");
+  EngineConfig config;
+  Engine engine(config);
+  engine.SetStore(store.get());
+  CreateBaseManager(engine);
+  engine.Step(1.0f / 60.0f);
+  UX& ux = UserExperienceManager::Instance()->ux;
+  ux.nxt = ux.upgd = ux.tut = ux.rtn = true;
+  BaseManager::Instance()->stats.level = 4;
+
+  ASSERT_EQ(StartGameFlow(engine, Options{}), 0);
+  for (int i = 0; i < 60 * 2; ++i) engine.Step(1.0f / 60.0f);
+  MenuManager* menu = MenuManager::Instance();
+  ASSERT_NE(menu, nullptr);
+
+  // One round of everything the loop does; the first round grows texts and lists.
+  int frame = 0;
+  auto round = [&](int frames) {
+    for (int i = 0; i < frames; ++i, ++frame) {
+      switch (frame % 240) {
+        case 0: menu->Stats(true); break;
+        case 40: menu->Settings(true); break;
+        case 60: engine.device().backPressedThisFrame = true; break;  // stats down
+        case 70: menu->Settings(false); break;
+        case 100: menu->missionPanelButton->Click(); break;
+        case 110: menu->SetMission(1); break;
+        case 120: menu->SetMission(0); break;
+        case 140: menu->homeButton->Click(); break;
+        case 160: menu->nextButton->Click(); break;
+        case 180: menu->prevButton->Click(); break;
+        case 200: menu->Reward(true); break;
+        case 220: menu->Reward(false); break;
+        default: break;
+      }
+      engine.Step(1.0f / 60.0f);
+    }
+  };
+  round(240 * 2);
+  const int missions = MissionManager::Instance()->curMission;
+
+  test::StartCountingAllocations();
+  round(240 * 20);
+  const long allocations = test::StopCountingAllocations();
+
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(MenuManager::Instance(), menu) << "still the same menu";
+  EXPECT_TRUE(menu->HomeShown());
+  EXPECT_EQ(MissionManager::Instance()->curMission, missions);
   engine.Quit();
 }
 
