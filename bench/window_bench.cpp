@@ -67,9 +67,10 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
     return;
   }
   engine.device().targetFrameRate = 0;  // no cap: measure the work
-  // The HUD as the game draws it, over the 3D scene.
+  // The HUD as the game draws it, over the 3D scene (the third argument 0 leaves it out, to see what it costs).
   UiOverlay overlay(engine);
-  window.SetOverlay([&overlay](Engine& e, int w, int h) { overlay.Draw(e, w, h); });
+  const bool hud = state.range(2) != 0;
+  if (hud) window.SetOverlay([&overlay](Engine& e, int w, int h) { overlay.Draw(e, w, h); });
   Options opts;
   opts.endless = true;
   opts.autopilot = true;
@@ -102,8 +103,9 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
       const auto t2 = Clock::now();
       race.push_back(std::chrono::duration<double>(t1 - t0).count());
       bare.push_back(std::chrono::duration<double>(t2 - t1).count());
-      draws.push_back(window.renderer().stats().drawCalls + overlay.renderer().stats().drawCalls);
-      triangles.push_back(window.renderer().stats().triangles + overlay.renderer().stats().vertices / 2);
+      const UiDrawStats& ui = overlay.renderer().stats();
+      draws.push_back(window.renderer().stats().drawCalls + (hud ? ui.drawCalls : 0));
+      triangles.push_back(window.renderer().stats().triangles + (hud ? ui.vertices / 2 : 0));
       total += race.back();
       if (after < 0 && Final(GameManager::Instance())) after = 60;
       else if (after > 0) --after;
@@ -129,11 +131,12 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
   window.SetOverlay(nullptr);
   overlay.Shutdown();
 }
-// The arguments are the seed and the quality level (0 low, 1 medium, 2 high).
+// The arguments are the seed, the quality level (0 low, 1 medium, 2 high) and the HUD (1 drawn, 0 not).
 BENCHMARK(BM_WindowedEndlessRace)
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({1, 2})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({1, 2, 1})
+    ->Args({1, 2, 0})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
