@@ -45,6 +45,8 @@ struct ControllerState {
   float leftTrigger = 0;    // 0 .. 1
   float rightTrigger = 0;
   ButtonState a, b, start, back;
+  ButtonState x, y, leftShoulder, rightShoulder;
+  ButtonState dpadUp, dpadDown, dpadLeft, dpadRight;
 };
 
 // How the screen is turned relative to the device's natural (portrait) axes.

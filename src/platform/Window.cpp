@@ -90,7 +90,17 @@ Window::Window(Engine& engine, WindowConfig config)
     return;
   }
   impl_->subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl_->subsystems |= SDL_INIT_GAMECONTROLLER;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    impl_->subsystems |= SDL_INIT_GAMECONTROLLER;
+    // SDL's own database is built in; the player's file adds or overrides pads.
+    if (!config_.controllerMappings.empty()) {
+      if (SDL_RWops* f = SDL_RWFromFile(config_.controllerMappings.c_str(), "rb")) {
+        const int added = SDL_GameControllerAddMappingsFromRW(f, 1);
+        if (added < 0) log::Warn("controller mappings " + config_.controllerMappings + ": " + SDL_GetError());
+        else log::Info("controller mappings: " + std::to_string(added) + " from " + config_.controllerMappings);
+      }
+    }
+  }
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) impl_->subsystems |= SDL_INIT_SENSOR;
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -153,6 +163,12 @@ Window::Window(Engine& engine, WindowConfig config)
   log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   ok_ = true;
+}
+
+void Window::Rumble(float low, float high, int milliseconds) {
+  if (!impl_->controller || milliseconds <= 0) return;
+  auto motor = [](float v) { return static_cast<Uint16>(std::fmin(1.0f, std::fmax(0.0f, v)) * 65535.0f); };
+  SDL_GameControllerRumble(impl_->controller, motor(low), motor(high), static_cast<Uint32>(milliseconds));
 }
 
 Window::~Window() {
@@ -349,6 +365,14 @@ void Window::HandleEvent(const void* raw) {
           break;
         case SDL_CONTROLLER_BUTTON_START: in.SetControllerButton(c.start, down); break;
         case SDL_CONTROLLER_BUTTON_BACK: in.SetControllerButton(c.back, down); break;
+        case SDL_CONTROLLER_BUTTON_X: in.SetControllerButton(c.x, down); break;
+        case SDL_CONTROLLER_BUTTON_Y: in.SetControllerButton(c.y, down); break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: in.SetControllerButton(c.leftShoulder, down); break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: in.SetControllerButton(c.rightShoulder, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: in.SetControllerButton(c.dpadUp, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.SetControllerButton(c.dpadDown, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.SetControllerButton(c.dpadLeft, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.SetControllerButton(c.dpadRight, down); break;
         default: break;
       }
       break;
