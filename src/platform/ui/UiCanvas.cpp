@@ -50,6 +50,18 @@ float UiCanvas::ScaleFor(Vec2 reference, Vec2 screen, float match) {
   return std::exp2(lw + (lh - lw) * m);
 }
 
+float UiCanvas::FitMatch(Vec2 reference, Vec2 screen, bool cover) {
+  if (screen.x <= 0 || screen.y <= 0) return 0;
+  float a = reference.x / screen.x, b = reference.y / screen.y;
+  // Scaling by height gives h / ry, by width w / rx; a <= b means w / rx >= h / ry.
+  return (cover ? a >= b : a <= b) ? 1.0f : 0.0f;
+}
+
+ScreenResolution UiCanvas::resolution() const {
+  const DeviceState& d = engine().device();
+  return {d.screenWidth, d.screenHeight, d.refreshRate};
+}
+
 Vec2 UiCanvas::screenSize() const {
   const DeviceState& d = engine().device();
   return {static_cast<float>(std::max(1, d.screenWidth)), static_cast<float>(std::max(1, d.screenHeight))};

@@ -10,6 +10,13 @@
 
 namespace kestrio {
 
+// The screen's current resolution as the device reports it.
+struct ScreenResolution {
+  int width = 0, height = 0;
+  int refreshRate = 60;
+  bool operator==(const ScreenResolution&) const = default;
+};
+
 class UiCanvas : public ComponentOf<UiCanvas> {
  public:
   Vec2 reference{1920, 1080};
@@ -21,6 +28,11 @@ class UiCanvas : public ComponentOf<UiCanvas> {
   ~UiCanvas() override;
 
   static float ScaleFor(Vec2 reference, Vec2 screen, float match);
+  // The match (0 or 1) that fits the whole reference layout on the screen
+  // (scale factor min(w / rx, h / ry)) or, with cover, fills the screen with
+  // it (max(w / rx, h / ry)), cutting off what does not fit along one axis.
+  static float FitMatch(Vec2 reference, Vec2 screen, bool cover);
+  ScreenResolution resolution() const;
   float scaleFactor() const;
   Vec2 screenSize() const;   // pixels
   Vec2 canvasSize() const;   // screen size in canvas units
