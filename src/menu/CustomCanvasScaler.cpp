@@ -16,6 +16,7 @@ void CustomCanvasScaler::Fit() {
 
 void CustomCanvasScaler::OnCreate() {
   canvas = gameObject().GetComponent<UiCanvas>();
+  if (canvas) canvas->fit = UiFit::Match;  // the match chosen here is the one in force
   Fit();
 }
 

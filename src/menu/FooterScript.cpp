@@ -11,6 +11,7 @@ float FooterScript::Choose(Vec2 reference, Vec2 screen) { return UiCanvas::FitMa
 void FooterScript::OnCreate() {
   canvas = gameObject().GetComponent<UiCanvas>();
   if (!canvas) return;
+  canvas->fit = UiFit::Match;  // the match chosen here is the one in force
   reference = canvas->reference;
   resolution = canvas->resolution();
   scale = Choose(reference, {static_cast<float>(resolution.width), static_cast<float>(resolution.height)});

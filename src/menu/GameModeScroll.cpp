@@ -84,7 +84,7 @@ void GameModeScroll::UpdateListItemsSize() {
 
 void GameModeScroll::UpdateListItemPositions() {
   if (!_scroll_rect || !_listContainerRectTransform) return;
-  Vec2 size = _listContainerRectTransform->RectSize();
+  Vec2 size = _scroll_rect->contentSize();
   if (size == _listContainerCachedSize) return;
   int n = snap::ActiveChildren(*_listContainerTransform);
   _pageAnchorPositions.resize(static_cast<std::size_t>(n));

@@ -19,6 +19,7 @@ UiCanvas::UiCanvas(const UiCanvas& other)
     : ComponentOf<UiCanvas>(other),
       reference(other.reference),
       widthHeightMatch(other.widthHeightMatch),
+      fit(other.fit),
       sortOrder(other.sortOrder) {}
 
 UiCanvas::~UiCanvas() { Unregister(); }
@@ -67,7 +68,11 @@ Vec2 UiCanvas::screenSize() const {
   return {static_cast<float>(std::max(1, d.screenWidth)), static_cast<float>(std::max(1, d.screenHeight))};
 }
 
-float UiCanvas::scaleFactor() const { return ScaleFor(reference, screenSize(), widthHeightMatch); }
+float UiCanvas::scaleFactor() const {
+  Vec2 screen = screenSize();
+  float match = fit == UiFit::Match ? widthHeightMatch : FitMatch(reference, screen, fit == UiFit::Cover);
+  return ScaleFor(reference, screen, match);
+}
 
 Vec2 UiCanvas::canvasSize() const { return screenSize() / scaleFactor(); }
 

@@ -2,7 +2,10 @@
 // Root of a widget tree. Covers the whole screen; its scaler turns the
 // screen's pixel size into a canvas scale from a reference resolution and a
 // width/height match: 0 follows the width, 1 the height, in between a
-// logarithmic blend of the two.
+// logarithmic blend of the two. A fit other than Match picks the match for
+// the current screen instead, so a window of any shape (and any resize)
+// shows the whole reference layout (Whole) or is covered by it (Cover).
+#include <cstdint>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -17,10 +20,13 @@ struct ScreenResolution {
   bool operator==(const ScreenResolution&) const = default;
 };
 
+enum class UiFit : uint8_t { Match, Whole, Cover };
+
 class UiCanvas : public ComponentOf<UiCanvas> {
  public:
   Vec2 reference{1920, 1080};
   float widthHeightMatch = 0;
+  UiFit fit = UiFit::Match;
   int sortOrder = 0;  // canvases and layers draw by sort order, then tree order
 
   UiCanvas() = default;
