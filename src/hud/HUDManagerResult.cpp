@@ -309,6 +309,16 @@ void HUDManager::Stats() {
   RecordStats(endless_, rows);
 }
 
+void HUDManager::OnAppQuit() {
+  if (duplicate_ || leaving_) return;  // a scene change already paid what it had to
+  const GS state = State();
+  if (state == GS::Completed || state == GS::Failed) return;  // the result step paid
+  // Where the race stands now, as the pause menu would record it.
+  if (state == GS::Running && bike) bike->maxDist = bike->transform().position().z;
+  leaving_ = true;
+  RecordStats(endless_, ComputeRows(false));
+}
+
 void HUDManager::LeaveTo(const char* scene) {
   leaving_ = true;
   // Behind the loading screen when the run has one, run by its manager: the

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
@@ -176,6 +177,7 @@ void Window::Rumble(float low, float high, int milliseconds) {
 
 Window::~Window() {
   engine_.SetDrawHook(nullptr);
+  if (paused_) AudioSystem::Current().SetSuspended(false);
   if (impl_->context) SDL_GL_MakeCurrent(impl_->window, impl_->context);
   renderer_.reset();
   if (impl_->controller) SDL_GameControllerClose(impl_->controller);
@@ -212,6 +214,7 @@ void Window::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   if (paused) Input::Global().ReleaseAll();
+  AudioSystem::Current().SetSuspended(paused);
   engine_.NotifyAppPause(paused);
 }
 

@@ -128,8 +128,6 @@ void GameManager::OnFrame() {
   if (!device.backPressedThisFrame) return;
   const PopupManager* popups = PopupManager::Instance();
   if (popups && popups->landingScreen) return;
-  const UserExperienceManager* ux = UserExperienceManager::Instance();
-  if (!ux || !ux->ux.tut) return;
   HUDManager* hud = HUDManager::Instance();
   if (!hud) return;
   if (hud->pauseMenu) hud->PauseGame(false);
@@ -137,14 +135,16 @@ void GameManager::OnFrame() {
   else if (hud->rewardPopup) hud->RewardPopup(false);
   else if (hud->noInternet) hud->Internet(false);
   else if (hud->powerPopup) hud->PowerPopup(false);
-  else if (gameState == Enums::GameState::Running) hud->PauseGame(true);
+  else if (hud->CanPause()) hud->PauseGame(true);
 }
 
 void GameManager::OnAppPause(bool paused) {
   if (duplicate_) return;
   engine().SetTimeScale(paused ? 0.0f : 1.0f);
-  if (paused && gameState == Enums::GameState::Running)
-    if (HUDManager* hud = HUDManager::Instance()) hud->PauseGame(true);
+  // The pause menu comes up (also over a resume countdown, which would
+  // otherwise stand frozen) and stays up when the app comes back.
+  if (!paused) return;
+  if (HUDManager* hud = HUDManager::Instance(); hud && hud->CanPauseOrStopCountdown()) hud->PauseGame(true);
 }
 
 void GameManager::GameOver(Enums::GameState state) {
@@ -153,6 +153,7 @@ void GameManager::GameOver(Enums::GameState state) {
   if (bikeController) bikeController->maxDist = bikeController->transform().position().z;
   gameState = state;
   HUDManager* hud = HUDManager::Instance();
+  if (hud && state != Enums::GameState::Paused && state != Enums::GameState::Running) hud->RaceEnded();
   switch (state) {
     case Enums::GameState::Continue:
       if (isEndless()) {

@@ -13,8 +13,6 @@
 #include <unistd.h>
 
 #include "data/Enums.h"
-#include "data/MissionManager.h"
-#include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
@@ -25,7 +23,7 @@
 #include "shell/CommandLine.h"
 #include "shell/AudioOut.h"
 #include "shell/GameFlow.h"
-#include "shell/PopupManager.h"
+#include "shell/InterfaceKeys.h"
 #include "shell/RaceControls.h"
 
 namespace kestrio {
@@ -33,43 +31,15 @@ namespace kestrio {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr const char* kControllerMappingsFile = "gamecontrollerdb.txt";
 // A screenshot run whose game clock stalls (an app pause stops scaled time)
 // still ends: it takes the picture after this much real time past T.
 constexpr double kScreenshotGrace = 60;
-
-bool Final(const GameManager* gm) {
-  return gm && (gm->gameState == Enums::GameState::Completed || gm->gameState == Enums::GameState::Failed);
-}
 
 void Say(const std::string& line) {
   log::Info(line);
   std::printf("kestrio: %s\n", line.c_str());
   std::fflush(stdout);
-}
-
-// After a race: Endless runs again; a completed mission moves on to the next
-// open one; anything else is ridden again.
-void StartNextRace(Engine& engine) {
-  MissionManager* mm = MissionManager::Instance();
-  const GameManager* gm = GameManager::Instance();
-  if (!mm) return;
-  if (mm->_isEndless) {
-    Say("next race: another Endless run");
-  } else {
-    const int next = mm->nextMission;
-    const bool open = next >= 0 && next < mm->missionCount() &&
-                      mm->collection.mdata[static_cast<std::size_t>(next)].state != Enums::MissionState::Locked;
-    if (gm && gm->gameState == Enums::GameState::Completed && open && next != mm->curMission) {
-      mm->curMission = next;
-      Say("next race: mission " + std::to_string(next + 1));
-    } else {
-      Say("next race: mission " + std::to_string(mm->curMission + 1) + " again");
-    }
-  }
-  mm->Load();
-  // Through the loading screen, as every scene change after the start.
-  if (PopupManager* popups = PopupManager::Instance()) popups->LoadScene("GameLevel");
-  else engine.LoadScene("GameLevel");
 }
 
 }  // namespace
@@ -102,6 +72,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   wc.width = opts.width;
   wc.height = opts.height;
   wc.fullscreen = opts.fullscreen;
+  // Pads SDL does not know yet: the player's own mappings in the data folder.
+  if (!session.dataDir.empty()) wc.controllerMappings = session.dataDir + "/" + kControllerMappingsFile;
   wc.vsync = !shooting;  // a screenshot run draws as fast as it can
   auto window = std::make_unique<Window>(*engine, wc);
   if (!window->ok()) {
@@ -155,57 +127,30 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   }
 
   if (!opts.autopilot)
-    Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause (Q on the pause "
-        "menu quits), Escape back");
+    Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause, Escape back; "
+        "off the road the arrows move the focus and Enter or Space presses it");
   RaceControls controls;
+  InterfaceKeys keys(*engine, overlay.events());
+  CrashRumble rumble;
   const GameManager* configured = nullptr;
-  bool ended = false, nextRequested = false, firstFrameSeen = false;
+  bool firstFrameSeen = false;
   double raceStart = -1;  // game time of the first race frame: --at and --seconds count from there
   int status = 0;
   while (window->PumpEvents()) {
     Input& in = window->input();
     overlay.Feed(in, window->width(), window->height());
     DeviceState& device = engine->device();
-    const ControllerState& pad = in.controller();
-    // The pad's B brakes; the platform also reports it as the back key, which
-    // here is the pad's Back button instead.
-    if (pad.b.pressed && !in.GetKeyDown(Key::Escape) && !in.GetKeyDown(Key::Back)) device.backPressedThisFrame = false;
-    if (pad.back.pressed) device.backPressedThisFrame = true;
+    keys.Frame(in);
 
     GameManager* gm = GameManager::Instance();
-    HUDManager* hud = HUDManager::Instance();
     if (gm && gm != configured) {
       configured = gm;
       controls.Reset();
-      ended = nextRequested = false;
       if (device.hasAccelerometer) {
         gm->steering = Enums::SteeringType::Tilt;
         log::Info("steering by tilt: the device has an accelerometer");
       }
     }
-
-    if (Final(gm) && !ended) {
-      ended = true;
-      Say(std::string("race over (") + GameStateName(gm->gameState) + "): Enter for the next race, Escape to quit");
-    }
-    if (gm && hud) {
-      const LoopAction action = ReadLoopAction(in, gm->gameState, hud->pauseMenu);
-      if (action == LoopAction::Quit) break;
-      if (action == LoopAction::Pause) {
-        log::Info("paused");
-        hud->PauseGame(true);
-      }
-      if (action == LoopAction::Resume) {
-        log::Info("resuming after the countdown");
-        hud->PauseGame(false);
-      }
-      // One request per finished race: the load takes a few frames.
-      if (action == LoopAction::NextRace && !nextRequested) {
-        nextRequested = true;
-        StartNextRace(*engine);
-      }
-    }
-
     if (gm && gm->inputController && !opts.autopilot)
       controls.Apply(ReadControls(in), *gm->inputController);
 
@@ -221,6 +166,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       break;
     }
     gm = GameManager::Instance();
+    if (rumble.Crashed(gm)) window->Rumble(0.7f, 0.9f, 350);
     if (!firstFrameSeen && gm && gm->bikeController) {
       firstFrameSeen = true;
       raceStart = engine->time().time - dt;

@@ -124,11 +124,26 @@ bool UiFocus::Activate() {
     focused_ = nullptr;
     return false;
   }
-  const Vec2 c = candidates_[static_cast<std::size_t>(at)].screen.center();
+  TapAt(candidates_[static_cast<std::size_t>(at)].screen);
+  return true;
+}
+
+bool UiFocus::Press(const UiPressable* widget) {
+  if (!widget) return false;
+  Gather();
+  const int at = IndexOf(widget);
+  if (at < 0) return false;
+  TapAt(candidates_[static_cast<std::size_t>(at)].screen);
+  return true;
+}
+
+void UiFocus::TapAt(const UiBox& box) {
+  const Vec2 c = box.center();
   const float y = tree_.screenSize().y - c.y;  // window pixels run downwards
   events_->PointerDown(kPointerId, c.x, y);
   events_->PointerUp(kPointerId, c.x, y);
-  return true;
+  // A key press is not a pointer press: the focus stays where the keys put it.
+  events_->TakeLastPressed();
 }
 
 void UiFocus::Follow(UiPressable* pressed) {

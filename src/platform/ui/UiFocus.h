@@ -37,6 +37,9 @@ class UiFocus {
   // Presses and releases the focused widget at its centre. False when
   // nothing is focused or it is no longer usable.
   bool Activate();
+  // Presses and releases another widget at its centre, as a tap there
+  // would, when a tap would reach it now; the focus stays where it is.
+  bool Press(const UiPressable* widget);
   // Gives the focus to a widget (a pointer pressed it); null clears it.
   void Follow(UiPressable* pressed);
   // Each frame, after the frame's input: drops a focus that went away
@@ -61,6 +64,7 @@ class UiFocus {
   void Gather();
   int IndexOf(const UiPressable* p) const;
   void PlaceRing(const UiBox* box);
+  void TapAt(const UiBox& box);
 
   Engine* engine_;
   UiEventSystem* events_;

@@ -1,0 +1,126 @@
+#include "shell/InterfaceKeys.h"
+
+#include <cmath>
+
+#include "hud/HUDManager.h"
+#include "platform/AdService.h"
+#include "platform/Engine.h"
+#include "platform/ui/UiButton.h"
+#include "race/GameManager.h"
+#include "shell/AdsManager.h"
+
+namespace kestrio {
+
+namespace {
+
+bool AdvertShown() {
+  const AdsManager* ads = AdsManager::Instance();
+  const AdService* service = ads ? ads->service() : nullptr;
+  return service && service->showing();
+}
+
+bool PadUsed(const ControllerState& pad) {
+  if (!pad.connected) return false;
+  for (const ButtonState* b : {&pad.a, &pad.b, &pad.start, &pad.back, &pad.x, &pad.y, &pad.leftShoulder,
+                               &pad.rightShoulder, &pad.dpadUp, &pad.dpadDown, &pad.dpadLeft, &pad.dpadRight})
+    if (b->pressed) return true;
+  return std::fabs(pad.leftStickX) > InterfaceKeys::kStickPress ||
+         std::fabs(pad.leftStickY) > InterfaceKeys::kStickPress || pad.leftTrigger > 0.5f || pad.rightTrigger > 0.5f;
+}
+
+bool PointerPressed(const Input& in) {
+  for (const Pointer& p : in.pointers())
+    if (p.pressed) return true;
+  return false;
+}
+
+}  // namespace
+
+InterfaceKeys::InterfaceKeys(Engine& engine, UiEventSystem& events) : engine_(&engine), focus_(engine, events) {}
+
+bool InterfaceKeys::Riding() {
+  const GameManager* gm = GameManager::Instance();
+  const HUDManager* hud = HUDManager::Instance();
+  return gm && hud && gm->gameState == Enums::GameState::Running && !hud->pauseMenu && !AdvertShown();
+}
+
+void InterfaceKeys::NoteDevice(const Input& in, DeviceState& device) {
+  if (PointerPressed(in)) device.lastInput = InputDevice::Pointer;
+  else if (PadUsed(in.controller())) device.lastInput = InputDevice::Controller;
+  else if (in.AnyKeyDown()) device.lastInput = InputDevice::Keyboard;
+}
+
+bool InterfaceKeys::NavigatePressed(const Input& in, UiDirection& dir) {
+  const ControllerState& pad = in.controller();
+  if (in.GetKeyDown(Key::Up) || pad.dpadUp.pressed) dir = UiDirection::Up;
+  else if (in.GetKeyDown(Key::Down) || pad.dpadDown.pressed) dir = UiDirection::Down;
+  else if (in.GetKeyDown(Key::Left) || pad.dpadLeft.pressed) dir = UiDirection::Left;
+  else if (in.GetKeyDown(Key::Right) || pad.dpadRight.pressed) dir = UiDirection::Right;
+  else {
+    // The stick presses once per lean, like a d-pad.
+    int lean = -1;
+    if (pad.connected) {
+      if (pad.leftStickY > kStickPress) lean = static_cast<int>(UiDirection::Up);
+      else if (pad.leftStickY < -kStickPress) lean = static_cast<int>(UiDirection::Down);
+      else if (pad.leftStickX < -kStickPress) lean = static_cast<int>(UiDirection::Left);
+      else if (pad.leftStickX > kStickPress) lean = static_cast<int>(UiDirection::Right);
+    }
+    const bool fresh = lean >= 0 && lean != stickHeld_;
+    stickHeld_ = lean;
+    if (!fresh) return false;
+    dir = static_cast<UiDirection>(lean);
+  }
+  return true;
+}
+
+bool InterfaceKeys::GarageBikeKeys(const Input&) { return false; }
+
+void InterfaceKeys::Frame(const Input& in) {
+  DeviceState& device = engine_->device();
+  NoteDevice(in, device);
+  const ControllerState& pad = in.controller();
+  const bool riding = Riding();
+  const bool advert = AdvertShown();
+
+  // The back key: Escape and the phone's back key (the platform reports
+  // both), the pad's Back button, and its B off the road (on it B brakes).
+  if (pad.b.pressed && !in.GetKeyDown(Key::Escape) && !in.GetKeyDown(Key::Back)) device.backPressedThisFrame = !riding;
+  if (pad.back.pressed) device.backPressedThisFrame = true;
+  // An advert on top takes the keys: nothing underneath hears them.
+  if (advert) device.backPressedThisFrame = false;
+
+  focus_.Update();  // follows a pointer press, drops a focus that went away
+  if (device.lastInput == InputDevice::Pointer || riding) focus_.ShowRing(false);
+
+  HUDManager* hud = HUDManager::Instance();
+  const bool pauseKey = in.GetKeyDown(Key::P) || pad.start.pressed;
+  if (riding) {
+    // The other keys ride (RaceControls); P and Start pause a running race.
+    if (pauseKey && hud->CanPause()) hud->PauseGame(true);
+    return;
+  }
+  // P or Start on the pause menu resume through its own button.
+  if (pauseKey && hud && hud->pauseMenu && !advert) {
+    focus_.Press(hud->pauseContinue);
+    return;
+  }
+  if (GarageBikeKeys(in)) return;
+
+  UiDirection dir = UiDirection::Down;
+  if (NavigatePressed(in, dir)) focus_.Move(dir);
+  // Start accepts too off the race (a race keeps it for pausing).
+  const bool accept = in.GetKeyDown(Key::Enter) || in.GetKeyDown(Key::Space) || pad.a.pressed ||
+                      (pad.start.pressed && !GameManager::Instance());
+  if (!accept) return;
+  // The first key shows where the focus is before anything is pressed.
+  if (!focus_.focused()) {
+    focus_.Move(UiDirection::Down);
+  } else if (!focus_.ringShown()) {
+    focus_.ShowRing(true);
+    focus_.Update();
+  } else {
+    focus_.Activate();
+  }
+}
+
+}  // namespace kestrio
