@@ -149,7 +149,7 @@ void HUDManager::BindControls() {
 }
 
 bool HUDManager::headlessAnswer() const {
-  return continueChoice != ContinueChoice::None && engine().config().headless;
+  return continueChoice != ContinueChoice::None && !engine().config().playerAnswers();
 }
 
 // ---- Pause and countdown ----

@@ -67,7 +67,11 @@ struct SceneLoad {
 struct EngineConfig {
   uint64_t seed = 1;
   bool headless = true;
+  // Someone answers the game's dialogs and adverts: a player in a window, or
+  // an input script headless. Otherwise headless runs answer them themselves.
+  bool scripted = false;
   std::string dataDir;          // saves and the log live here
+  bool playerAnswers() const { return !headless || scripted; }
 };
 
 class Engine {

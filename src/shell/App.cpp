@@ -13,12 +13,15 @@
 #include "data/BikeManager.h"
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
+#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "scenes/PersistentObjects.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
+#include "shell/HeadlessApp.h"
+#include "shell/InputScript.h"
 #include "shell/HeadlessRace.h"
 #include "shell/WindowedGame.h"
 
@@ -95,6 +98,7 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   EngineConfig config;
   config.seed = session.options.seed;
   config.headless = session.options.headless;
+  config.scripted = !session.options.input.empty();
   config.dataDir = session.dataDir;
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
@@ -119,6 +123,25 @@ int RunApp(int argc, char** argv) {
     std::printf("kestrio %s\n", KESTRIO_VERSION);
     return 0;
   }
+  // A malformed input script ends the run before anything starts (no data folder, log or save).
+  if (std::string problem; !parsed.options.input.empty() && !CheckInputScript(parsed.options.input, problem)) {
+    std::fprintf(stderr, "kestrio: %s\n", problem.c_str());
+    return 2;
+  }
+
+  // The game data, before anything is written: an installed copy without its
+  // share/kestrio folder names where it looked.
+  const assets::RootSearch found = assets::FindRoots();
+  if (found.roots.empty()) {
+    std::string tried;
+    for (const auto& dir : found.tried) tried += "\n  " + dir;
+    if (tried.empty()) tried = " (the executable's folder is unknown)";
+    std::fprintf(stderr,
+                 "kestrio: no game data folder found; looked in:%s\n"
+                 "Set KESTRIO_ASSETS to the folder that holds catalogue.json.\n",
+                 tried.c_str());
+    return 1;
+  }
 
   AppSession session;
   session.options = parsed.options;
@@ -131,6 +154,7 @@ int RunApp(int argc, char** argv) {
   }
   log::OpenFile(session.dataDir + "/" + kLogFile);
   log::Info(std::string("kestrio ") + KESTRIO_VERSION + ", data folder " + session.dataDir);
+  for (const auto& dir : found.roots) log::Info("game data from " + dir);
 
   // 3. Content, checked before the save is opened: broken content must not
   //    build a half-empty collection over a good save.
@@ -149,6 +173,7 @@ int RunApp(int argc, char** argv) {
 
   // 5. The mode.
   if (!session.options.headless) return RunWindowedGame(session.options, session);
+  if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);
 }

@@ -33,6 +33,10 @@ struct Options {
   std::string audioOut;              // --audio-out FILE.wav
   int width = 1280, height = 720;
   AdsMode ads = AdsMode::Ok;
+  // Input scripts.
+  std::string input;                 // --input FILE: play the script, then quit
+  std::string recordInput;           // --record-input FILE: write the session as a script
+  bool listWidgets = false;          // --list-widgets: after the script, the interactable widgets shown
 };
 
 struct ParseResult {
@@ -41,6 +45,14 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);  // args without argv[0]
+
+// One option as --help and the manual page show it.
+struct OptionHelp {
+  const char* option;   // "--seed N": the option, then the name of its value
+  const char* meaning;  // one paragraph; whoever shows it wraps it
+};
+const std::vector<OptionHelp>& OptionRows();
+extern const char* const kSummary;  // the one-line description of the game
 std::string UsageText();
 
 }  // namespace kestrio

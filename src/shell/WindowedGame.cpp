@@ -12,7 +12,6 @@
 
 #include <unistd.h>
 
-#include "data/Enums.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
@@ -23,8 +22,10 @@
 #include "shell/CommandLine.h"
 #include "shell/AudioOut.h"
 #include "shell/GameFlow.h"
-#include "shell/InterfaceKeys.h"
-#include "shell/RaceControls.h"
+#include "shell/InputRecorder.h"
+#include "shell/InputScript.h"
+#include "shell/PlayerLoop.h"
+#include "shell/ScriptedInput.h"
 
 namespace kestrio {
 
@@ -41,6 +42,18 @@ void Say(const std::string& line) {
   std::printf("kestrio: %s\n", line.c_str());
   std::fflush(stdout);
 }
+
+// A script's input goes into the window's event queue: the player's path.
+class WindowInputSink : public InputSink {
+ public:
+  explicit WindowInputSink(Window& window) : window_(window) {}
+  void KeyChange(Key key, bool down) override { window_.QueueKey(key, down); }
+  void PadChange(PadControl control, bool down) override { window_.QueuePad(control, down); }
+  void PointerChange(int finger, PointerPhase phase, Vec2 pixels) override { window_.QueuePointer(finger, phase, pixels); }
+
+ private:
+  Window& window_;
+};
 
 }  // namespace
 
@@ -66,6 +79,20 @@ double ProcessAgeMs() {
 int RunWindowedGame(const Options& opts, AppSession& session) {
   const bool shooting = !opts.screenshot.empty();
   const double shootAt = opts.screenshotAt.value_or(0);
+  // Scripted and recorded runs step fixed frames too, so a replay runs the same frames.
+  std::unique_ptr<ScriptedInput> player;
+  if (!opts.input.empty()) {
+    InputScript script;
+    std::string error;
+    if (!LoadInputScript(opts.input, script, error)) {
+      std::fprintf(stderr, "kestrio: %s\n", error.c_str());
+      return 2;
+    }
+    player = std::make_unique<ScriptedInput>(std::move(script));
+  }
+  std::unique_ptr<InputRecorder> recorder;
+  if (!opts.recordInput.empty()) recorder = std::make_unique<InputRecorder>();
+  const bool fixedFrames = shooting || player || recorder;
 
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
   WindowConfig wc;
@@ -74,7 +101,10 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   wc.fullscreen = opts.fullscreen;
   // Pads SDL does not know yet: the player's own mappings in the data folder.
   if (!session.dataDir.empty()) wc.controllerMappings = session.dataDir + "/" + kControllerMappingsFile;
-  wc.vsync = !shooting;  // a screenshot run draws as fast as it can
+  // Screenshot runs and scripts draw as fast as they can; a recording keeps
+  // the player's pace.
+  const bool fast = shooting || (player && !recorder);
+  wc.vsync = !fast;
   auto window = std::make_unique<Window>(*engine, wc);
   if (!window->ok()) {
     std::fprintf(stderr, "kestrio: cannot open the game window: %s (use --headless to race without one)\n",
@@ -93,7 +123,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     engine->Quit();
     return 1;
   }
-  if (shooting) engine->device().targetFrameRate = 0;
+  if (fast) engine->device().targetFrameRate = 0;
 
   // The HUD: pointers go to its buttons, its canvases draw after the 3D scene.
   UiOverlay overlay(*engine);
@@ -126,35 +156,34 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     return 1;
   }
 
-  if (!opts.autopilot)
+  if (!opts.autopilot && !player)
     Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause, Escape back; "
         "off the road the arrows move the focus and Enter or Space presses it");
-  RaceControls controls;
-  InterfaceKeys keys(*engine, overlay.events());
+  PlayerLoop loop(opts, true, *engine, overlay.events());
   CrashRumble rumble;
-  const GameManager* configured = nullptr;
-  bool firstFrameSeen = false;
+  WindowInputSink sink(*window);
+  engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
+  engine->device().screenHeight = window->height();
+  bool firstFrameSeen = false, scriptOver = false;
   double raceStart = -1;  // game time of the first race frame: --at and --seconds count from there
   int status = 0;
-  while (window->PumpEvents()) {
-    Input& in = window->input();
-    overlay.Feed(in, window->width(), window->height());
-    DeviceState& device = engine->device();
-    keys.Frame(in);
-
-    GameManager* gm = GameManager::Instance();
-    if (gm && gm != configured) {
-      configured = gm;
-      controls.Reset();
-      if (device.hasAccelerometer) {
-        gm->steering = Enums::SteeringType::Tilt;
-        log::Info("steering by tilt: the device has an accelerometer");
+  while (true) {
+    if (player) {
+      const ScriptedInput::Status played = player->BeforeFrame(*engine, sink, window->width(), window->height());
+      if (played == ScriptedInput::Status::Failed) {
+        std::fprintf(stderr, "kestrio: %s\n", player->failure().c_str());
+        status = 3;
+        break;
       }
+      scriptOver = played == ScriptedInput::Status::Finished;
     }
-    if (gm && gm->inputController && !opts.autopilot)
-      controls.Apply(ReadControls(in), *gm->inputController);
+    if (!window->PumpEvents()) break;
+    Input& in = window->input();
+    if (recorder) recorder->Frame(in, window->width(), window->height());
+    overlay.Feed(in, window->width(), window->height());
+    if (!loop.BeforeStep(*engine, in)) break;
 
-    float dt = shooting ? kFixedFrame : window->FrameDelta();
+    float dt = fixedFrames ? kFixedFrame : window->FrameDelta();
     const double raceTime = raceStart < 0 ? -1 : engine->time().time - raceStart;
     const bool late = shooting && engine->time().unscaledTime > shootAt + kScreenshotGrace;
     if (shooting) draw = (raceStart >= 0 && raceTime + dt >= shootAt - 1e-6) || late;
@@ -165,7 +194,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + " s of race time");
       break;
     }
-    gm = GameManager::Instance();
+    const GameManager* gm = GameManager::Instance();
     if (rumble.Crashed(gm)) window->Rumble(0.7f, 0.9f, 350);
     if (!firstFrameSeen && gm && gm->bikeController) {
       firstFrameSeen = true;
@@ -187,9 +216,25 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       }
       break;
     }
+    if (player && !player->screenshotDue().empty()) {
+      if (window->SaveScreenshot(player->screenshotDue())) Say("screenshot " + player->screenshotDue());
+      else std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", player->screenshotDue().c_str());
+      player->ScreenshotTaken();
+    }
     window->Present();
+    if (scriptOver) break;
   }
 
+  if (player && opts.listWidgets) PrintWidgets(*player, *engine, stdout);
+  if (recorder) {
+    std::string error;
+    if (recorder->Write(opts.recordInput, RecordingHeader(opts, *recorder), error)) {
+      Say("input recorded to " + opts.recordInput);
+    } else {
+      std::fprintf(stderr, "kestrio: %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   AudioOut::End();
   closeWindow();
   engine->Quit();
