@@ -17,6 +17,7 @@ namespace {
 constexpr int kRingSortOrder = 30000;  // above every screen and popup
 constexpr float kRingGap = 6;          // pixels between the widget and the ring
 constexpr float kRingWidth = 4;
+constexpr float kRowBand = 40;  // pixels: tops this close count as one row
 const Color kRingColor{1.0f, 0.82f, 0.2f, 1.0f};
 }  // namespace
 
@@ -80,11 +81,14 @@ bool UiFocus::Move(UiDirection direction) {
   int best = -1;
   float bestScore = std::numeric_limits<float>::max();
   if (from < 0) {
-    // Reading order: the highest row first, then from the left.
+    // Reading order: the highest row first (tops within a band share a
+    // row), then from the left; an advert's close button in its corner
+    // comes before the card below it.
     const float screenHeight = tree_.screenSize().y;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
       const Vec2 c = candidates_[i].screen.center();
-      const float score = (screenHeight - candidates_[i].screen.yMax()) * 4 + c.x;
+      const float row = std::floor((screenHeight - candidates_[i].screen.yMax()) / kRowBand);
+      const float score = row * 100000 + c.x;
       if (score < bestScore) { bestScore = score; best = static_cast<int>(i); }
     }
   } else {
