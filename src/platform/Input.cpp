@@ -13,8 +13,13 @@ constexpr std::string_view kKeyNames[] = {
     "Back"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
+uint32_t gPresses = 0;
+
 void Press(ButtonState& b, bool down) {
-  if (down && !b.held) b.pressed = true;
+  if (down && !b.held) {
+    b.pressed = true;
+    b.order = ++gPresses;
+  }
   if (!down && b.held) b.released = true;
   b.held = down;
 }

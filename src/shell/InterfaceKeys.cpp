@@ -1,5 +1,7 @@
 #include "shell/InterfaceKeys.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "hud/HUDManager.h"
@@ -50,27 +52,19 @@ void InterfaceKeys::NoteDevice(const Input& in, DeviceState& device) {
   else if (in.AnyKeyDown()) device.lastInput = InputDevice::Keyboard;
 }
 
-bool InterfaceKeys::NavigatePressed(const Input& in, UiDirection& dir) {
-  const ControllerState& pad = in.controller();
-  if (in.GetKeyDown(Key::Up) || pad.dpadUp.pressed) dir = UiDirection::Up;
-  else if (in.GetKeyDown(Key::Down) || pad.dpadDown.pressed) dir = UiDirection::Down;
-  else if (in.GetKeyDown(Key::Left) || pad.dpadLeft.pressed) dir = UiDirection::Left;
-  else if (in.GetKeyDown(Key::Right) || pad.dpadRight.pressed) dir = UiDirection::Right;
-  else {
-    // The stick presses once per lean, like a d-pad.
-    int lean = -1;
-    if (pad.connected) {
-      if (pad.leftStickY > kStickPress) lean = static_cast<int>(UiDirection::Up);
-      else if (pad.leftStickY < -kStickPress) lean = static_cast<int>(UiDirection::Down);
-      else if (pad.leftStickX < -kStickPress) lean = static_cast<int>(UiDirection::Left);
-      else if (pad.leftStickX > kStickPress) lean = static_cast<int>(UiDirection::Right);
-    }
-    const bool fresh = lean >= 0 && lean != stickHeld_;
-    stickHeld_ = lean;
-    if (!fresh) return false;
-    dir = static_cast<UiDirection>(lean);
+bool InterfaceKeys::StickLean(const ControllerState& pad, UiDirection& dir) {
+  // The stick presses once per lean, like a d-pad.
+  int lean = -1;
+  if (pad.connected) {
+    if (pad.leftStickY > kStickPress) lean = static_cast<int>(UiDirection::Up);
+    else if (pad.leftStickY < -kStickPress) lean = static_cast<int>(UiDirection::Down);
+    else if (pad.leftStickX < -kStickPress) lean = static_cast<int>(UiDirection::Left);
+    else if (pad.leftStickX > kStickPress) lean = static_cast<int>(UiDirection::Right);
   }
-  return true;
+  const bool fresh = lean >= 0 && lean != stickHeld_;
+  stickHeld_ = lean;
+  if (fresh) dir = static_cast<UiDirection>(lean);
+  return fresh;
 }
 
 bool InterfaceKeys::GarageBikeKeys(const Input&) { return false; }
@@ -106,20 +100,48 @@ void InterfaceKeys::Frame(const Input& in) {
   }
   if (GarageBikeKeys(in)) return;
 
-  UiDirection dir = UiDirection::Down;
-  if (NavigatePressed(in, dir)) focus_.Move(dir);
-  // Start accepts too off the race (a race keeps it for pausing).
-  const bool accept = in.GetKeyDown(Key::Enter) || in.GetKeyDown(Key::Space) || pad.a.pressed ||
-                      (pad.start.pressed && !GameManager::Instance());
-  if (!accept) return;
-  // The first key shows where the focus is before anything is pressed.
-  if (!focus_.focused()) {
-    focus_.Move(UiDirection::Down);
-  } else if (!focus_.ringShown()) {
-    focus_.ShowRing(true);
-    focus_.Update();
-  } else {
-    focus_.Activate();
+  // This frame's presses and moves, in the order they came (events that
+  // queued up arrive in one frame). Start accepts too off the race; a race
+  // keeps it for pausing.
+  struct Act {
+    uint32_t order;
+    bool accept;
+    UiDirection dir;
+  };
+  std::array<Act, 16> acts{};
+  std::size_t n = 0;
+  auto add = [&](const ButtonState& b, bool accept, UiDirection dir) {
+    if (b.pressed && n < acts.size()) acts[n++] = {b.order, accept, dir};
+  };
+  add(in.KeyState(Key::Enter), true, UiDirection::Down);
+  add(in.KeyState(Key::Space), true, UiDirection::Down);
+  add(in.KeyState(Key::Up), false, UiDirection::Up);
+  add(in.KeyState(Key::Down), false, UiDirection::Down);
+  add(in.KeyState(Key::Left), false, UiDirection::Left);
+  add(in.KeyState(Key::Right), false, UiDirection::Right);
+  if (pad.connected) {
+    add(pad.a, true, UiDirection::Down);
+    if (!GameManager::Instance()) add(pad.start, true, UiDirection::Down);
+    add(pad.dpadUp, false, UiDirection::Up);
+    add(pad.dpadDown, false, UiDirection::Down);
+    add(pad.dpadLeft, false, UiDirection::Left);
+    add(pad.dpadRight, false, UiDirection::Right);
+  }
+  UiDirection lean = UiDirection::Down;
+  if (StickLean(pad, lean) && n < acts.size()) acts[n++] = {0, false, lean};
+  std::sort(acts.begin(), acts.begin() + static_cast<std::ptrdiff_t>(n),
+            [](const Act& x, const Act& y) { return x.order < y.order; });
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!acts[i].accept) {
+      focus_.Move(acts[i].dir);
+    } else if (!focus_.focused()) {
+      focus_.Move(UiDirection::Down);  // the first key shows where the focus is before anything is pressed
+    } else if (!focus_.ringShown()) {
+      focus_.ShowRing(true);
+      focus_.Update();
+    } else {
+      focus_.Activate();
+    }
   }
 }
 

@@ -36,7 +36,7 @@ class InterfaceKeys {
 
  private:
   void NoteDevice(const Input& input, DeviceState& device);
-  bool NavigatePressed(const Input& input, UiDirection& dir);
+  bool StickLean(const ControllerState& pad, UiDirection& dir);
   bool GarageBikeKeys(const Input& input);
 
   Engine* engine_;

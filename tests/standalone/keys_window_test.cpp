@@ -1,0 +1,199 @@
+// Keys and game controllers in a real window on an off-screen X server: a
+// controller plugged in mid-race (SDL's virtual joystick, so its events come
+// through SDL's own queue and mapping), the window losing its focus, and play
+// sessions with keys or pad controls only whose focus ring is in the picture.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "hud/HUDManager.h"
+#include "platform/AudioSystem.h"
+#include "platform/KeyValueStore.h"
+#include "platform/VirtualDisplay.h"
+#include "platform/Window.h"
+#include "support/DisplayEnvironment.h"
+#include "support/HudFixture.h"
+#include "support/Screenshot.h"
+#include "support/TestSupport.h"
+
+namespace kestrio {
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const gEnv = test::AddDisplayEnvironment(1280, 720);
+
+using GS = Enums::GameState;
+
+class KeysWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+    ASSERT_NE(test::SharedDisplay(), nullptr);
+  }
+};
+
+TEST_F(KeysWindow, AControllerPluggedInMidRaceIsReadAndUnpluggedLetsGo) {
+  test::RaceFixture race;
+  test::StartHud(race, test::Mission(Enums::MissionType::Ride, 50, 100));
+  WindowConfig wc;
+  wc.vsync = false;
+  wc.hidden = true;
+  // A hidden window never has the focus, and SDL drops pad input for a window
+  // without it (which the game wants: it is paused then).
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  Window window(race.engine(), wc);
+  ASSERT_TRUE(window.ok()) << window.error();
+  auto frame = [&] {
+    window.PumpEvents();
+    race.engine().Step(1.0f / 60.0f);
+  };
+  for (int i = 0; i < 30; ++i) frame();
+  ASSERT_EQ(race.gm().gameState, GS::Running);
+  EXPECT_FALSE(window.input().controller().connected);
+
+  // Plugged in mid-race: a game controller with SDL's own button layout.
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* joystick = SDL_JoystickOpen(device);
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  frame();
+  ASSERT_TRUE(window.input().controller().connected);
+
+  struct Press {
+    SDL_GameControllerButton button;
+    ButtonState ControllerState::*state;
+  };
+  for (const Press p : {Press{SDL_CONTROLLER_BUTTON_A, &ControllerState::a},
+                        Press{SDL_CONTROLLER_BUTTON_START, &ControllerState::start},
+                        Press{SDL_CONTROLLER_BUTTON_DPAD_DOWN, &ControllerState::dpadDown},
+                        Press{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, &ControllerState::rightShoulder}}) {
+    SCOPED_TRACE(SDL_GameControllerGetStringForButton(p.button));
+    SDL_JoystickSetVirtualButton(joystick, p.button, 1);
+    frame();
+    EXPECT_TRUE((window.input().controller().*p.state).pressed);
+    SDL_JoystickSetVirtualButton(joystick, p.button, 0);
+    frame();
+    EXPECT_FALSE((window.input().controller().*p.state).held);
+  }
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+  frame();
+  EXPECT_GT(window.input().controller().rightTrigger, 0.9f);
+  EXPECT_LT(window.input().controller().leftStickX, -0.9f);
+  window.Rumble(0.5f, 0.5f, 100);  // a pad without motors takes it quietly
+
+  // Pulled out with the trigger held: nothing stays held.
+  SDL_JoystickClose(joystick);
+  SDL_JoystickDetachVirtual(device);
+  frame();
+  EXPECT_FALSE(window.input().controller().connected);
+  EXPECT_EQ(window.input().controller().rightTrigger, 0);
+  EXPECT_EQ(race.gm().gameState, GS::Running);
+}
+
+TEST_F(KeysWindow, LosingTheFocusShowsThePauseMenuHoldsTheSoundAndKeepsTheMenuOnReturn) {
+  test::RaceFixture race;
+  test::StartHud(race, test::Mission(Enums::MissionType::Ride, 50, 100));
+  WindowConfig wc;
+  wc.vsync = false;
+  Window window(race.engine(), wc);
+  ASSERT_TRUE(window.ok()) << window.error();
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      window.PumpEvents();
+      race.engine().Step(1.0f / 60.0f);
+    }
+  };
+  auto focus = [&](bool gained) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = window.windowId();
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+  };
+  frames(150);
+  ASSERT_EQ(race.gm().gameState, GS::Running);
+  HUDManager& hud = race.hud();
+
+  focus(false);
+  frames(60);
+  EXPECT_TRUE(window.paused());
+  EXPECT_TRUE(AudioSystem::Current().suspended());
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  EXPECT_TRUE(hud.pauseMenu);
+  EXPECT_FLOAT_EQ(hud.pauseMenu.panel->alpha, 1);  // not a frozen picture: the menu is up
+
+  focus(true);
+  frames(300);
+  EXPECT_FALSE(window.paused());
+  EXPECT_FALSE(AudioSystem::Current().suspended());
+  EXPECT_TRUE(hud.pauseMenu);  // the player resumes when ready
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+int RunGame(const test::TempDir& dir, const std::string& args) {
+  return test::RunCommand(std::string(KESTRIO_BINARY) + " --data-dir " + dir.path() + " --size 1280x720 " + args +
+                          " 2>" + dir.File("stderr.txt"));
+}
+
+int SavedInt(const test::TempDir& dir, const std::string& key, const std::string& field) {
+  auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+  if (!store) return -1;
+  const std::string text = store->GetString(key).value_or("");
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex("\"" + field + "\": (-?[0-9]+)"))) return -1;
+  return std::stoi(m[1]);
+}
+
+// The ring's colour, within what blending and scaling leave of it.
+bool RingColoured(const test::Screenshot& shot, int x, int y) {
+  const unsigned char* p = shot.Pixel(x, y);
+  return p[0] > 220 && p[1] > 170 && p[1] < 240 && p[2] < 110;
+}
+
+TEST_F(KeysWindow, APadOnlySessionThroughTheWindowsQueueEndsAsHeadless) {
+  // As tests/play/pad_pause_menu.jsonl, whose headless run pays the same.
+  test::TempDir dir;
+  std::ofstream(dir.File("pad.jsonl"))
+      << "{\"pad\": \"RightTrigger\", \"hold\": 20, \"overlap\": true}\n{\"wait\": 6}\n"
+         "{\"pad\": \"Start\"}\n{\"expect\": \"PauseTitle\", \"text\": \"PAUSED\"}\n{\"wait\": 1}\n"
+         "{\"pad\": \"B\"}\n{\"expect\": \"timeCounter\", \"text\": \"1\"}\n{\"wait\": 2}\n"
+         "{\"pad\": \"Start\"}\n{\"expect\": \"PauseTitle\", \"text\": \"PAUSED\"}\n{\"wait\": 1}\n"
+         "{\"pad\": \"DpadDown\"}\n{\"pad\": \"DpadDown\"}\n{\"pad\": \"DpadDown\"}\n{\"pad\": \"A\"}\n"
+         "{\"wait\": 2}\n";
+  ASSERT_EQ(RunGame(dir, "--input " + dir.File("pad.jsonl")), 0) << Slurp(dir.File("stderr.txt"));
+  EXPECT_EQ(SavedInt(dir, "save", "count"), 2);
+  EXPECT_EQ(SavedInt(dir, "save", "reward"), 15);
+}
+
+TEST_F(KeysWindow, TheFocusRingIsDrawnAroundTheFocusedButtonOfTheResultScreen) {
+  test::TempDir dir;
+  const std::string shot = dir.File("focus_result.png");
+  std::ofstream(dir.File("session.jsonl"))
+      << "{\"expect\": \"reward\", \"text\": \"328\"}\n{\"wait\": 1}\n"
+         "{\"key\": \"Return\"}\n{\"key\": \"Right\"}\n{\"key\": \"Right\"}\n{\"wait\": 0.2}\n"
+         "{\"screenshot\": \"" + shot + "\"}\n";
+  ASSERT_EQ(RunGame(dir, "--autopilot --seed 1 --input " + dir.File("session.jsonl")), 0)
+      << Slurp(dir.File("stderr.txt"));
+  test::Screenshot picture(shot);
+  ASSERT_TRUE(picture.ok()) << picture.error();
+  // NEXT (x 773..946, y 573..653 at 1280x720) has the ring 6 px out, 4 px wide.
+  EXPECT_TRUE(RingColoured(picture, 765, 613));
+  EXPECT_TRUE(RingColoured(picture, 954, 613));
+  EXPECT_TRUE(RingColoured(picture, 860, 565));
+  EXPECT_FALSE(RingColoured(picture, 520, 613));  // x2 beside it has none
+  EXPECT_FALSE(RingColoured(picture, 763, 700));
+}
+
+}  // namespace
+}  // namespace kestrio
