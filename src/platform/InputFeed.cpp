@@ -99,7 +99,7 @@ std::string_view KeyScriptName(Key key) {
 namespace {
 constexpr std::string_view kPadNames[] = {"A", "B", "Start", "Back", "LeftTrigger", "RightTrigger",
                                           "StickLeft", "StickRight", "StickUp", "StickDown", "DpadUp",
-                                          "DpadDown", "DpadLeft", "DpadRight", "LeftShoulder", "RightShoulder"};
+                                          "DpadDown", "DpadLeft", "DpadRight", "LeftShoulder", "RightShoulder", "X", "Y"};
 static_assert(std::size(kPadNames) == static_cast<std::size_t>(PadControl::Count));
 }  // namespace
 
@@ -135,6 +135,8 @@ bool PadControlHeld(const ControllerState& pad, PadControl control) {
     case PadControl::DpadRight: return pad.dpadRight.held;
     case PadControl::LeftShoulder: return pad.leftShoulder.held;
     case PadControl::RightShoulder: return pad.rightShoulder.held;
+    case PadControl::X: return pad.x.held;
+    case PadControl::Y: return pad.y.held;
     case PadControl::Count: break;
   }
   return false;
@@ -164,6 +166,8 @@ void FeedPad(Input& input, DeviceState& device, PadControl control, bool down) {
     case PadControl::DpadRight: input.SetControllerButton(c.dpadRight, down); break;
     case PadControl::LeftShoulder: input.SetControllerButton(c.leftShoulder, down); break;
     case PadControl::RightShoulder: input.SetControllerButton(c.rightShoulder, down); break;
+    case PadControl::X: input.SetControllerButton(c.x, down); break;
+    case PadControl::Y: input.SetControllerButton(c.y, down); break;
     case PadControl::Count: break;
   }
 }

@@ -17,7 +17,7 @@ enum class PointerPhase { Down, Move, Up };
 // triggers and the left stick pushed all the way.
 enum class PadControl {
   A, B, Start, Back, LeftTrigger, RightTrigger, StickLeft, StickRight, StickUp, StickDown,
-  DpadUp, DpadDown, DpadLeft, DpadRight, LeftShoulder, RightShoulder, Count
+  DpadUp, DpadDown, DpadLeft, DpadRight, LeftShoulder, RightShoulder, X, Y, Count
 };
 bool PadControlFromName(std::string_view name, PadControl& out);
 std::string_view PadControlName(PadControl control);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/AudioSystem.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/InputFeed.h"
 #include "platform/Log.h"
@@ -135,6 +136,8 @@ Window::Window(Engine& engine, WindowConfig config)
   ApplyDeviceSettings();
   log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  // Links the game opens go to the desktop's browser while the window is up.
+  engine_.SetUrlOpener([](const std::string& url) { OpenInBrowser(url); });
   ok_ = true;
 }
 
@@ -147,6 +150,7 @@ void Window::Rumble(float low, float high, int milliseconds) {
 Window::~Window() {
   engine_.SetDrawHook(nullptr);
   if (paused_) AudioSystem::Current().SetSuspended(false);
+  engine_.SetUrlOpener(nullptr);
   if (impl_->context) SDL_GL_MakeCurrent(impl_->window, impl_->context);
   renderer_.reset();
   if (impl_->controller) SDL_GameControllerClose(impl_->controller);
@@ -477,6 +481,8 @@ void Window::QueuePad(PadControl control, bool down) {
     case PadControl::DpadRight: button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); break;
     case PadControl::LeftShoulder: button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER); break;
     case PadControl::RightShoulder: button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER); break;
+    case PadControl::X: button(SDL_CONTROLLER_BUTTON_X); break;
+    case PadControl::Y: button(SDL_CONTROLLER_BUTTON_Y); break;
     case PadControl::Count: return;
   }
   SDL_PushEvent(&e);

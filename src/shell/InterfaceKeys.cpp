@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "hud/HUDManager.h"
+#include "menu/MenuManager.h"
 #include "platform/AdService.h"
 #include "platform/Engine.h"
 #include "platform/ui/UiButton.h"
 #include "race/GameManager.h"
 #include "shell/AdsManager.h"
+#include "shell/PopupManager.h"
 
 namespace kestrio {
 
@@ -67,7 +69,37 @@ bool InterfaceKeys::StickLean(const ControllerState& pad, UiDirection& dir) {
   return fresh;
 }
 
-bool InterfaceKeys::GarageBikeKeys(const Input&) { return false; }
+bool InterfaceKeys::GarageBikeKeys(const Input& in) {
+  MenuManager* menu = MenuManager::Instance();
+  if (!menu || GameManager::Instance() || !menu->HomeShown()) return false;
+  const ControllerState& pad = in.controller();
+  int step = 0;
+  if (pad.connected && pad.leftShoulder.pressed) {
+    step = -1;
+  } else if (pad.connected && pad.rightShoulder.pressed) {
+    step = 1;
+  } else {
+    // Left and Right pick the bike while the bike arrows have the focus, or
+    // nothing visibly has it; elsewhere on the page they move the focus.
+    const UiPressable* at = focus_.ringShown() ? focus_.focused() : nullptr;
+    if (at && at != menu->prevButton && at != menu->nextButton) return false;
+    if (in.GetKeyDown(Key::Left) || (pad.connected && pad.dpadLeft.pressed)) step = -1;
+    else if (in.GetKeyDown(Key::Right) || (pad.connected && pad.dpadRight.pressed)) step = 1;
+  }
+  if (step == 0) {
+    // The mode switch is a swiped carousel with no button: Tab, or the pad's
+    // Y, turns it as a swipe would (its caption says so).
+    const bool popup = menu->StatsUp() || menu->SettingsUp() || menu->InternetUp() || menu->PurchaseUp() ||
+                       menu->UpgradeUp() || menu->RewardUp() ||
+                       (PopupManager::Instance() && PopupManager::Instance()->quitPopup.shown());
+    if (popup || !(in.GetKeyDown(Key::Tab) || (pad.connected && pad.y.pressed))) return false;
+    menu->ToggleMode();
+    return true;
+  }
+  // Through the arrow itself, as a tap: the first bike has no previous one.
+  focus_.Press(step < 0 ? menu->prevButton : menu->nextButton);
+  return true;
+}
 
 void InterfaceKeys::Frame(const Input& in) {
   DeviceState& device = engine_->device();

@@ -155,44 +155,58 @@ int SavedInt(const test::TempDir& dir, const std::string& key, const std::string
   return std::stoi(m[1]);
 }
 
-// The ring's colour, within what blending and scaling leave of it.
-bool RingColoured(const test::Screenshot& shot, int x, int y) {
-  const unsigned char* p = shot.Pixel(x, y);
-  return p[0] > 220 && p[1] > 170 && p[1] < 240 && p[2] < 110;
+// The ring's colour, within what blending and scaling leave of it, at a
+// pixel or one of its neighbours.
+bool RingNear(const test::Screenshot& shot, int x, int y) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= shot.width() || py >= shot.height()) continue;
+      const unsigned char* p = shot.Pixel(px, py);
+      if (p[0] > 220 && p[1] > 170 && p[1] < 240 && p[2] < 110) return true;
+    }
+  return false;
 }
 
-TEST_F(KeysWindow, APadOnlySessionThroughTheWindowsQueueEndsAsHeadless) {
-  // As tests/play/pad_pause_menu.jsonl, whose headless run pays the same.
+// tests/play/pad_whole_game.jsonl played into the window: every pad control
+// goes through SDL's event queue as a real controller's would, and the run
+// ends with the save the headless case expects. Two pictures on the way show
+// the focus ring: on the menu's PLAY button and on the result screen's x2.
+TEST_F(KeysWindow, APadOnlySessionThroughTheWindowsQueueWithTheFocusRingInThePictures) {
   test::TempDir dir;
-  std::ofstream(dir.File("pad.jsonl"))
-      << "{\"pad\": \"RightTrigger\", \"hold\": 20, \"overlap\": true}\n{\"wait\": 6}\n"
-         "{\"pad\": \"Start\"}\n{\"expect\": \"PauseTitle\", \"text\": \"PAUSED\"}\n{\"wait\": 1}\n"
-         "{\"pad\": \"B\"}\n{\"expect\": \"timeCounter\", \"text\": \"1\"}\n{\"wait\": 2}\n"
-         "{\"pad\": \"Start\"}\n{\"expect\": \"PauseTitle\", \"text\": \"PAUSED\"}\n{\"wait\": 1}\n"
-         "{\"pad\": \"DpadDown\"}\n{\"pad\": \"DpadDown\"}\n{\"pad\": \"DpadDown\"}\n{\"pad\": \"A\"}\n"
-         "{\"wait\": 2}\n";
-  ASSERT_EQ(RunGame(dir, "--input " + dir.File("pad.jsonl")), 0) << Slurp(dir.File("stderr.txt"));
-  EXPECT_EQ(SavedInt(dir, "save", "count"), 2);
-  EXPECT_EQ(SavedInt(dir, "save", "reward"), 15);
-}
-
-TEST_F(KeysWindow, TheFocusRingIsDrawnAroundTheFocusedButtonOfTheResultScreen) {
-  test::TempDir dir;
-  const std::string shot = dir.File("focus_result.png");
-  std::ofstream(dir.File("session.jsonl"))
-      << "{\"expect\": \"reward\", \"text\": \"328\"}\n{\"wait\": 1}\n"
-         "{\"key\": \"Return\"}\n{\"key\": \"Right\"}\n{\"key\": \"Right\"}\n{\"wait\": 0.2}\n"
-         "{\"screenshot\": \"" + shot + "\"}\n";
-  ASSERT_EQ(RunGame(dir, "--autopilot --seed 1 --input " + dir.File("session.jsonl")), 0)
+  std::ifstream in(std::string(KESTRIO_PLAY_DIR) + "/pad_whole_game.jsonl");
+  ASSERT_TRUE(in.good());
+  const std::string menuShot = dir.File("focus_menu.png"), resultShot = dir.File("focus_result.png");
+  std::string session, line;
+  int downs = 0, rights = 0;
+  while (std::getline(in, line)) {
+    session += line + "\n";
+    // A picture goes with the frame it is taken in: the waits keep the
+    // next press out of it.
+    if (line == "{\"pad\": \"DpadDown\"}" && ++downs == 3)
+      session += "{\"wait\": 0.2}\n{\"screenshot\": \"" + menuShot + "\"}\n{\"wait\": 0.2}\n";
+    if (line == "{\"pad\": \"DpadRight\"}" && ++rights == 1)
+      session += "{\"wait\": 0.2}\n{\"screenshot\": \"" + resultShot + "\"}\n{\"wait\": 0.2}\n";
+  }
+  std::ofstream(dir.File("session.jsonl")) << session;
+  ASSERT_EQ(RunGame(dir, "--size 640x360 --autopilot --seed 1 --input " + dir.File("session.jsonl")), 0)
       << Slurp(dir.File("stderr.txt"));
-  test::Screenshot picture(shot);
-  ASSERT_TRUE(picture.ok()) << picture.error();
-  // NEXT (x 773..946, y 573..653 at 1280x720) has the ring 6 px out, 4 px wide.
-  EXPECT_TRUE(RingColoured(picture, 765, 613));
-  EXPECT_TRUE(RingColoured(picture, 954, 613));
-  EXPECT_TRUE(RingColoured(picture, 860, 565));
-  EXPECT_FALSE(RingColoured(picture, 520, 613));  // x2 beside it has none
-  EXPECT_FALSE(RingColoured(picture, 763, 700));
+  EXPECT_EQ(SavedInt(dir, "save", "reward"), 656);
+  EXPECT_EQ(SavedInt(dir, "save", "count"), 1);
+
+  // At 640x360 the layouts are half their 1280x720 size; the ring stands
+  // 6 px out from its widget and is 4 px wide.
+  test::Screenshot menu(menuShot);
+  ASSERT_TRUE(menu.ok()) << menu.error();
+  EXPECT_TRUE(RingNear(menu, 492, 335));  // left of PLAY (x 500..626, y 316..353)
+  EXPECT_TRUE(RingNear(menu, 563, 308));  // above it
+  EXPECT_FALSE(RingNear(menu, 120, 335));  // the missions button has none
+
+  test::Screenshot result(resultShot);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_TRUE(RingNear(result, 257, 306));  // left of x2 (x 265..375, y 286..326)
+  EXPECT_TRUE(RingNear(result, 383, 306));  // right of it
+  EXPECT_FALSE(RingNear(result, 480, 306));  // NEXT has none
 }
 
 }  // namespace
