@@ -168,6 +168,34 @@ TEST(InterfaceKeys, TheBackKeyPausesEveryRaceAndClosesThePauseMenu) {
   EXPECT_EQ(k.race.gm().gameState, GS::Running);
 }
 
+TEST(InterfaceKeys, TheRingShowsAfterKeysAndHidesOnATouch) {
+  KeyRace k;
+  StartHud(k.race, Mission(MT::Ride, 50, 100));
+  k.Seconds(2.5);
+  k.Tap(Key::P);
+  k.Seconds(0.6);
+  EXPECT_FALSE(k.keys.focus().ringShown());  // P is no navigation: nothing shows yet
+  k.Tap(Key::Down);
+  EXPECT_TRUE(k.keys.focus().ringShown());
+  EXPECT_EQ(k.device().lastInput, InputDevice::Keyboard);
+  const std::string focused = k.Focused();
+  EXPECT_EQ(focused, "pauseContinue");  // the top of the menu
+  // A touch anywhere: the ring goes, the focus stays for the next key.
+  k.in.TouchDown(4, {20, 700});
+  k.Frame();
+  k.in.TouchUp(4, {20, 700});
+  k.Frame();
+  EXPECT_FALSE(k.keys.focus().ringShown());
+  EXPECT_EQ(k.device().lastInput, InputDevice::Pointer);
+  k.Tap(Key::Enter);  // shows where the focus is, presses nothing
+  EXPECT_TRUE(k.keys.focus().ringShown());
+  EXPECT_TRUE(k.race.hud().pauseMenu);
+  EXPECT_EQ(k.Focused(), focused);
+  k.Pad(&ControllerState::dpadDown);
+  EXPECT_EQ(k.device().lastInput, InputDevice::Controller);
+  EXPECT_NE(k.Focused(), focused);
+}
+
 TEST(InterfaceKeys, POrStartPausesOnlyARunningRace) {
   enum class When { Running, Offer, Result, EndlessCrash };
   struct Case {
