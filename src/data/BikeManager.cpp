@@ -10,6 +10,7 @@
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 namespace kestrio {
 
@@ -105,7 +106,7 @@ void BikeManager::Upgrade() {
     return;
   }
   if (base->stats.reward < data->upgradePrice) {
-    NeedMoreCoins(std::abs(base->stats.reward - data->upgradePrice));
+    NeedMoreCoins(AddSaturating(data->upgradePrice, -static_cast<long long>(base->stats.reward)));
     return;
   }
   data->ui_speed = data->ui_speedUpgrade;
@@ -115,9 +116,12 @@ void BikeManager::Upgrade() {
   data->ui_brake = data->ui_brakeUpgrade;
   data->brake = data->brakeUpgrade;
   data->beenUpgraded = true;
-  base->stats.reward -= data->upgradePrice;
-  base->Save();
-  Save();
+  base->stats.reward = AddSaturating(base->stats.reward, -static_cast<long long>(data->upgradePrice));
+  {
+    KeyValueStore::Batch both(engine().store());  // coins and bike together, or neither
+    base->Save();
+    Save();
+  }
   ShowDone("bike upgraded");
 }
 
@@ -128,13 +132,16 @@ bool BikeManager::BuyCurrent() {
     return false;
   }
   if (base->stats.reward < data->price) {
-    NeedMoreCoins(std::abs(base->stats.reward - data->price));
+    NeedMoreCoins(AddSaturating(data->price, -static_cast<long long>(base->stats.reward)));
     return false;
   }
   data->beenOwned = true;
-  base->stats.reward -= data->price;
-  base->Save();
-  Save();
+  base->stats.reward = AddSaturating(base->stats.reward, -static_cast<long long>(data->price));
+  {
+    KeyValueStore::Batch both(engine().store());  // coins and bike together, or neither
+    base->Save();
+    Save();
+  }
   ShowDone("bike purchased");
   return true;
 }
