@@ -63,6 +63,7 @@ struct EngineConfig {
   uint64_t seed = 1;
   bool headless = true;
   std::string dataDir;          // saves and the log live here
+  bool paced = true;            // false: a window never waits for device().targetFrameRate (tests)
 };
 
 class Engine {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -291,17 +292,51 @@ struct KeyValueStore::Impl {
   int Inspect(const std::string& file, std::string& reason) {
     sqlite3* keep = db;
     db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_extended_result_codes(db, 1);
-      sqlite3_busy_timeout(db, 2000);
-      rc = InspectOpen(reason);
-    } else {
-      reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    }
+    int rc = OpenForReading(file, reason);
+    if (rc == SQLITE_OK) rc = InspectOpen(reason);
     if (db) sqlite3_close_v2(db);
     db = keep;
     return rc;
+  }
+
+  // A read-only connection that has read the schema. In a folder that cannot
+  // be written, SQLite cannot make the log's index for a WAL file; with no
+  // log to replay the file is read as it stands ("immutable").
+  int OpenForReading(const std::string& file, std::string& reason) {
+    for (bool immutable : {false, true}) {
+      if (db) sqlite3_close_v2(db);
+      db = nullptr;
+      std::string name = file;
+      int flags = SQLITE_OPEN_READONLY;
+      if (immutable) {
+        std::error_code ec;
+        if (fs::exists(file + "-wal", ec) && fs::file_size(file + "-wal", ec) > 0) break;
+        name = "file:";
+        for (char c : file) {
+          if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            name += hex;
+          } else {
+            name += c;
+          }
+        }
+        name += "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+      }
+      int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        long long ignored = 0;
+        rc = QueryInt("SELECT count(*) FROM sqlite_master", ignored, reason);
+      } else {
+        reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      }
+      if (rc == SQLITE_OK) return rc;
+      if ((rc & 0xff) != SQLITE_READONLY && (rc & 0xff) != SQLITE_CANTOPEN) return rc;
+    }
+    return SQLITE_CANTOPEN;
   }
 
   int InspectOpen(std::string& reason) {
@@ -440,14 +475,8 @@ struct KeyValueStore::Impl {
   }
 
   int OpenReadOnly(std::string& reason) {
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_extended_result_codes(db, 1);
-      sqlite3_busy_timeout(db, 2000);
-      rc = Prepare(reason);
-    } else {
-      reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    }
+    int rc = OpenForReading(path, reason);
+    if (rc == SQLITE_OK) rc = Prepare(reason);
     if (rc != SQLITE_OK) Close();
     return rc;
   }
@@ -619,6 +648,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, cons
       log::Error("store: " + impl->problem);
       return made();
     }
+    reason += "; reading it failed too: " + readReason;
   }
   return unusable(reason);
 }
