@@ -798,6 +798,8 @@ bool KeyValueStore::Backup() {
     sqlite3_backup* b = sqlite3_backup_init(to, "main", impl_->db, "main");
     ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
     ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+    // The copy carries the store's WAL flag; a plain file needs no log beside it.
+    ok = ok && sqlite3_exec(to, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   const std::string why = to ? sqlite3_errmsg(to) : "cannot create the file";
   sqlite3_close_v2(to);
