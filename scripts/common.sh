@@ -39,8 +39,11 @@ kestrio_install_deps() {
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# kestrio_build WERROR [TARGET]: without a target, everything (tests and benchmarks too).
 kestrio_build() {
   local werror=${1:-OFF}
+  local target=()
+  [ -n "${2:-}" ] && target=(--target "$2")
   cmake -S "$KESTRIO_ROOT" -B "$KESTRIO_BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRIO_WERROR="$werror"
-  cmake --build "$KESTRIO_BUILD" --parallel "$(nproc)"
+  cmake --build "$KESTRIO_BUILD" --parallel "$(nproc)" "${target[@]}"
 }

@@ -109,6 +109,9 @@ TEST(Cli, UsageListsEveryOption) {
                           "--autopilot", "--seconds", "--continue", "--trace", "--fullscreen", "--screenshot", "--at",
                           "--audio-out", "--size", "--ads"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+  // Rows added to the table are wrapped to fit an 80-column terminal.
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 // ---- The binary ----
@@ -145,6 +148,10 @@ TEST(Cli, BinaryExitStatuses) {
   EXPECT_EQ(RunKestrio("--race 1 --endless", &out), 2);
   EXPECT_NE(out.find("--race and --endless"), std::string::npos) << out;
   EXPECT_EQ(RunKestrio("--no-such-option"), 2);
+  // A data folder asked for by name must exist; the message names it.
+  out.clear();
+  EXPECT_EQ(RunKestrio("--headless", &out, "KESTRIO_ASSETS=/nonexistent/kestrio-data"), 1);
+  EXPECT_NE(out.find("no game data folder found; looked in:\n  /nonexistent/kestrio-data"), std::string::npos) << out;
 }
 
 TEST(Cli, FirstStartWritesTheSaveAndTheSecondReadsItBack) {

@@ -46,6 +46,42 @@ TEST(Assets, LooksUpWithAndWithoutExtension) {
   EXPECT_EQ(roots.back(), KESTRIO_SOURCE_ASSETS);
 }
 
+// Where the game data is looked for: installed beside the executable, in the
+// build tree only for a binary inside it, KESTRIO_ASSETS first when set.
+TEST(Assets, FindsTheFoldersForEachKindOfCopy) {
+  test::TempDir dir;
+  namespace fs = std::filesystem;
+  for (const char* sub : {"usr/bin", "usr/share/kestrio", "opt/bin", "b/assets", "b/tests", "b2", "src/assets", "mine"})
+    fs::create_directories(dir.File(sub));
+  const std::string share = dir.File("usr/share/kestrio"), gen = dir.File("b/assets"), src = dir.File("src/assets"),
+                    mine = dir.File("mine"), gone = dir.File("gone");
+  struct Case {
+    const char* name;
+    std::string env, exeDir, sourceAssets;
+    std::vector<std::string> roots, tried;
+  };
+  const Case cases[] = {
+      {"installed", "", dir.File("usr/bin/"), src, {share}, {share}},
+      {"installed, the variable first", mine, dir.File("usr/bin"), src, {mine, share}, {mine, share}},
+      {"variable naming a missing folder", gone, dir.File("usr/bin"), src, {}, {gone}},
+      {"build tree", "", dir.File("b"), src, {gen, src}, {dir.File("share/kestrio"), gen, src}},
+      {"test binary in the build tree", "", dir.File("b/tests/"), src, {gen, src}, {dir.File("b/share/kestrio"), gen, src}},
+      {"build tree without its sources", "", dir.File("b"), gone, {}, {dir.File("share/kestrio"), gen, gone}},
+      // A copy outside the build tree never reads it, even when it is still there.
+      {"copied elsewhere", "", dir.File("opt/bin"), src, {}, {dir.File("opt/share/kestrio")}},
+      {"beside the build tree", "", dir.File("b2"), src, {}, {dir.File("share/kestrio")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    assets::RootSearch found = assets::FindRoots({c.env, c.exeDir, dir.File("b"), gen, c.sourceAssets});
+    EXPECT_EQ(found.roots, c.roots);
+    EXPECT_EQ(found.tried, c.tried);
+  }
+  // A build-time tool knows no build folder and reads the sources it was given.
+  assets::RootSearch tool = assets::FindRoots({"", dir.File("b/tools"), "", "", src});
+  EXPECT_EQ(tool.roots, std::vector<std::string>{src});
+}
+
 TEST(Log, WritesFileKeepsPreviousRunAndFiltersLevels) {
   test::TempDir dir;
   std::string path = dir.File("kestrio.log");

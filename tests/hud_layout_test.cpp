@@ -3,7 +3,11 @@
 // the steering buttons and the pause button, several fingers at once.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/Assets.h"
+#include "platform/ui/UiBind.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiOverlay.h"
@@ -122,28 +126,22 @@ TEST(HudLayout, EveryWidgetTheHudUsesIsInTheLayout) {
   RaceFixture race;
   StartHud(race, Mission(MT::Ride, 50, 100));
   HUDManager& h = race.hud();
-  const void* widgets[] = {
-      h.hUD, h._pause, h.objectiveRect, h.objectiveText, h.missionObject, h.missionText, h.checkpointObject,
-      h.fillSlider, h.fillImage, h.checkpoint, h.pos, h.clockObject, h.clockIcon, h.clockFill.widget,
-      h.time.widget, h.distObject, h.distIcon, h.distFill.widget, h.distRem.widget, h.distance.widget,
-      h.speed.widget, h.comboObject.object, h.combofill, h.combo, h.scoreboard, h._highscore, h._currentscore,
-      h.gameOver.panel, h.gameOver.box, h.missionScore, h.dist, h.distReward, h.overtake, h.overtakeReward, h.high,
-      h.highspeedReward, h.missionStatic, h.mission, h.missionReward, h.reward, h.status, h.home, h.retry,
-      h.xDouble, h.next, h.nextIcon, h.retryIcon, h._retryText, h._rentText, h.disableText, h.rewardPopup.panel,
-      h.rewardPopup.box, h.curReward, h.newReward, h._level100.panel, h._level100.box, h.endlessButton,
-      h.level100Home, h.pauseButton, h.pauseMenu.panel, h.pauseMenu.box, h.pauseContinue, h.pauseHome,
-      h.pauseRetry, h.pauseRetryText, h.pauseRetryIcon, h.crashScreen.widget, h.crashRect, h.ads.panel, h.ads.box,
-      h.adsAlpha.layer, h.adsFill, h.adsYes, h.adsNo, h.timeCounter.widget, h.noInternet.panel, h.noInternet.box,
-      h.popFail.object, h.popClose.object, h.popFailButton, h.popCloseButton, h.unlockBike.panel, h.unlockBike.box,
-      h.bikeName, h.bikeSprite, h.buy, h.ok, h.powerPopup.panel, h.powerPopup.box, h.header, h.headerBG,
-      h.curBikeName, h.curBikeSprite, h.currentPowerText, h.currentBG, h.neededPowerText, h.powerStat, h.balance,
-      h.popHome, h.popPlay, h.overtakeGO, h.canvasOvertake, h.highlight, h.highlightImage, h.hint, h.hintText,
-      h.accTG, h.tilt, h.brkTG, h.clkTG, h.rtnBG, h.rtnTG, h.accelerator, h.brake, h.leftButton, h.rightButton,
-      h.steerButtons,
-      h.clockNormal, h.clockWarning, h.clockDanger, h.distNormal, h.distWarning, h.distDanger, h.checkpointComplete,
-      h.checkpointLast, h.checkpointLastComplete, h.success, h.failed, h.disable, h.disabledIcon, h.disabledRetry,
-      h.needed, h.recommended, h.neededHeader, h.recommendedHeader, h.warning};
-  for (std::size_t i = 0; i < std::size(widgets); ++i) EXPECT_NE(widgets[i], nullptr) << "widget " << i;
+  UiCanvas* canvas = race.engine().FindComponent<UiCanvas>();
+  ASSERT_NE(canvas, nullptr);
+  // Each declared name is an object of the layout with what its field needs.
+  const UiNameIndex index(canvas->gameObject());
+  for (const std::string& name : UiWidgetNames(h)) EXPECT_NE(index.Find(name), nullptr) << name;
+  HUDManager fresh;
+  EXPECT_EQ(fresh.BindWidgets(canvas->gameObject()), std::vector<std::string>{});
+  // The handles that share another field's widget, and the sprites.
+  const void* shared[] = {h.objectiveRect, h.rentText.object, h.rtnHint.object, h.rtnHint.second,
+                          h.timeCounter.widget, h.adsAlpha.layer, h.popFailButton, h.popCloseButton,
+                          h.crashRect, h.highlightImage, h.hintText};
+  for (std::size_t i = 0; i < std::size(shared); ++i) EXPECT_NE(shared[i], nullptr) << "shared handle " << i;
+  struct SpriteCheck {
+    void operator()(std::string_view name, const UiSprite* s) { EXPECT_NE(s, nullptr) << name; }
+  } sprites;
+  h.VisitSprites(sprites);
 }
 
 TEST(HudLayout, TheWindowsPointersReachTheHudThroughTheOverlay) {

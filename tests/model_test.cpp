@@ -10,6 +10,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Model.h"
+#include "scenes/BikeModels.h"
 
 namespace kestrio {
 namespace {
@@ -174,7 +175,7 @@ TEST(ShippedModels, VehiclesHaveTheirStatedSizes) {
 }
 
 TEST(ShippedModels, BikesAndBarsFitTheRider) {
-  for (int n = 1; n <= 8; ++n) {
+  for (int n = 1; n <= kBikeModelCount; ++n) {
     SCOPED_TRACE(n);
     auto body = Shipped("models/bikes/bike_" + std::to_string(n) + "_body");
     EXPECT_NEAR(body.boundsMin.y, 0, 0.02);

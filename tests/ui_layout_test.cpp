@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/ui/UiLayout.h"
 #include "support/UiTestSupport.h"
 
 namespace kestrio {
@@ -32,6 +33,30 @@ TEST(UiCanvasScaler, FitAndCoverChoicesOfTheMenuLayout) {
   // A 1000 x 500 layout on a 2000 x 500 screen: height match fits (x1), width match covers (x2).
   EXPECT_FLOAT_EQ(UiCanvas::ScaleFor({1000, 500}, {2000, 500}, 1), 1);
   EXPECT_FLOAT_EQ(UiCanvas::ScaleFor({1000, 500}, {2000, 500}, 0), 2);
+}
+
+TEST(UiCanvasScaler, AWholeFitShowsTheReferenceOnEveryShapeAndACoverFillsIt) {
+  UiWorld w(1920, 1080);
+  UiLayout whole = BuildUiLayoutFromText(w.engine, R"({"canvas": {"reference": [1920, 1080], "fit": "whole"}})");
+  UiLayout cover = BuildUiLayoutFromText(w.engine, R"({"canvas": {"reference": [1920, 1080], "fit": "cover"}})");
+  ASSERT_TRUE(whole && cover);
+  UiCanvas* fit = whole.root->GetComponent<UiCanvas>();
+  UiCanvas* fill = cover.root->GetComponent<UiCanvas>();
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{1280, 800}, Vec2{1024, 768}, Vec2{2560, 1080}, Vec2{600, 720}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    w.engine.device().screenWidth = static_cast<int>(screen.x);
+    w.engine.device().screenHeight = static_cast<int>(screen.y);
+    const Vec2 a = fit->canvasSize(), b = fill->canvasSize();
+    EXPECT_GE(a.x, 1920 - 1e-2);
+    EXPECT_GE(a.y, 1080 - 1e-2);
+    EXPECT_TRUE(std::fabs(a.x - 1920) < 1e-2 || std::fabs(a.y - 1080) < 1e-2);
+    EXPECT_LE(b.x, 1920 + 1e-2);
+    EXPECT_LE(b.y, 1080 + 1e-2);
+    EXPECT_TRUE(std::fabs(b.x - 1920) < 1e-2 || std::fabs(b.y - 1080) < 1e-2);
+  }
+  UiLayout bad = BuildUiLayoutFromText(w.engine, R"({"canvas": {"fit": "stretch"}})");
+  EXPECT_EQ(bad.error, "canvas.fit should be whole, cover or match");
+  EXPECT_EQ(bad.root->GetComponent<UiCanvas>()->fit, UiFit::Match);
 }
 
 TEST(UiCanvasScaler, CanvasSizeFollowsTheWindowAndBadInputIsHarmless) {

@@ -12,6 +12,7 @@
 #include "presentation/UIButtonSound.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/ui/UiBind.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayer.h"
@@ -91,6 +92,20 @@ HUDManager::HUDManager(const HUDManager& o) : HUDManager() {
   dangerColor = o.dangerColor;
   disableColor = o.disableColor;
   continueChoice = o.continueChoice;
+}
+
+std::vector<std::string> HUDManager::BindWidgets(GameObject& root) {
+  std::vector<std::string> missing = UiBindWidgets(root, *this);
+  // Handles that act on a widget another field already names.
+  objectiveRect = objective.object ? objective.object->GetComponent<UiRect>() : nullptr;
+  rentText.object = _rentText ? &_rentText->gameObject() : nullptr;
+  rtnHint.object = rtnBG;
+  rtnHint.second = rtnTG;
+  timeCounter.widget = timeCounterText;
+  adsAlpha.layer = ads.panel;
+  popFailButton = popFail.object ? popFail.object->GetComponent<UiButton>() : nullptr;
+  popCloseButton = popClose.object ? popClose.object->GetComponent<UiButton>() : nullptr;
+  return missing;
 }
 
 std::string HUDManager::BannerText(const MissionData& m) {

@@ -4,8 +4,11 @@
 // the result screen with the reward it pays; pause, crash overlay, continue
 // offer and the 3-2-1 countdown; the race popups and near-miss marks; the
 // first-time highlight, hints and control tutorial; and the on-screen pedals
-// and steering buttons. Every widget is scene content (see HudLayout); the
-// HUD only reads the race and writes its widgets.
+// and steering buttons. Every widget is scene content (see HudLayout), bound
+// by name through the widget lists below; the HUD only reads the race and
+// writes its widgets. The code is split by screen: HUDManager.cpp (the race
+// screen and tutorial), HUDManagerResult.cpp, HUDManagerPause.cpp (pause,
+// crash, continue, no internet) and HUDManagerPopups.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +52,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
 
   // ---- Objective banner and goal panels ----
   HudShown objective;  // the banner (its rect slides)
-  UiRect* objectiveRect = nullptr;
+  UiRect* objectiveRect = nullptr;  // the banner's rectangle (from objective)
   UiText* objectiveText = nullptr;
   UiRect* missionObject = nullptr;
   UiText* missionText = nullptr;
@@ -135,7 +138,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   HudWatched<bool> nextInteractable;   // false: the next button is greyed out
   HudWatched<bool> retryInteractable;  // false: the retry button is greyed out
   HudWatched<NextAction> nextAction;   // where the next button leads
-  HudShown rentText;                   // the rented-bike notice
+  HudShown rentText;                   // the rented-bike notice (_rentText's object)
   HudShown rtnHint;                    // the back-to-menu hint (rtnBG, rtnTG)
   bool popPlayInteractable = true;
   float currentPower = 0, neededPower = 0;
@@ -154,18 +157,18 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   HudEnabled crashScreen;  // the crash overlay image
   UiRect* crashRect = nullptr;
   HudPopup ads;  // panel ads, box adsGO
-  HudAlpha adsAlpha;
+  HudAlpha adsAlpha;  // the offer panel's layer
   UiImage* adsFill = nullptr;
   UiButton* adsYes = nullptr;
   UiButton* adsNo = nullptr;
   bool adsResponse = false;
-  HudEnabled timeCounter;  // the countdown digits
+  HudEnabled timeCounter;  // the countdown digits (timeCounterText)
   UiText* timeCounterText = nullptr;
   HudPopup noInternet;  // panel noInternet, box internetGO
   HudShown popFail;     // the popup's fail button (shown)
   HudShown popClose;    // and its close button
-  UiButton* popFailButton = nullptr;
-  UiButton* popCloseButton = nullptr;
+  UiButton* popFailButton = nullptr;   // on popFail's object
+  UiButton* popCloseButton = nullptr;  // on popClose's object
 
   // ---- Race popups ----
   HudPopup unlockBike;  // panel unlockBike, box unlockGO
@@ -223,6 +226,160 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   int crashCalls = 0, continueCalls = 0, missionCompleteCalls = 0, nextMissionCalls = 0, homeCalls = 0;
   int overtakePopups = 0, rewardCalls = 0;
   int liveMarks = 0;  // near-miss marks in flight
+
+  // ---- The widget list ----
+  // Every widget field the layout fills, by its object's name, once, by
+  // screen and in declaration order. Binding, the layout check and the tests
+  // all read these lists (see UiBind.h).
+  template <class V>
+  void VisitRaceWidgets(V& v) {
+    v("hUD", hUD);
+    v("_pause", _pause);
+    v("objective", objective);
+    v("objectiveText", objectiveText);
+    v("missionObject", missionObject);
+    v("missionText", missionText);
+    v("checkpointObject", checkpointObject);
+    v("fillSlider", fillSlider);
+    v("fillImage", fillImage);
+    v("checkpoint", checkpoint);
+    v("pos", pos);
+    v("clockObject", clockObject);
+    v("clockIcon", clockIcon);
+    v("clockFill", clockFill);
+    v("time", time);
+    v("distObject", distObject);
+    v("distIcon", distIcon);
+    v("distFill", distFill);
+    v("distRem", distRem);
+    v("distance", distance);
+    v("speed", speed);
+    v("comboObject", comboObject);
+    v("combofill", combofill);
+    v("combo", combo);
+    v("scoreboard", scoreboard);
+    v("_highscore", _highscore);
+    v("_currentscore", _currentscore);
+    v("highlight", highlight);
+    v("hint", hint);
+    v("accTG", accTG);
+    v("tilt", tilt);
+    v("brkTG", brkTG);
+    v("clkTG", clkTG);
+    v("accelerator", accelerator);
+    v("brake", brake);
+    v("leftButton", leftButton);
+    v("rightButton", rightButton);
+    v("steerButtons", steerButtons);
+  }
+  template <class V>
+  void VisitResultWidgets(V& v) {
+    v("gameOver", gameOver);
+    v("missionScore", missionScore);
+    v("dist", dist);
+    v("distReward", distReward);
+    v("overtake", overtake);
+    v("overtakeReward", overtakeReward);
+    v("high", high);
+    v("highspeedReward", highspeedReward);
+    v("missionStatic", missionStatic);
+    v("mission", mission);
+    v("missionReward", missionReward);
+    v("reward", reward);
+    v("status", status);
+    v("home", home);
+    v("retry", retry);
+    v("xDouble", xDouble);
+    v("next", next);
+    v("nextIcon", nextIcon);
+    v("retryIcon", retryIcon);
+    v("_retryText", _retryText);
+    v("_rentText", _rentText);
+    v("disableText", disableText);
+    v("rewardPopup", rewardPopup);
+    v("curReward", curReward);
+    v("newReward", newReward);
+    v("_level100", _level100);
+    v("endlessButton", endlessButton);
+    v("level100Home", level100Home);
+    v("rtnBG", rtnBG);
+    v("rtnTG", rtnTG);
+  }
+  template <class V>
+  void VisitPauseWidgets(V& v) {
+    v("pauseButton", pauseButton);
+    v("pauseMenu", pauseMenu);
+    v("pauseContinue", pauseContinue);
+    v("pauseHome", pauseHome);
+    v("pauseRetry", pauseRetry);
+    v("pauseRetryText", pauseRetryText);
+    v("pauseRetryIcon", pauseRetryIcon);
+    v("crashScreen", crashScreen);
+    v("ads", ads);
+    v("adsFill", adsFill);
+    v("adsYes", adsYes);
+    v("adsNo", adsNo);
+    v("timeCounter", timeCounterText);
+    v("noInternet", noInternet);
+    v("popFail", popFail);
+    v("popClose", popClose);
+  }
+  template <class V>
+  void VisitPopupWidgets(V& v) {
+    v("unlockBike", unlockBike);
+    v("bikeName", bikeName);
+    v("bikeSprite", bikeSprite);
+    v("buy", buy);
+    v("ok", ok);
+    v("powerPopup", powerPopup);
+    v("header", header);
+    v("headerBG", headerBG);
+    v("curBikeName", curBikeName);
+    v("curBikeSprite", curBikeSprite);
+    v("currentPowerText", currentPowerText);
+    v("currentBG", currentBG);
+    v("neededPowerText", neededPowerText);
+    v("powerStat", powerStat);
+    v("balance", balance);
+    v("popHome", popHome);
+    v("popPlay", popPlay);
+    v("overtakeGO", overtakeGO);
+    v("canvasOvertake", canvasOvertake);
+  }
+  template <class V>
+  void VisitWidgets(V& v) {
+    VisitRaceWidgets(v);
+    VisitResultWidgets(v);
+    VisitPauseWidgets(v);
+    VisitPopupWidgets(v);
+  }
+  // The pictures the HUD switches between, named by the layout's
+  // "sprite:<name>" settings.
+  template <class V>
+  void VisitSprites(V& v) {
+    v("clockNormal", clockNormal);
+    v("clockWarning", clockWarning);
+    v("clockDanger", clockDanger);
+    v("distNormal", distNormal);
+    v("distWarning", distWarning);
+    v("distDanger", distDanger);
+    v("checkpointComplete", checkpointComplete);
+    v("checkpointLast", checkpointLast);
+    v("checkpointLastComplete", checkpointLastComplete);
+    v("success", success);
+    v("failed", failed);
+    v("disable", disable);
+    v("disabledIcon", disabledIcon);
+    v("disabledRetry", disabledRetry);
+    v("needed", needed);
+    v("recommended", recommended);
+    v("neededHeader", neededHeader);
+    v("recommendedHeader", recommendedHeader);
+    v("warning", warning);
+  }
+  // Points the widget fields at the tree below `root` and fills the handles
+  // that share a widget with another field; returns the names it lacks.
+  std::vector<std::string> BindWidgets(GameObject& root);
 
   // ---- Operations ----
   void HideObjective();

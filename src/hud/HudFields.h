@@ -2,7 +2,8 @@
 // Handles for the HUD widgets that other race components write or read as
 // plain values: the bike assigns numbers and flags, and the handle puts them
 // on the widget (text, fill amount, shown, enabled). Every handle tolerates a
-// missing widget, so a race without a laid-out HUD still runs.
+// missing widget, so a race without a laid-out HUD still runs. Each bound
+// handle takes its widget from the layout by name (see UiBind.h).
 #include <cstddef>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 namespace kestrio {
 
 class HUDManager;
+class UiNameIndex;
 
 // Writes "{0}" of the number (or "{0} {1}" with a suffix) into a text widget,
 // through a stack buffer: no allocation once the text's storage has grown.
@@ -28,6 +30,10 @@ class HudNumber {
   const char* suffix = nullptr;  // "{0} {1}" with this as {1} when set
 
   explicit HudNumber(const char* s = nullptr) : suffix(s) {}
+  bool Bind(GameObject* o, const UiNameIndex&, std::string_view) {
+    widget = o ? o->GetComponent<UiText>() : nullptr;
+    return widget != nullptr;
+  }
   HudNumber& operator=(T v) {
     // The same number on the same widget is already shown: skip the formatting.
     if (widget && widget == shownOn_ && v == value_) return *this;
@@ -47,6 +53,7 @@ class HudNumber {
 class HudFill {
  public:
   UiImage* widget = nullptr;
+  bool Bind(GameObject* o, const UiNameIndex& index, std::string_view name);
   HudFill& operator=(float v) {
     value_ = v;
     if (widget) widget->SetFillAmount(v);
@@ -63,6 +70,7 @@ class HudShown {
  public:
   GameObject* object = nullptr;
   GameObject* second = nullptr;
+  bool Bind(GameObject* o, const UiNameIndex& index, std::string_view name);  // the one object
   HudShown& operator=(bool on) {
     shown_ = on;
     if (object) object->SetActive(on);
@@ -79,6 +87,7 @@ class HudShown {
 class HudEnabled {
  public:
   Component* widget = nullptr;
+  bool Bind(GameObject* o, const UiNameIndex& index, std::string_view name);  // the object's graphic
   HudEnabled& operator=(bool on) {
     on_ = on;
     if (widget) widget->SetEnabled(on);
@@ -98,6 +107,8 @@ class HudPopup {
   UiLayer* panel = nullptr;
   UiRect* box = nullptr;
   bool closing = false;
+  // The layer on the named object and the box on the object named "name.box".
+  bool Bind(GameObject* o, const UiNameIndex& index, std::string_view name);
   HudPopup& operator=(bool on) {
     shown_ = on;
     closing = false;

@@ -41,6 +41,10 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   void Reward(bool show);    // open (true) or close the reward popup
   void MissionStatUpdate();  // refresh the mission panel
   void Internet(bool show);  // open (true) or close the no-internet popup
+  // The mode carousel's calls: show the home page; refresh the mission
+  // details and the play button for a mission. No panels yet.
+  void HomePanel() {}
+  void SetMission(int /*mission*/) {}
 
   // Results of the free-reward adverts; an unpaid one opens the no-internet popup.
   void FreeCoins(bool paid);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
+
 #include "platform/Log.h"
 
 namespace kestrio::assets {
@@ -25,19 +27,79 @@ bool SafeRelative(std::string_view path) {
     if (part == "..") return false;
   return true;
 }
+
+bool IsDir(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// True when `dir` is `root` or lies below it (symlinks resolved where they exist).
+bool IsInside(const std::string& dir, const std::string& root) {
+  if (dir.empty() || root.empty()) return false;
+  std::error_code ec;
+  auto d = std::filesystem::weakly_canonical(dir, ec);
+  if (ec) return false;
+  auto r = std::filesystem::weakly_canonical(root, ec);
+  if (ec) return false;
+  auto rel = d.lexically_relative(r);
+  return !rel.empty() && *rel.begin() != "..";
+}
 }  // namespace
+
+RootSearch FindRoots(const RootInputs& in) {
+  RootSearch s;
+  auto add = [&](const std::string& dir) {
+    s.tried.push_back(dir);
+    if (!IsDir(dir)) return false;
+    s.roots.push_back(dir);
+    return true;
+  };
+  // A folder asked for by name must be there; falling back would hide the mistake.
+  if (!in.env.empty() && !add(in.env)) return s;
+  if (!in.exeDir.empty()) {
+    auto installed = (std::filesystem::path(in.exeDir) / ".." / "share" / "kestrio").lexically_normal();
+    if (add(installed.string())) return s;
+  }
+  // A developer build: the generated assets, then the source ones. Generated
+  // ones alone are not a game. Build-time tools, compiled without a build
+  // folder, read the source assets they were given.
+  const bool developerBuild = in.buildDir.empty() ? !in.sourceAssets.empty() : IsInside(in.exeDir, in.buildDir);
+  if (developerBuild) {
+    if (!in.buildAssets.empty()) s.tried.push_back(in.buildAssets);
+    s.tried.push_back(in.sourceAssets);
+    if (IsDir(in.sourceAssets)) {
+      if (IsDir(in.buildAssets)) s.roots.push_back(in.buildAssets);
+      s.roots.push_back(in.sourceAssets);
+    }
+  }
+  return s;
+}
+
+RootSearch FindRoots() {
+  static const RootSearch found = [] {
+    RootInputs in;
+    if (const char* env = std::getenv("KESTRIO_ASSETS")) in.env = env;
+    if (char* base = SDL_GetBasePath()) {
+      in.exeDir = base;
+      SDL_free(base);
+    }
+#ifdef KESTRIO_BUILD_DIR
+    in.buildDir = KESTRIO_BUILD_DIR;
+#endif
+#ifdef KESTRIO_BUILD_ASSETS
+    in.buildAssets = KESTRIO_BUILD_ASSETS;
+#endif
+#ifdef KESTRIO_SOURCE_ASSETS
+    in.sourceAssets = KESTRIO_SOURCE_ASSETS;
+#endif
+    return FindRoots(in);
+  }();
+  return found;
+}
 
 std::vector<std::string> SearchRoots() {
   if (!TestRoot().empty()) return {TestRoot()};
-  std::vector<std::string> roots;
-  if (const char* env = std::getenv("KESTRIO_ASSETS"); env && *env) roots.emplace_back(env);
-#ifdef KESTRIO_BUILD_ASSETS
-  roots.emplace_back(KESTRIO_BUILD_ASSETS);
-#endif
-#ifdef KESTRIO_SOURCE_ASSETS
-  roots.emplace_back(KESTRIO_SOURCE_ASSETS);
-#endif
-  return roots;
+  return FindRoots().roots;
 }
 
 void SetRootForTests(std::string root) { TestRoot() = std::move(root); }

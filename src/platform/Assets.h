@@ -1,6 +1,7 @@
 #pragma once
-// Text assets by path ("Missions/m01", "Bikes/falcon.json"): looked up in the
-// generated assets of the build, then in the source assets folder, or in the
+// Text assets by path ("Missions/m01", "Bikes/falcon.json"), looked up in the
+// folders of FindRoots(): share/kestrio beside the executable, or the build's
+// generated and then source assets for a binary in its build tree; first in the
 // folder named by KESTRIO_ASSETS when set.
 #include <cstdint>
 #include <optional>
@@ -27,7 +28,23 @@ std::optional<ImageSize> CheckPng(const std::string& file, std::string* error);
 // Path without extension also tries ".json" and ".txt".
 std::optional<std::string> LoadText(std::string_view path);
 std::optional<std::string> Resolve(std::string_view path);  // absolute file path
-std::vector<std::string> SearchRoots();
+std::vector<std::string> SearchRoots();                     // empty when no asset folder was found
+
+// Where the asset folders are looked for. An installed copy (no executable
+// inside buildDir) never falls back to the build or source tree.
+struct RootInputs {
+  std::string env;          // $KESTRIO_ASSETS, "" when unset
+  std::string exeDir;       // the executable's folder
+  std::string buildDir;     // the build tree this binary came from; "" for build-time tools
+  std::string buildAssets;  // generated assets in that build tree
+  std::string sourceAssets;
+};
+struct RootSearch {
+  std::vector<std::string> roots;  // the folders to read, in order; empty: none found
+  std::vector<std::string> tried;  // every folder looked at, for the error message
+};
+RootSearch FindRoots(const RootInputs& in);
+RootSearch FindRoots();                  // this process's inputs; computed once
 void SetRootForTests(std::string root);  // replaces the search roots ("" restores)
 
 }  // namespace kestrio::assets

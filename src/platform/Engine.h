@@ -48,6 +48,7 @@ struct DeviceState {
   bool quitRequested = false;
   // Drawable size of the window in pixels; the window layer keeps it current.
   int screenWidth = 1920, screenHeight = 1080;
+  int refreshRate = 60;  // Hz of the window's display, as the window layer reads it
 };
 
 // Asynchronous scene load: progress climbs over frames and stops at 0.9 until

@@ -147,6 +147,9 @@ Window::Window(Engine& engine, WindowConfig config)
       }
   }
   engine_.device().hasAccelerometer = impl_->accelerometer != nullptr;
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0)
+    engine_.device().refreshRate = mode.refresh_rate;
   lastPump_ = lastPresent_ = SDL_GetPerformanceCounter();
   appliedSleepTimeout_ = 0;
   ApplyDeviceSettings();

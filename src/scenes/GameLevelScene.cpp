@@ -16,6 +16,7 @@
 #include "race/GameManager.h"
 #include "race/InputController.h"
 #include "scenes/BikeDash.h"
+#include "scenes/BikeModels.h"
 #include "scenes/HudLayout.h"
 #include "scenes/KeptManager.h"
 #include "scenes/RaceCamera.h"
@@ -33,7 +34,6 @@ namespace {
 // Four lanes 3.125 wide centred on +-1.5625 and +-4.6875: the rails sit just
 // outside the edge lines, so the bike scrapes them at the road's edge.
 constexpr float kRoadBorder = 6.0f;
-constexpr int kModelCount = 8;  // bike_1 .. bike_8
 
 void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   root.SetTag("Player");
@@ -49,12 +49,11 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   volume.center = Vec3(0, 0.7f, 0);
 
   Engine& engine = root.engine();
-  const std::string n = std::to_string(modelIndex);
   GameObject& model = engine.CreateObject("Model", &root);
-  model.AddComponent<MeshRenderer>("models/bikes/bike_" + n + "_body");
+  model.AddComponent<MeshRenderer>(BikeBodyModel(modelIndex));
   GameObject& bar = engine.CreateObject("Handlebar", &model);
-  bar.transform().SetLocalPosition(Vec3(0, 1.0f, 0.55f));
-  bar.AddComponent<MeshRenderer>("models/bikes/bike_" + n + "_bar");
+  bar.transform().SetLocalPosition(Vec3(kBikeBarPivot[0], kBikeBarPivot[1], kBikeBarPivot[2]));
+  bar.AddComponent<MeshRenderer>(BikeBarModel(modelIndex));
   BuildBikeDash(root, modelIndex);
 }
 
@@ -102,7 +101,7 @@ void RegisterBikeModels(Engine& engine) {
   const BikeManager* bikes = BikeManager::Instance();
   if (!bikes) return;
   for (std::size_t i = 0; i < bikes->bikeUI.size(); ++i) {
-    const int modelIndex = static_cast<int>(i % kModelCount) + 1;
+    const int modelIndex = BikeModelNumber(static_cast<int>(i));
     const std::size_t index = i;
     engine.RegisterModel("Bikes/" + bikes->bikeUI[i].dispName, [index, modelIndex](GameObject& root) {
       const BikeManager* b = BikeManager::Instance();

@@ -9,10 +9,6 @@
 
 namespace kestrio {
 
-namespace {
-constexpr int kBikePictures = 8;  // bike_1 .. bike_8
-}
-
 AdsManager::AdsManager() : settings_(LoadAdServiceSettings()) {
   _interstitialAdUnits[0] = settings_.interstitialUnit;
   for (std::size_t i = 0; i < _rewardedVideoAdUnits.size() && i < settings_.rewardedUnits.size(); ++i)
@@ -95,7 +91,7 @@ void AdsManager::FillHouseAdverts() {
     HouseAdvert ad;
     ad.headline = "New in the garage: " + bikes->bikeUI[i].dispName;
     ad.caption = "Open the garage and take it down the highway";
-    ad.sprite = "bike_" + std::to_string(static_cast<int>(i) % kBikePictures + 1);
+    ad.sprite = bikes->bikeUI[i].sprite;  // the picture rendered from the bike's own model
     service_->adverts.push_back(std::move(ad));
   }
 }

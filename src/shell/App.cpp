@@ -13,6 +13,7 @@
 #include "data/BikeManager.h"
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
+#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -129,6 +130,20 @@ int RunApp(int argc, char** argv) {
     return 0;
   }
 
+  // The game data, before anything is written: an installed copy without its
+  // share/kestrio folder names where it looked.
+  const assets::RootSearch found = assets::FindRoots();
+  if (found.roots.empty()) {
+    std::string tried;
+    for (const auto& dir : found.tried) tried += "\n  " + dir;
+    if (tried.empty()) tried = " (the executable's folder is unknown)";
+    std::fprintf(stderr,
+                 "kestrio: no game data folder found; looked in:%s\n"
+                 "Set KESTRIO_ASSETS to the folder that holds catalogue.json.\n",
+                 tried.c_str());
+    return 1;
+  }
+
   AppSession session;
   session.options = parsed.options;
 
@@ -140,6 +155,7 @@ int RunApp(int argc, char** argv) {
   }
   log::OpenFile(session.dataDir + "/" + kLogFile);
   log::Info(std::string("kestrio ") + KESTRIO_VERSION + ", data folder " + session.dataDir);
+  for (const auto& dir : found.roots) log::Info("game data from " + dir);
 
   // 3. Content, checked before the save is opened: broken content must not
   //    build a half-empty collection over a good save.

@@ -163,33 +163,70 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   return result;
 }
 
+// Every option, as --help and the manual page (tools/manpage.cpp) show it.
+// Add a row here with each new option.
+const std::vector<OptionHelp>& OptionRows() {
+  static const std::vector<OptionHelp> rows = {
+      {"--help", "show the options and exit"},
+      {"--version", "print the version and exit"},
+      {"--data-dir DIR",
+       "keep saves and the log in DIR (default: $KESTRIO_DATA_DIR, else the per-user folder, e.g. "
+       "~/.local/share/kestrio/kestrio/)"},
+      {"--headless", "run without a window or sound"},
+      {"--seed N", "random seed (whole number, default 1); the same seed gives the same race"},
+      {"--race N", "race career mission N (1-based)"},
+      {"--endless", "race the Endless mode (not with --race)"},
+      {"--bike N", "ride bike N (1-based) in that race"},
+      {"--autopilot", "let the game ride the bike"},
+      {"--seconds S", "stop after S seconds of game time (in the window: of the race)"},
+      {"--continue=accept|decline",
+       "headless runs: answer to the continue offer after a crash (default decline; a window leaves it to the "
+       "player)"},
+      {"--ads=ok|nofill|fail",
+       "how the local advert service answers: nofill fails every load with \"no fill\", fail loads but fails "
+       "every show (default ok)"},
+      {"--trace",
+       "with a headless race, one JSON line per second of game time (z, speed, gear, state, vehicles on the road)"},
+      {"--fullscreen", "open the window full screen"},
+      {"--size WxH", "window size (default 1280x720)"},
+      {"--screenshot FILE", "save a screenshot to FILE (PNG)"},
+      {"--at T",
+       "take the screenshot T seconds of game time into the race, then quit (such runs step fixed 1/60 s frames: the "
+       "same seed gives the same picture)"},
+      {"--audio-out FILE", "write the game's sound to FILE (WAV) instead of the sound device"},
+  };
+  return rows;
+}
+
+const char* const kSummary = "Ride the highway: near misses, combos, a career of missions and an Endless mode.";
+
 std::string UsageText() {
-  return "Usage: kestrio [options]\n"
-         "\n"
-         "Ride the highway: near misses, combos, a career of missions and an Endless mode.\n"
-         "\n"
-         "Options (values as --opt VALUE or --opt=VALUE):\n"
-         "  --help                 show this text and exit\n"
-         "  --version              print the version and exit\n"
-         "  --data-dir DIR         keep saves and the log in DIR (default: $KESTRIO_DATA_DIR,\n"
-         "                         else the per-user folder, e.g. ~/.local/share/kestrio/kestrio/)\n"
-         "  --headless             run without a window or sound\n"
-         "  --seed N               random seed (whole number, default 1)\n"
-         "  --race N               race career mission N (1-based)\n"
-         "  --endless              race the Endless mode\n"
-         "  --bike N               ride bike N (1-based) in that race\n"
-         "  --autopilot            let the game ride the bike\n"
-         "  --seconds S            stop after S seconds of game time\n"
-         "  --continue=accept|decline\n"
-         "                         headless runs: answer to the continue offer after a crash\n"
-         "                         (default decline; a window leaves it to the player)\n"
-         "  --ads=ok|nofill|fail   how the test advert service answers (default ok)\n"
-         "  --trace                one JSON line per second of game time\n"
-         "  --fullscreen           open the window full screen\n"
-         "  --size WxH             window size (default 1280x720)\n"
-         "  --screenshot FILE      save a screenshot to FILE (PNG)\n"
-         "  --at T                 take the screenshot at T seconds of game time\n"
-         "  --audio-out FILE       also write the game's sound to FILE (WAV)\n";
+  constexpr std::size_t kIndent = 25, kWidth = 79;
+  std::string out =
+      std::string("Usage: kestrio [options]\n\n") + kSummary + "\n\nOptions (values as --opt VALUE or --opt=VALUE):\n";
+  for (const OptionHelp& row : OptionRows()) {
+    std::string line = std::string("  ") + row.option;
+    if (line.size() + 1 > kIndent) {
+      out += line + "\n";
+      line.clear();
+    }
+    line.resize(kIndent, ' ');
+    // Wrap at spaces; a word longer than the line stays whole.
+    std::string_view rest = row.meaning;
+    while (!rest.empty()) {
+      std::size_t end = rest.find(' ');
+      std::string_view word = rest.substr(0, end);
+      if (line.size() > kIndent && line.size() + 1 + word.size() > kWidth) {
+        out += line + "\n";
+        line.assign(kIndent, ' ');
+      }
+      if (line.size() > kIndent) line += ' ';
+      line += word;
+      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    out += line + "\n";
+  }
+  return out;
 }
 
 }  // namespace kestrio

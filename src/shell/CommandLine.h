@@ -41,6 +41,14 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);  // args without argv[0]
+
+// One option as --help and the manual page show it.
+struct OptionHelp {
+  const char* option;   // "--seed N": the option, then the name of its value
+  const char* meaning;  // one paragraph; whoever shows it wraps it
+};
+const std::vector<OptionHelp>& OptionRows();
+extern const char* const kSummary;  // the one-line description of the game
 std::string UsageText();
 
 }  // namespace kestrio

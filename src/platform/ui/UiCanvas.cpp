@@ -19,6 +19,7 @@ UiCanvas::UiCanvas(const UiCanvas& other)
     : ComponentOf<UiCanvas>(other),
       reference(other.reference),
       widthHeightMatch(other.widthHeightMatch),
+      fit(other.fit),
       sortOrder(other.sortOrder) {}
 
 UiCanvas::~UiCanvas() { Unregister(); }
@@ -50,12 +51,28 @@ float UiCanvas::ScaleFor(Vec2 reference, Vec2 screen, float match) {
   return std::exp2(lw + (lh - lw) * m);
 }
 
+float UiCanvas::FitMatch(Vec2 reference, Vec2 screen, bool cover) {
+  if (screen.x <= 0 || screen.y <= 0) return 0;
+  float a = reference.x / screen.x, b = reference.y / screen.y;
+  // Scaling by height gives h / ry, by width w / rx; a <= b means w / rx >= h / ry.
+  return (cover ? a >= b : a <= b) ? 1.0f : 0.0f;
+}
+
+ScreenResolution UiCanvas::resolution() const {
+  const DeviceState& d = engine().device();
+  return {d.screenWidth, d.screenHeight, d.refreshRate};
+}
+
 Vec2 UiCanvas::screenSize() const {
   const DeviceState& d = engine().device();
   return {static_cast<float>(std::max(1, d.screenWidth)), static_cast<float>(std::max(1, d.screenHeight))};
 }
 
-float UiCanvas::scaleFactor() const { return ScaleFor(reference, screenSize(), widthHeightMatch); }
+float UiCanvas::scaleFactor() const {
+  Vec2 screen = screenSize();
+  float match = fit == UiFit::Match ? widthHeightMatch : FitMatch(reference, screen, fit == UiFit::Cover);
+  return ScaleFor(reference, screen, match);
+}
 
 Vec2 UiCanvas::canvasSize() const { return screenSize() / scaleFactor(); }
 

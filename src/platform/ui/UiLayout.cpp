@@ -271,6 +271,12 @@ UiLayout BuildUiLayoutFromText(Engine& engine, std::string_view text, GameObject
     r.Number(*c, "sortOrder", order, "canvas");
     UiCanvas& canvas = CreateUiCanvas(engine, name, match, static_cast<int>(order));
     r.Pair(*c, "reference", canvas.reference, "canvas");
+    std::string fit;
+    if (r.Text(*c, "fit", fit, "canvas")) {
+      if (fit == "whole") canvas.fit = UiFit::Whole;
+      else if (fit == "cover") canvas.fit = UiFit::Cover;
+      else if (fit != "match" && layout.error.empty()) layout.error = "canvas.fit should be whole, cover or match";
+    }
     if (parent) canvas.transform().SetParent(&parent->transform(), false);
     root = &canvas.gameObject();
   }

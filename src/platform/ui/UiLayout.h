@@ -2,6 +2,7 @@
 // Widget trees described by layout assets (JSON), so screens are content:
 //
 //   { "canvas": {"name": "Loading", "reference": [1920, 1080], "match": 0.5, "sortOrder": 900},
+//                 (or "fit": "whole" | "cover" instead of a fixed match: see UiCanvas)
 //     "settings": {"link": "https://..."},
 //     "widgets": [ {"name": "Bar", "anchor": [0.5, 0.2], "size": [900, 36],
 //                   "image": {"sprite": "bar", "mode": "nineSlice", "color": "#1b2a3d"},

@@ -48,6 +48,8 @@ bool UiScrollView::ContentBox(UiBox& c, UiBox& v) const {
   return true;
 }
 
+Vec2 UiScrollView::contentSize() const { return content ? content->RectSize() : Vec2{0, 0}; }
+
 float UiScrollView::horizontalNormalizedPosition() const {
   UiBox c, v;
   if (!ContentBox(c, v)) return 0;

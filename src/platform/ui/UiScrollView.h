@@ -36,6 +36,9 @@ class UiScrollView : public ComponentOf<UiScrollView> {
   float verticalNormalizedPosition() const;
   void SetHorizontalNormalizedPosition(float n);
   void SetVerticalNormalizedPosition(float n);
+  // The content's own width and height (zero without content): lists that
+  // re-measure when their items change watch it.
+  Vec2 contentSize() const;
   Vec2 velocity() const { return velocity_; }  // canvas units per second
   bool dragging() const { return dragging_; }
 

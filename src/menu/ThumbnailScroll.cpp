@@ -1,0 +1,90 @@
+#include "menu/ThumbnailScroll.h"
+
+#include <algorithm>
+
+#include "menu/SnapCarousel.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiScrollView.h"
+
+namespace kestrio {
+
+// The copy finds the scroll view and content on its own object.
+ThumbnailScroll::ThumbnailScroll(const ThumbnailScroll& o)
+    : ComponentOf<ThumbnailScroll>(o), _startingPage(o._startingPage) {}
+
+void ThumbnailScroll::FindParts() {
+  _scroll_rect = gameObject().GetComponent<UiScrollView>();
+  _scrollRectTransform = gameObject().GetComponent<UiRect>();
+  _listContainerRectTransform = _scroll_rect ? _scroll_rect->content : nullptr;
+  _listContainerTransform = _listContainerRectTransform ? &_listContainerRectTransform->transform() : nullptr;
+}
+
+void ThumbnailScroll::OnFirstEnable() {
+  FindParts();
+  UpdateListItemsSize();
+  UpdateListItemPositions();
+}
+
+void ThumbnailScroll::OnAfterFrame() {
+  // A wider or narrower viewport holds another number of thumbnails.
+  if (_scrollRectTransform && _scrollRectTransform->width() != measuredViewport_) {
+    UpdateListItemsSize();
+    _listContainerCachedSize = {-1, -1};
+  }
+  UpdateListItemPositions();
+}
+
+void ThumbnailScroll::OnDestroyed() { snap_.Kill(); }
+
+void ThumbnailScroll::UpdateListItemsSize() {
+  _itemSize = kItemWidth;
+  if (!_scrollRectTransform) return;
+  measuredViewport_ = _scrollRectTransform->width();
+  // A viewport narrower than one item still shows one.
+  ItemsVisibleAtOnce = std::max(1, static_cast<int>(measuredViewport_ / kItemWidth));
+}
+
+void ThumbnailScroll::UpdateListItemPositions() {
+  if (!_scroll_rect || !_listContainerRectTransform) return;
+  Vec2 size = _scroll_rect->contentSize();
+  if (size == _listContainerCachedSize) return;
+  int n = snap::ActiveChildren(*_listContainerTransform);
+  _pageAnchorPositions.resize(static_cast<std::size_t>(n));
+  _itemsCount = 0;
+  if (n > 0) {
+    _pages = std::max(n - ItemsVisibleAtOnce + 1, 1);
+    snap::HorizontalRange(*_scroll_rect, *_listContainerTransform, _listContainerMaxPosition,
+                          _listContainerMinPosition);
+    _listContainerSize = _listContainerMaxPosition - _listContainerMinPosition;
+    const Vec3& at = _listContainerTransform->localPosition();
+    for (int i = 0; i < _pages; ++i)
+      _pageAnchorPositions[static_cast<std::size_t>(i)] = {_listContainerMaxPosition - _itemSize * static_cast<float>(i), at.y, at.z};
+    _startingPage = std::min(_startingPage, _pages);
+    snap_.Kill();
+    ResetPage();
+  }
+  _itemsCount = n;
+  _listContainerCachedSize = size;
+}
+
+void ThumbnailScroll::ResetPage() {
+  if (!_scroll_rect) return;
+  _scroll_rect->SetHorizontalNormalizedPosition(
+      _pages >= 2 ? static_cast<float>(_startingPage) / static_cast<float>(_pages - 1) : 0.0f);
+}
+
+int ThumbnailScroll::CurrentPage() const {
+  if (!_listContainerTransform) return 0;
+  return snap::PageAt(_listContainerTransform->localPosition().x, _listContainerMaxPosition, _listContainerSize,
+                      _itemSize, _pages);
+}
+
+void ThumbnailScroll::ChangePage(int page) {
+  int target = std::max(0, page - ItemsVisibleAtOnce + 1);
+  if (target >= _pages || !_listContainerTransform) return;
+  snap_.Kill();
+  snap_ = engine().tweens().MoveLocal(*_listContainerTransform, _pageAnchorPositions[static_cast<std::size_t>(target)],
+                                      snap::kSnapSeconds);
+}
+
+}  // namespace kestrio

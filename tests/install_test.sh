@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and runs a one-second headless
+# race from there, from another working directory and without KESTRIO_ASSETS:
+# the installed copy must find its own data and read nothing of the trees it
+# was built from. Usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$tmp/prefix" > "$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
+bin=$tmp/prefix/bin/kestrio
+share=$tmp/prefix/share
+for f in kestrio/catalogue.json kestrio/Sounds/engine_idle.wav applications/io.github.kestrio.Kestrio.desktop \
+         metainfo/io.github.kestrio.Kestrio.metainfo.xml man/man6/kestrio.6.gz icons/hicolor/scalable/apps/kestrio.svg \
+         icons/hicolor/48x48/apps/kestrio.png icons/hicolor/256x256/apps/kestrio.png; do
+  [ -f "$share/$f" ] || fail "not installed: share/$f"
+done
+
+cd "$tmp"
+unset KESTRIO_ASSETS
+export KESTRIO_DATA_DIR=$tmp/data
+out=$("$bin" --headless --race 1 --autopilot --seconds 1) || fail "the installed race exited with $?: $out"
+case $out in *'"outcome":"Running"'*) ;; *) fail "no race summary: $out" ;; esac
+grep -q "game data from $share/kestrio\$" "$tmp/data/kestrio.log" || fail "data not read from the prefix: $(cat "$tmp/data/kestrio.log")"
+if grep -e "$source" -e "$build" "$tmp/data/kestrio.log"; then fail "the installed copy reads the source or build tree"; fi
+
+# The manual page comes from the same table as --help.
+man=$(gzip -dc "$share/man/man6/kestrio.6.gz")
+for opt in $("$bin" --help | grep -o -e '--[a-z][a-z-]*' | sort -u); do
+  grep -qF -e "${opt//-/\\-}" <<< "$man" || fail "the manual page lacks $opt"
+done
+
+# Without its data the installed copy stops at once and says where it looked.
+mv "$share/kestrio" "$tmp/moved"
+status=0
+msg=$("$bin" --headless 2>&1) || status=$?
+[ "$status" -eq 1 ] || fail "missing data: exit status $status, not 1: $msg"
+grep -qF "$share/kestrio" <<< "$msg" || fail "missing data: the message does not name $share/kestrio: $msg"
+mv "$tmp/moved" "$share/kestrio"
+
+# Validators are optional here; the packaging notes list the full checks.
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$share/applications/io.github.kestrio.Kestrio.desktop" || fail "desktop-file-validate"
+else
+  echo "desktop-file-validate not installed: desktop entry not validated"
+fi
+if command -v appstreamcli > /dev/null; then
+  appstreamcli validate --no-net --pedantic "$share/metainfo/io.github.kestrio.Kestrio.metainfo.xml" > "$tmp/as.log" 2>&1 ||
+    { cat "$tmp/as.log"; fail "appstreamcli validate"; }
+else
+  echo "appstreamcli not installed: metainfo not validated"
+fi
+echo "installed copy runs from $tmp/prefix"

@@ -1,0 +1,79 @@
+// Writes the manual page kestrio.6. The options come from the same table as
+// `kestrio --help`, so a new option shows up in both.
+// Usage: kestrio_manpage OUT.6 VERSION DATE
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "shell/CommandLine.h"
+
+namespace {
+
+// roff: hyphens as minus signs (options stay copyable), backslashes escaped,
+// no line may start with a control character.
+std::string Roff(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\e";
+    else if (c == '-') out += "\\-";
+    else out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+// "--seed N": the option in bold, the name of its value in italics.
+std::string OptionTag(std::string_view option) {
+  auto space = option.find(' ');
+  if (space == std::string_view::npos) return "\\fB" + Roff(option) + "\\fR";
+  return "\\fB" + Roff(option.substr(0, space)) + "\\fR \\fI" + Roff(option.substr(space + 1)) + "\\fR";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: kestrio_manpage OUT.6 VERSION DATE\n");
+    return 2;
+  }
+  std::ofstream out(argv[1]);
+  const std::string version = argv[2], date = argv[3];
+  out << ".TH KESTRIO 6 \"" << date << "\" \"kestrio " << version << "\" \"Games\"\n"
+      << ".nh\n.ad l\n"  // no hyphenation, ragged right: option names stay whole
+      << ".SH NAME\n"
+      << "kestrio \\- motorcycle traffic racing game\n"
+      << ".SH SYNOPSIS\n"
+      << ".B kestrio\n"
+      << "[\\fIoptions\\fR]\n"
+      << ".SH DESCRIPTION\n"
+      << Roff(kestrio::kSummary) << "\n"
+      << ".PP\n"
+      << "Without options the game opens its window on the saved profile's current mission.\n"
+      << "With \\fB\\-\\-headless\\fR and \\fB\\-\\-race\\fR or \\fB\\-\\-endless\\fR it runs a race\n"
+      << "without a window or sound and prints one JSON line with the result.\n"
+      << ".SH OPTIONS\n"
+      << "Values are given as \\fB\\-\\-opt\\fR \\fIVALUE\\fR or \\fB\\-\\-opt\\fR=\\fIVALUE\\fR.\n";
+  for (const kestrio::OptionHelp& row : kestrio::OptionRows())
+    out << ".TP\n" << OptionTag(row.option) << "\n" << Roff(row.meaning) << "\n";
+  out << ".SH ENVIRONMENT\n"
+      << ".TP\n.B KESTRIO_DATA_DIR\n"
+      << "the folder for saves and the log, unless \\fB\\-\\-data\\-dir\\fR is given\n"
+      << ".TP\n.B KESTRIO_ASSETS\n"
+      << "a folder of game data read before the installed one; it must exist\n"
+      << ".SH FILES\n"
+      << ".TP\n.I ~/.local/share/kestrio/kestrio/kestrio.db\n"
+      << "the save: profile, settings, bikes and missions\n"
+      << ".TP\n.I ~/.local/share/kestrio/kestrio/kestrio.log\n"
+      << "the log of the last run (the one before is kept as \\fIkestrio.log.1\\fR)\n"
+      << ".TP\n.I share/kestrio/\n"
+      << "the game data, found beside the executable as \\fI../share/kestrio\\fR\n"
+      << ".SH EXIT STATUS\n"
+      << "0 on success, 1 when the game data or the save folder cannot be used, 2 for a bad command line.\n";
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "kestrio_manpage: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
