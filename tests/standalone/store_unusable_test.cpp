@@ -50,6 +50,8 @@ struct Case {
 TEST(StoreUnusable, EveryCaseSaysWhyAndNoRaceRunsOnAThrownAwayProfile) {
   log::SetStderr(false);
   if (geteuid() == 0) GTEST_SKIP() << "cannot leave root: permissions would not apply";
+  if (access(KESTRIO_BINARY, X_OK) != 0 || access(KESTRIO_SOURCE_ASSETS, R_OK | X_OK) != 0)
+    GTEST_SKIP() << "the game or its assets are out of reach of this user (" << KESTRIO_BINARY << ")";
   sqlite3* locker = nullptr;
   const Case cases[] = {
       {"folder", false, [](const std::string& d) { std::filesystem::create_directory(d + "/kestrio.db"); }, Mode::Memory,
