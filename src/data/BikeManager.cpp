@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/BaseManager.h"
+#include "data/CatalogueCheck.h"
 #include "menu/MenuManager.h"
 #include "platform/Assets.h"
 #include "platform/Json.h"
@@ -75,6 +76,9 @@ void BikeManager::OnFirstEnable() {
     lastBike = 0;
     Save();
   }
+  int held = 0;
+  for (BikeData& b : collection.bdata) held += HoldToSaneRanges(b);
+  if (held) log::Warn("store: " + std::to_string(held) + " figures of the saved bikes were out of range; held them to their limits");
   Repair();
   curBike = lastBike = collection.lastBike;
   Load();

@@ -225,6 +225,16 @@ std::optional<std::string> CheckMission(const std::string& asset, const MissionD
   return std::nullopt;
 }
 
+// Holds value within [lo, hi]; counts a change.
+template <class T>
+void Hold(T& value, T lo, T hi, int& changed) {
+  const T held = std::clamp(value, lo, hi);
+  if (held != value) {
+    value = held;
+    ++changed;
+  }
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& out) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return "cannot be read";
@@ -263,6 +273,38 @@ std::optional<std::string> CheckAssetText(const std::string& asset, const std::s
   if (doc.is_object() && doc.contains("widgets"))
     if (auto problem = CheckUiLayoutText(text)) return Problem(asset, "(file)", *problem);
   return std::nullopt;
+}
+
+int HoldToSaneRanges(BikeData& b) {
+  int changed = 0;
+  Hold(b.unlockLevel, 0, kMaxLevel, changed);
+  Hold(b.price, 0, kMaxCoins, changed);
+  Hold(b.upgradePrice, 0, kMaxCoins, changed);
+  for (float* f : {&b.speed, &b.speedUpgrade, &b.ui_speed, &b.ui_speedUpgrade}) Hold(*f, -kMaxSpeed, kMaxSpeed, changed);
+  for (GearData& g : b.gearData) {
+    Hold(g.minSpeed, -kMaxSpeed, kMaxSpeed, changed);
+    Hold(g.maxSpeed, -kMaxSpeed, kMaxSpeed, changed);
+    Hold(g.accelerationTime, -kMaxSeconds, kMaxSeconds, changed);
+  }
+  return changed;
+}
+
+int HoldToSaneRanges(MissionData& m) {
+  int changed = 0;
+  Hold(m.missionReward, 0, kMaxCoins, changed);
+  Hold(m.targetOvertake, -kMaxCount, kMaxCount, changed);
+  Hold(m.targetCombo, -kMaxCount, kMaxCount, changed);
+  Hold(m.minDensity, 0, kMaxDensity, changed);
+  Hold(m.maxDensity, 0, kMaxDensity, changed);
+  for (float* f : {&m.timeCounter, &m.densityTime, &m.minSpawnTime}) Hold(*f, -kMaxSeconds, kMaxSeconds, changed);
+  Hold(m.targetDistance, -kMaxDistance, kMaxDistance, changed);
+  Hold(m.neededPower, -kMaxSpeed, kMaxSpeed, changed);
+  Hold(m.recommendedPower, -kMaxSpeed, kMaxSpeed, changed);
+  for (TargetCheckpoint& c : m.targetCheckpoint) {
+    Hold(c.targetDistance, -kMaxDistance, kMaxDistance, changed);
+    Hold(c.bonusTime, -kMaxSeconds, kMaxSeconds, changed);
+  }
+  return changed;
 }
 
 std::optional<std::string> CheckAssetFiles() {

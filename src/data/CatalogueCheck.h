@@ -21,4 +21,12 @@ std::optional<std::string> CheckAssetFiles();
 // what CheckAssetFiles checks of it, and a bike or mission's figures.
 std::optional<std::string> CheckAssetText(const std::string& asset, const std::string& text);
 
+struct BikeData;
+struct MissionData;
+// The save's own copies of bikes and missions skip the content check: their
+// figures are held to the same sane ranges when they are loaded. Returns how
+// many fields were changed.
+int HoldToSaneRanges(BikeData& bike);
+int HoldToSaneRanges(MissionData& mission);
+
 }  // namespace kestrio
