@@ -201,11 +201,14 @@ struct KeyValueStore::Impl {
     inTransaction = false;
   }
 
-  void ReportError(const char* what, int rc) {
+  // A failed write spoils the pending commit; a failed read only says so.
+  void ReportError(const char* what, int rc, bool spoilsCommit = true) {
     std::string message = std::string("store: ") + what + " failed for " + path + ": " +
                           (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + " (code " + std::to_string(rc) + ")";
-    if (!pendingFailed) pendingWhy = message.substr(7);
-    pendingFailed = true;
+    if (spoilsCommit) {
+      if (!pendingFailed) pendingWhy = message.substr(7);
+      pendingFailed = true;
+    }
     if (message == lastError) return;
     lastError = message;
     log::Error(message);
@@ -666,7 +669,7 @@ bool KeyValueStore::HasKey(std::string_view key) const {
   if (!st) return false;
   BindText(st, 1, key);
   int rc = sqlite3_step(st);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->ReportError("reading", rc);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->ReportError("reading", rc, false);
   bool found = rc == SQLITE_ROW;
   sqlite3_reset(st);
   return found;
@@ -684,7 +687,7 @@ std::optional<std::string> KeyValueStore::GetString(std::string_view key) const 
       out.emplace(p, static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
     }
   } else if (rc != SQLITE_DONE) {
-    impl_->ReportError("reading", rc);
+    impl_->ReportError("reading", rc, false);
   }
   sqlite3_reset(st);
   return out;
@@ -707,7 +710,7 @@ std::optional<int> KeyValueStore::GetInt(std::string_view key) const {
       if (v >= INT_MIN && v <= INT_MAX) out = static_cast<int>(v);
     }
   } else if (rc != SQLITE_DONE) {
-    impl_->ReportError("reading", rc);
+    impl_->ReportError("reading", rc, false);
   }
   sqlite3_reset(st);
   return out;
@@ -780,8 +783,7 @@ void KeyValueStore::Checkpoint() {
   int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   // BUSY only means a reader held the log; the next checkpoint catches up.
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
-    impl_->ReportError("checkpoint", rc);
-    impl_->pendingFailed = false;  // the commits themselves are kept in the log
+    impl_->ReportError("checkpoint", rc, false);  // the commits themselves are kept in the log
   }
 }
 
