@@ -141,7 +141,7 @@ void HUDManager::BindControls() {
 }
 
 bool HUDManager::headlessAnswer() const {
-  return continueChoice != ContinueChoice::None && engine().config().headless;
+  return continueChoice != ContinueChoice::None && !engine().config().playerAnswers();
 }
 
 // ---- Pause and countdown ----

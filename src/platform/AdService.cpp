@@ -100,10 +100,11 @@ AdService::AdService(const AdService& o)
 }
 
 void AdService::OnCreate() {
-  // Windowed runs draw the advert and wait for the viewer; headless runs play it out and close it.
-  const bool headless = engine().config().headless;
-  present = !headless;
-  autoClose = headless;
+  // With a viewer (a window, or a script in its place) the advert is shown and
+  // waits for its close button; other headless runs play it out and close it.
+  const bool viewer = engine().config().playerAnswers();
+  present = viewer;
+  autoClose = !viewer;
 }
 
 void AdService::OnDestroyed() {

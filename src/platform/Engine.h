@@ -63,8 +63,12 @@ struct SceneLoad {
 struct EngineConfig {
   uint64_t seed = 1;
   bool headless = true;
+  // Someone answers the game's dialogs and adverts: a player in a window, or
+  // an input script headless. Otherwise headless runs answer them themselves.
+  bool scripted = false;
   std::string dataDir;          // saves and the log live here
   bool paced = true;            // false: a window never waits for device().targetFrameRate (tests)
+  bool playerAnswers() const { return !headless || scripted; }
 };
 
 class Engine {

@@ -675,6 +675,20 @@ bool KeyValueStore::HasKey(std::string_view key) const {
   return found;
 }
 
+std::vector<std::string> KeyValueStore::Keys() const {
+  std::vector<std::string> keys;
+  sqlite3_stmt* st = nullptr;
+  if (!impl_->db || sqlite3_prepare_v2(impl_->db, "SELECT key FROM kv ORDER BY key", -1, &st, nullptr) != SQLITE_OK) return keys;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    keys.emplace_back(p, static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+  }
+  if (rc != SQLITE_DONE) impl_->ReportError("reading", rc);
+  sqlite3_finalize(st);
+  return keys;
+}
+
 std::optional<std::string> KeyValueStore::GetString(std::string_view key) const {
   sqlite3_stmt* st = impl_->Get(Stmt::Get);
   if (!st) return std::nullopt;

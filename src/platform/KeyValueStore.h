@@ -35,6 +35,8 @@ class KeyValueStore {
   ~KeyValueStore();
 
   bool HasKey(std::string_view key) const;
+  // Every key, sorted (comparing saves, tools; not for per-frame use).
+  std::vector<std::string> Keys() const;
   std::optional<std::string> GetString(std::string_view key) const;
   std::string GetString(std::string_view key, std::string_view fallback) const;
   std::optional<int> GetInt(std::string_view key) const;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/InputFeed.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 
@@ -22,41 +23,9 @@ struct Window::Impl {
 
 namespace {
 
-bool MapScancode(SDL_Scancode sc, Key& out) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-    out = static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
-    return true;
-  }
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
-    out = static_cast<Key>(static_cast<int>(Key::Num1) + (sc - SDL_SCANCODE_1));
-    return true;
-  }
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
-    out = static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
-    return true;
-  }
-  switch (sc) {
-    case SDL_SCANCODE_0: out = Key::Num0; return true;
-    case SDL_SCANCODE_LEFT: out = Key::Left; return true;
-    case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
-    case SDL_SCANCODE_UP: out = Key::Up; return true;
-    case SDL_SCANCODE_DOWN: out = Key::Down; return true;
-    case SDL_SCANCODE_SPACE: out = Key::Space; return true;
-    case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: out = Key::Enter; return true;
-    case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
-    case SDL_SCANCODE_TAB: out = Key::Tab; return true;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: out = Key::Shift; return true;
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: out = Key::Control; return true;
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT: out = Key::Alt; return true;
-    case SDL_SCANCODE_AC_BACK: out = Key::Back; return true;
-    default: return false;
-  }
-}
+// The controller events of an input script carry this instance id: no
+// device has it, and the window takes them without an open controller.
+constexpr SDL_JoystickID kScriptedPad = -2;
 
 float StickValue(Sint16 raw) {
   float v = static_cast<float>(raw) / 32767.0f;
@@ -268,10 +237,9 @@ void Window::HandleEvent(const void* raw) {
     case SDL_KEYUP: {
       if (e.key.repeat) break;
       Key k;
-      if (!MapScancode(e.key.keysym.scancode, k)) break;
+      if (!KeyFromScancode(e.key.keysym.scancode, k)) break;
       bool down = e.type == SDL_KEYDOWN;
-      in.SetKey(k, down);
-      if (down && (k == Key::Escape || k == Key::Back)) device.backPressedThisFrame = true;
+      FeedKey(in, device, k, down);
       if (down && k == Key::F11) SetFullscreen(!fullscreen_);  // desktop convenience
       break;
     }
@@ -328,8 +296,9 @@ void Window::HandleEvent(const void* raw) {
       }
       break;
     case SDL_CONTROLLERAXISMOTION: {
-      if (!impl_->controller || e.caxis.which != impl_->controllerId) break;
+      if (e.caxis.which != kScriptedPad && (!impl_->controller || e.caxis.which != impl_->controllerId)) break;
       ControllerState& c = in.mutableController();
+      c.connected = true;
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: c.leftStickX = StickValue(e.caxis.value); break;
         case SDL_CONTROLLER_AXIS_LEFTY: c.leftStickY = -StickValue(e.caxis.value); break;
@@ -341,8 +310,9 @@ void Window::HandleEvent(const void* raw) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      if (!impl_->controller || e.cbutton.which != impl_->controllerId) break;
+      if (e.cbutton.which != kScriptedPad && (!impl_->controller || e.cbutton.which != impl_->controllerId)) break;
       ControllerState& c = in.mutableController();
+      c.connected = true;
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A: in.SetControllerButton(c.a, down); break;
@@ -404,6 +374,80 @@ bool Window::RunFrame() {
   engine_.Step(FrameDelta());
   Present();
   return !engine_.device().quitRequested;
+}
+
+void Window::QueueKey(Key key, bool down) {
+  if (!impl_->window) return;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = SDL_GetWindowID(impl_->window);
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = static_cast<SDL_Scancode>(KeyScancode(key));
+  SDL_PushEvent(&e);
+}
+
+void Window::QueuePointer(int finger, PointerPhase phase, Vec2 pixels) {
+  if (!impl_->window) return;
+  SDL_Event e{};
+  const int w = width(), h = height();
+  if (finger < 0) {
+    // Mouse events are in window points.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    const float scale = w > 0 ? static_cast<float>(ww) / static_cast<float>(w) : 1.0f;
+    const int x = static_cast<int>(std::lround(pixels.x * scale)), y = static_cast<int>(std::lround(pixels.y * scale));
+    if (phase == PointerPhase::Move) {
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = SDL_GetWindowID(impl_->window);
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.type = phase == PointerPhase::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.windowID = SDL_GetWindowID(impl_->window);
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = phase == PointerPhase::Down ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+  } else {
+    e.type = phase == PointerPhase::Down ? SDL_FINGERDOWN : phase == PointerPhase::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = w > 0 ? pixels.x / static_cast<float>(w) : 0;
+    e.tfinger.y = h > 0 ? pixels.y / static_cast<float>(h) : 0;
+    e.tfinger.pressure = phase == PointerPhase::Up ? 0 : 1;
+  }
+  SDL_PushEvent(&e);
+}
+
+void Window::QueuePad(PadControl control, bool down) {
+  SDL_Event e{};
+  auto axis = [&](SDL_GameControllerAxis a, Sint16 value) {
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = kScriptedPad;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = down ? value : 0;
+  };
+  auto button = [&](SDL_GameControllerButton b) {
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = kScriptedPad;
+    e.cbutton.button = static_cast<Uint8>(b);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  };
+  switch (control) {
+    case PadControl::A: button(SDL_CONTROLLER_BUTTON_A); break;
+    case PadControl::B: button(SDL_CONTROLLER_BUTTON_B); break;
+    case PadControl::Start: button(SDL_CONTROLLER_BUTTON_START); break;
+    case PadControl::Back: button(SDL_CONTROLLER_BUTTON_BACK); break;
+    case PadControl::LeftTrigger: axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767); break;
+    case PadControl::RightTrigger: axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767); break;
+    case PadControl::StickLeft: axis(SDL_CONTROLLER_AXIS_LEFTX, -32767); break;
+    case PadControl::StickRight: axis(SDL_CONTROLLER_AXIS_LEFTX, 32767); break;
+    case PadControl::StickUp: axis(SDL_CONTROLLER_AXIS_LEFTY, -32767); break;
+    case PadControl::StickDown: axis(SDL_CONTROLLER_AXIS_LEFTY, 32767); break;
+    case PadControl::Count: return;
+  }
+  SDL_PushEvent(&e);
 }
 
 uint32_t Window::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/Input.h"
+#include "platform/InputFeed.h"
 
 namespace kestrio {
 
@@ -73,6 +74,13 @@ class Window {
   // installs its own hook (to skip frames) calls this for the frames it draws.
   void DrawFrame(Engine& engine);
   Input& input() { return Input::Global(); }
+  // Queue input as the devices would send it (input scripts): it takes the
+  // player's path through the next PumpEvents. Pointers in drawable pixels;
+  // finger -1 is the mouse.
+  void QueueKey(Key key, bool down);
+  void QueuePointer(int finger, PointerPhase phase, Vec2 pixels);
+  // A controller control, from a scripted pad that needs no device.
+  void QueuePad(PadControl control, bool down);
 
   // Writes the back buffer as a PNG: call after the frame's draw (after
   // engine.Step) and before Present.

@@ -32,8 +32,9 @@ void BuildPopupManager(Engine& engine, const PersistentSceneOptions& options) {
     popups.loadingFill = loading.Get<UiImage>("LandingScreen/Holder/Bar/Fill");
     popups.stat = loading.Get<UiText>("LandingScreen/Holder/Stat");
     popups.text = loading.Get<UiText>("LandingScreen/Holder/Dots");
-    // Windowed runs hold a quick load a moment so the screen is seen; headless runs never wait.
-    if (!engine.config().headless)
+    // Runs with a player (or a script in its place) hold a quick load a moment
+    // so the screen is seen; other headless runs never wait.
+    if (engine.config().playerAnswers())
       popups.minimumShowSeconds = static_cast<float>(std::atof(loading.Setting("minimumShowSeconds", "0").c_str()));
   }
 

@@ -21,6 +21,8 @@
 #include "scenes/PersistentObjects.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
+#include "shell/HeadlessApp.h"
+#include "shell/InputScript.h"
 #include "shell/HeadlessRace.h"
 #include "shell/WindowedGame.h"
 
@@ -105,6 +107,7 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   EngineConfig config;
   config.seed = session.options.seed;
   config.headless = session.options.headless;
+  config.scripted = !session.options.input.empty();
   config.dataDir = session.dataDir;
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
@@ -128,6 +131,11 @@ int RunApp(int argc, char** argv) {
   if (parsed.options.version) {
     std::printf("kestrio %s\n", KESTRIO_VERSION);
     return 0;
+  }
+  // A malformed input script ends the run before anything starts (no data folder, log or save).
+  if (std::string problem; !parsed.options.input.empty() && !CheckInputScript(parsed.options.input, problem)) {
+    std::fprintf(stderr, "kestrio: %s\n", problem.c_str());
+    return 2;
   }
 
   // The game data, before anything is written: an installed copy without its
@@ -176,8 +184,9 @@ int RunApp(int argc, char** argv) {
   // whose progress would be thrown away does not start.
   if (const std::string problem = session.store->problem(); !problem.empty()) {
     std::fprintf(stderr, "kestrio: %s\n", problem.c_str());
-    if (session.options.headless) {
-      if (session.options.race || session.options.endless) return 1;
+    // Nobody is there to ask in a headless or scripted run: it does not play.
+    if (session.options.headless || !session.options.input.empty()) {
+      if (session.options.race || session.options.endless || !session.options.input.empty()) return 1;
       if (session.store->mode() == KeyValueStore::Mode::Memory) return 1;
       // Read-only: the summary below shows the real profile under this warning.
     } else if (session.options.screenshot.empty()) {
@@ -195,6 +204,7 @@ int RunApp(int argc, char** argv) {
     }
     return status;
   }
+  if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);
 }

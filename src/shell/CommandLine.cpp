@@ -66,7 +66,7 @@ bool* FlagOf(Options& o, const std::string& name) {
   const std::pair<const char*, bool*> flags[] = {
       {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version},
       {"--headless", &o.headless}, {"--endless", &o.endless}, {"--autopilot", &o.autopilot},
-      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}};
+      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}, {"--list-widgets", &o.listWidgets}};
   for (const auto& [flag, target] : flags)
     if (name == flag) return target;
   return nullptr;
@@ -143,6 +143,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return fail(needs());
       if (v.empty()) return fail("option " + name + " needs a file name");
       (name == "--screenshot" ? o.screenshot : o.audioOut) = v;
+    } else if (name == "--input" || name == "--record-input") {
+      if (!value(v)) return fail(needs());
+      if (v.empty()) return fail("option " + name + " needs a file name");
+      (name == "--input" ? o.input : o.recordInput) = v;
     } else if (name == "--size") {
       if (!value(v)) return fail(needs());
       auto x = v.find('x');
@@ -160,6 +164,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (o.race && o.endless) return fail("--race and --endless cannot be used together");
+  if (o.listWidgets && o.input.empty()) return fail("--list-widgets needs --input FILE");
+  if (!o.recordInput.empty() && o.headless) return fail("--record-input records a session in the window, not with --headless");
+  if (!o.recordInput.empty() && o.recordInput == o.input) return fail("--record-input cannot overwrite the --input script");
   return result;
 }
 
@@ -180,8 +187,8 @@ const std::vector<OptionHelp>& OptionRows() {
       {"--autopilot", "let the game ride the bike"},
       {"--seconds S", "stop after S seconds of game time (in the window: of the race)"},
       {"--continue=accept|decline",
-       "headless runs: answer to the continue offer after a crash (default decline; a window leaves it to the "
-       "player)"},
+       "headless runs: answer to the continue offer after a crash (default decline; a window or an input script "
+       "leaves it to the player)"},
       {"--ads=ok|nofill|fail",
        "how the local advert service answers: nofill fails every load with \"no fill\", fail loads but fails "
        "every show (default ok)"},
@@ -194,6 +201,11 @@ const std::vector<OptionHelp>& OptionRows() {
        "take the screenshot T seconds of game time into the race, then quit (such runs step fixed 1/60 s frames: the "
        "same seed gives the same picture)"},
       {"--audio-out FILE", "write the game's sound to FILE (WAV) instead of the sound device"},
+      {"--input FILE",
+       "play the input script FILE (one JSON step a line), then quit as a player would; with --headless and no "
+       "race option the whole game runs without a window"},
+      {"--record-input FILE", "in the window: write the play session to FILE as an input script"},
+      {"--list-widgets", "with --input: after the script, print the interactable widgets shown (name and window rectangle)"},
   };
   return rows;
 }

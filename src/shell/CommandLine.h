@@ -33,6 +33,10 @@ struct Options {
   std::string audioOut;              // --audio-out FILE.wav
   int width = 1280, height = 720;
   AdsMode ads = AdsMode::Ok;
+  // Input scripts.
+  std::string input;                 // --input FILE: play the script, then quit
+  std::string recordInput;           // --record-input FILE: write the session as a script
+  bool listWidgets = false;          // --list-widgets: after the script, the interactable widgets shown
 };
 
 struct ParseResult {

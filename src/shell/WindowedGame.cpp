@@ -12,9 +12,6 @@
 
 #include <unistd.h>
 
-#include "data/Enums.h"
-#include "data/MissionManager.h"
-#include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
@@ -25,8 +22,10 @@
 #include "shell/CommandLine.h"
 #include "shell/AudioOut.h"
 #include "shell/GameFlow.h"
-#include "shell/PopupManager.h"
-#include "shell/RaceControls.h"
+#include "shell/InputRecorder.h"
+#include "shell/InputScript.h"
+#include "shell/PlayerLoop.h"
+#include "shell/ScriptedInput.h"
 
 namespace kestrio {
 
@@ -37,40 +36,23 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 // still ends: it takes the picture after this much real time past T.
 constexpr double kScreenshotGrace = 60;
 
-bool Final(const GameManager* gm) {
-  return gm && (gm->gameState == Enums::GameState::Completed || gm->gameState == Enums::GameState::Failed);
-}
-
 void Say(const std::string& line) {
   log::Info(line);
   std::printf("kestrio: %s\n", line.c_str());
   std::fflush(stdout);
 }
 
-// After a race: Endless runs again; a completed mission moves on to the next
-// open one; anything else is ridden again.
-void StartNextRace(Engine& engine) {
-  MissionManager* mm = MissionManager::Instance();
-  const GameManager* gm = GameManager::Instance();
-  if (!mm) return;
-  if (mm->_isEndless) {
-    Say("next race: another Endless run");
-  } else {
-    const int next = mm->nextMission;
-    const bool open = next >= 0 && next < mm->missionCount() &&
-                      mm->collection.mdata[static_cast<std::size_t>(next)].state != Enums::MissionState::Locked;
-    if (gm && gm->gameState == Enums::GameState::Completed && open && next != mm->curMission) {
-      mm->curMission = next;
-      Say("next race: mission " + std::to_string(next + 1));
-    } else {
-      Say("next race: mission " + std::to_string(mm->curMission + 1) + " again");
-    }
-  }
-  mm->Load();
-  // Through the loading screen, as every scene change after the start.
-  if (PopupManager* popups = PopupManager::Instance()) popups->LoadScene("GameLevel");
-  else engine.LoadScene("GameLevel");
-}
+// A script's input goes into the window's event queue: the player's path.
+class WindowInputSink : public InputSink {
+ public:
+  explicit WindowInputSink(Window& window) : window_(window) {}
+  void KeyChange(Key key, bool down) override { window_.QueueKey(key, down); }
+  void PadChange(PadControl control, bool down) override { window_.QueuePad(control, down); }
+  void PointerChange(int finger, PointerPhase phase, Vec2 pixels) override { window_.QueuePointer(finger, phase, pixels); }
+
+ private:
+  Window& window_;
+};
 
 }  // namespace
 
@@ -96,13 +78,30 @@ double ProcessAgeMs() {
 int RunWindowedGame(const Options& opts, AppSession& session) {
   const bool shooting = !opts.screenshot.empty();
   const double shootAt = opts.screenshotAt.value_or(0);
+  // Scripted and recorded runs step fixed frames too, so a replay runs the same frames.
+  std::unique_ptr<ScriptedInput> player;
+  if (!opts.input.empty()) {
+    InputScript script;
+    std::string error;
+    if (!LoadInputScript(opts.input, script, error)) {
+      std::fprintf(stderr, "kestrio: %s\n", error.c_str());
+      return 2;
+    }
+    player = std::make_unique<ScriptedInput>(std::move(script));
+  }
+  std::unique_ptr<InputRecorder> recorder;
+  if (!opts.recordInput.empty()) recorder = std::make_unique<InputRecorder>();
+  const bool fixedFrames = shooting || player || recorder;
 
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
   WindowConfig wc;
   wc.width = opts.width;
   wc.height = opts.height;
   wc.fullscreen = opts.fullscreen;
-  wc.vsync = !shooting;  // a screenshot run draws as fast as it can
+  // Screenshot runs and scripts draw as fast as they can; a recording keeps
+  // the player's pace.
+  const bool fast = shooting || (player && !recorder);
+  wc.vsync = !fast;
   auto window = std::make_unique<Window>(*engine, wc);
   if (!window->ok()) {
     std::fprintf(stderr, "kestrio: cannot open the game window: %s (use --headless to race without one)\n",
@@ -121,7 +120,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     engine->Quit();
     return 1;
   }
-  if (shooting) engine->device().targetFrameRate = 0;
+  if (fast) engine->device().targetFrameRate = 0;
 
   // The HUD: pointers go to its buttons, its canvases draw after the 3D scene.
   UiOverlay overlay(*engine);
@@ -154,62 +153,33 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     return 1;
   }
 
-  if (!opts.autopilot)
+  if (!opts.autopilot && !player)
     Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause (Q on the pause "
         "menu quits), Escape back");
-  RaceControls controls;
-  const GameManager* configured = nullptr;
-  bool ended = false, nextRequested = false, firstFrameSeen = false;
+  PlayerLoop loop(opts, true);
+  WindowInputSink sink(*window);
+  engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
+  engine->device().screenHeight = window->height();
+  bool firstFrameSeen = false, scriptOver = false;
   double raceStart = -1;  // game time of the first race frame: --at and --seconds count from there
   int status = 0;
-  while (window->PumpEvents()) {
+  while (true) {
+    if (player) {
+      const ScriptedInput::Status played = player->BeforeFrame(*engine, sink, window->width(), window->height());
+      if (played == ScriptedInput::Status::Failed) {
+        std::fprintf(stderr, "kestrio: %s\n", player->failure().c_str());
+        status = 3;
+        break;
+      }
+      scriptOver = played == ScriptedInput::Status::Finished;
+    }
+    if (!window->PumpEvents()) break;
     Input& in = window->input();
+    if (recorder) recorder->Frame(in, window->width(), window->height());
     overlay.Feed(in, window->width(), window->height());
-    DeviceState& device = engine->device();
-    const ControllerState& pad = in.controller();
-    // The pad's B brakes; the platform also reports it as the back key, which
-    // here is the pad's Back button instead.
-    if (pad.b.pressed && !in.GetKeyDown(Key::Escape) && !in.GetKeyDown(Key::Back)) device.backPressedThisFrame = false;
-    if (pad.back.pressed) device.backPressedThisFrame = true;
+    if (!loop.BeforeStep(*engine, in)) break;
 
-    GameManager* gm = GameManager::Instance();
-    HUDManager* hud = HUDManager::Instance();
-    if (gm && gm != configured) {
-      configured = gm;
-      controls.Reset();
-      ended = nextRequested = false;
-      if (device.hasAccelerometer) {
-        gm->steering = Enums::SteeringType::Tilt;
-        log::Info("steering by tilt: the device has an accelerometer");
-      }
-    }
-
-    if (Final(gm) && !ended) {
-      ended = true;
-      Say(std::string("race over (") + GameStateName(gm->gameState) + "): Enter for the next race, Escape to quit");
-    }
-    if (gm && hud) {
-      const LoopAction action = ReadLoopAction(in, gm->gameState, hud->pauseMenu);
-      if (action == LoopAction::Quit) break;
-      if (action == LoopAction::Pause) {
-        log::Info("paused");
-        hud->PauseGame(true);
-      }
-      if (action == LoopAction::Resume) {
-        log::Info("resuming after the countdown");
-        hud->PauseGame(false);
-      }
-      // One request per finished race: the load takes a few frames.
-      if (action == LoopAction::NextRace && !nextRequested) {
-        nextRequested = true;
-        StartNextRace(*engine);
-      }
-    }
-
-    if (gm && gm->inputController && !opts.autopilot)
-      controls.Apply(ReadControls(in), *gm->inputController);
-
-    float dt = shooting ? kFixedFrame : window->FrameDelta();
+    float dt = fixedFrames ? kFixedFrame : window->FrameDelta();
     const double raceTime = raceStart < 0 ? -1 : engine->time().time - raceStart;
     const bool late = shooting && engine->time().unscaledTime > shootAt + kScreenshotGrace;
     if (shooting) draw = (raceStart >= 0 && raceTime + dt >= shootAt - 1e-6) || late;
@@ -220,7 +190,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + " s of race time");
       break;
     }
-    gm = GameManager::Instance();
+    const GameManager* gm = GameManager::Instance();
     if (!firstFrameSeen && gm && gm->bikeController) {
       firstFrameSeen = true;
       raceStart = engine->time().time - dt;
@@ -241,9 +211,25 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       }
       break;
     }
+    if (player && !player->screenshotDue().empty()) {
+      if (window->SaveScreenshot(player->screenshotDue())) Say("screenshot " + player->screenshotDue());
+      else std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", player->screenshotDue().c_str());
+      player->ScreenshotTaken();
+    }
     window->Present();
+    if (scriptOver) break;
   }
 
+  if (player && opts.listWidgets) PrintWidgets(*player, *engine, stdout);
+  if (recorder) {
+    std::string error;
+    if (recorder->Write(opts.recordInput, RecordingHeader(opts, *recorder), error)) {
+      Say("input recorded to " + opts.recordInput);
+    } else {
+      std::fprintf(stderr, "kestrio: %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   std::string audioEndError;
   if (!AudioOut::End(&audioEndError)) {
     std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioEndError.c_str());

@@ -1,0 +1,106 @@
+// A play session recorded in a window and replayed. The session is played
+// into the window by an input script whose keys and pointers go through the
+// window's own event queue (SDL events, as a player's would), recorded with
+// --record-input, then replayed headless and in a window: each replay ends
+// with the same save, key for key, and the window replay with the same picture.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "platform/KeyValueStore.h"
+#include "platform/VirtualDisplay.h"
+#include "support/DisplayEnvironment.h"
+#include "support/TestSupport.h"
+
+namespace kestrio {
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const gEnv = test::AddDisplayEnvironment(1280, 720);
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void Spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+int Game(const test::TempDir& dir, const std::string& args, std::string* out = nullptr) {
+  return test::RunCommand(std::string(KESTRIO_BINARY) + " --data-dir " + dir.path() + " --size 800x450 " + args +
+                              " 2>" + dir.File("stderr.txt"),
+                          out);
+}
+
+std::map<std::string, std::string> Save(const test::TempDir& dir) {
+  std::map<std::string, std::string> values;
+  auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+  if (!store) return values;
+  for (const std::string& key : store->Keys()) {
+    if (auto s = store->GetString(key)) values[key] = "text " + *s;
+    else values[key] = "int " + std::to_string(store->GetInt(key, 0));
+  }
+  return values;
+}
+
+TEST(ScriptWindow, ASessionRecordedInTheWindowReplaysToTheSameSaveAndPicture) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+
+  // The player rides the first race by hand: throttle and steering on the
+  // keyboard, the pedal and the steering buttons with the mouse, pause with P,
+  // resume from the pause menu, then pause again and leave for home.
+  test::TempDir played;
+  const std::string session = played.File("session.jsonl"), recording = played.File("recording.jsonl");
+  Spit(session,
+       "{\"key\": \"Up\", \"hold\": 8, \"overlap\": true}\n"
+       "{\"wait\": 4}\n"
+       "{\"key\": \"Right\", \"hold\": 0.4}\n"
+       "{\"tap\": [0.93, 0.83], \"hold\": 1}\n"
+       "{\"drag\": [[0.07, 0.87], [0.2, 0.87]], \"seconds\": 0.5}\n"
+       "{\"key\": \"P\"}\n"
+       "{\"expect\": \"PauseTitle\", \"text\": \"PAUSED\"}\n"
+       "{\"press\": \"pauseContinue\"}\n"
+       "{\"wait\": 4}\n"
+       "{\"key\": \"P\"}\n"
+       "{\"press\": \"pauseHome\"}\n"
+       "{\"wait\": 2}\n"
+       "{\"screenshot\": \"" + played.File("end.png") + "\"}\n");
+  std::string out;
+  ASSERT_EQ(Game(played, "--input " + session + " --record-input " + recording, &out), 0)
+      << out << Slurp(played.File("stderr.txt"));
+  const std::string script = Slurp(recording);
+  ASSERT_NE(script.find("\"key\": \"Up\""), std::string::npos) << script;
+  ASSERT_NE(script.find("\"drag\""), std::string::npos) << script;
+  ASSERT_NE(script.find("\"tap\""), std::string::npos) << script;
+  const auto original = Save(played);
+  ASSERT_TRUE(original.count("save")) << "the session left no profile";
+
+  // Headless.
+  test::TempDir headless;
+  ASSERT_EQ(Game(headless, "--headless --input " + recording), 0) << Slurp(headless.File("stderr.txt"));
+  EXPECT_EQ(Save(headless), original);
+
+  // In the window, with the picture of the last frame.
+  test::TempDir window;
+  const std::string replay = window.File("replay.jsonl");
+  Spit(replay, script + "{\"screenshot\": \"" + window.File("end.png") + "\"}\n");
+  ASSERT_EQ(Game(window, "--input " + replay), 0) << Slurp(window.File("stderr.txt"));
+  EXPECT_EQ(Save(window), original);
+  const std::string before = Slurp(played.File("end.png")), after = Slurp(window.File("end.png"));
+  ASSERT_GT(before.size(), 1000u);
+  EXPECT_TRUE(before == after) << "the replay drew a different last frame";
+}
+
+TEST(ScriptWindow, AMalformedScriptStopsTheRunBeforeTheWindowOpens) {
+  test::TempDir dir;
+  Spit(dir.File("s.jsonl"), "{\"wait\": 1}\n{\"tap\": [2, 0.5]}\n");
+  EXPECT_EQ(Game(dir, "--input " + dir.File("s.jsonl")), 2);
+  const std::string err = Slurp(dir.File("stderr.txt"));
+  EXPECT_NE(err.find("s.jsonl:2: \"tap\" points are fractions of the window"), std::string::npos) << err;
+  EXPECT_EQ(err.find("window:"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace kestrio
