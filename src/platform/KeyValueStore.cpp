@@ -616,7 +616,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, cons
   if (exists && !fs::is_regular_file(status))
     return unusable(fs::is_directory(status) ? "it is a folder" : "it is not a regular file");
 
-  if (exists && fs::file_size(path, ec) > 0) {
+  std::error_code walEc;
+  const bool hasLog = fs::is_regular_file(path + "-wal", walEc) && fs::file_size(path + "-wal", walEc) > 0;
+  if (exists && (fs::file_size(path, ec) > 0 || hasLog)) {
     std::string walWhy;
     const bool walBad = WalLogDamaged(path + "-wal", walWhy);
     int rc = impl->Inspect(path, reason);
