@@ -87,6 +87,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # and the interface font is read from fonts-dejavu-core.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libsdl2-2.0-0 (>= 2.0.12), libsdl2-image-2.0-0 (>= 2.0.5), \
-libsdl2-ttf-2.0-0 (>= 2.0.18), libgles2, libegl1, libopenal1 (>= 1.14), libsqlite3-0 (>= 3.20.0), fonts-dejavu-core")
+libsdl2-ttf-2.0-0 (>= 2.0.18), libgles2, libegl1, libopenal1 (>= 1.14), libsqlite3-0 (>= 3.20.0), \
+libnotify4 (>= 0.7.0), libglib2.0-0 (>= 2.24.0), fonts-dejavu-core")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -48,6 +48,8 @@ TEST(Cli, GoodOptionsInBothForms) {
       {{"--ads=nofill"}, [](const Options& o) { return o.ads == AdsMode::NoFill; }},
       {{"--ads", "fail"}, [](const Options& o) { return o.ads == AdsMode::Fail; }},
       {{"--ads=ok"}, [](const Options& o) { return o.ads == AdsMode::Ok; }},
+      {{"--notifications", "--fps", "--diagnostics"},
+       [](const Options& o) { return o.notifications && o.fps && o.diagnostics; }},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -107,7 +109,7 @@ TEST(Cli, UsageListsEveryOption) {
   const std::string usage = UsageText();
   for (const char* opt : {"--help", "--version", "--headless", "--data-dir", "--seed", "--race", "--bike", "--endless",
                           "--autopilot", "--seconds", "--continue", "--trace", "--fullscreen", "--screenshot", "--at",
-                          "--audio-out", "--size", "--ads"})
+                          "--audio-out", "--size", "--ads", "--notifications", "--fps", "--diagnostics"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
   // Rows added to the table are wrapped to fit an 80-column terminal.
   std::istringstream lines(usage);

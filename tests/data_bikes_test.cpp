@@ -1,12 +1,11 @@
 // The garage's saved state: the collection a fresh install builds, buying
-// and upgrading with the profile's coins, and what the menu is asked to show.
+// and upgrading with the profile's coins, and the outcome each returns.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
-#include "menu/MenuManager.h"
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -34,12 +33,6 @@ class DataBikes : public ::testing::Test {
  protected:
   void SetUp() override { store = KeyValueStore::Open(":memory:"); }
 
-  // The garage with a menu scene around it.
-  MenuManager& AddMenu(GameStart& game) {
-    MenuManager& menu = game.engine().CreateObject("MenuManager").AddComponent<MenuManager>();
-    game.Frame();
-    return menu;
-  }
   void SelectBike(int index) {
     BikeManager& bikes = *BikeManager::Instance();
     bikes.curBike = index;
@@ -71,48 +64,37 @@ TEST_F(DataBikes, FreshInstallOwnsAndUnlocksOnlyTheFirstBike) {
 
 TEST_F(DataBikes, BuyingWithExactlyThePriceLeavesNoCoins) {
   GameStart game(*store, ShippedCatalogue(3));
-  MenuManager& menu = AddMenu(game);
   SelectBike(1);
   const int price = BikeManager::Instance()->data->price;
   ASSERT_GT(price, 0);
   SetCoins(price);
 
-  BikeManager::Instance()->makeBikePurchase();
+  const PurchaseResult bought = BikeManager::Instance()->makeBikePurchase();
 
+  EXPECT_EQ(bought.kind, PurchaseResult::Kind::Bought);
+  EXPECT_EQ(bought.bike, 1);
   EXPECT_EQ(BaseManager::Instance()->stats.reward, 0);
   EXPECT_EQ(SavedProfile(*store).reward, 0);
   EXPECT_TRUE(SavedBikes(*store).bdata[1].beenOwned);
-  EXPECT_EQ(menu.purchaseCalls, 1);
-  EXPECT_TRUE(menu.purchaseShown);
-  EXPECT_EQ(menu.popUpgrade.text, "bike purchased");
-  EXPECT_EQ(menu.popBikeName.text, BikeManager::Instance()->bikeUI[1].dispName);
-  EXPECT_EQ(menu.popBikeSprite, BikeManager::Instance()->bikeUI[1].unlockSprite);
-  EXPECT_EQ(menu.missionStatUpdates, 1);
 
   // Buying an owned bike again changes nothing.
   SetCoins(price);
-  BikeManager::Instance()->makeBikePurchase();
+  EXPECT_EQ(BikeManager::Instance()->makeBikePurchase().kind, PurchaseResult::Kind::Nothing);
   EXPECT_EQ(BaseManager::Instance()->stats.reward, price);
-  EXPECT_EQ(menu.purchaseCalls, 1);
 }
 
 TEST_F(DataBikes, ShortfallShowsTheMissingCoinsAndChangesNothing) {
   GameStart game(*store, ShippedCatalogue(3));
-  MenuManager& menu = AddMenu(game);
   SelectBike(1);
   const int price = BikeManager::Instance()->data->price;
   SetCoins(price - 120);
   const std::string savedBefore = store->GetString("bike").value();
 
-  BikeManager::Instance()->Upgrade();  // not owned: the action button buys
+  const PurchaseResult r = BikeManager::Instance()->Upgrade();  // not owned: the action button buys
 
-  EXPECT_EQ(menu.popRewardValue.text, "120");
-  EXPECT_EQ(menu.popRewardHeading.text, "need more coins!");
-  EXPECT_EQ(menu.popRewardHeading.color, (Color{0.98f, 0.31f, 0.31f, 1}));
-  EXPECT_EQ(menu.popHolder, menu._50);
-  EXPECT_EQ(menu.rewardCalls, 1);
-  EXPECT_TRUE(menu.rewardShown);
-  EXPECT_EQ(menu.purchaseCalls, 0);
+  EXPECT_EQ(r.kind, PurchaseResult::Kind::NeedMoreCoins);
+  EXPECT_EQ(r.shortfall, 120);
+  EXPECT_FALSE(r.done());
   EXPECT_EQ(BaseManager::Instance()->stats.reward, price - 120);
   EXPECT_FALSE(BikeManager::Instance()->data->beenOwned);
   EXPECT_EQ(store->GetString("bike").value(), savedBefore);
@@ -122,18 +104,15 @@ TEST_F(DataBikes, UpgradeIsSavedAndTheNextRunStartsWithIt) {
   BikeData before;
   {
     GameStart game(*store, ShippedCatalogue(3));
-    MenuManager& menu = AddMenu(game);
     before = *BikeManager::Instance()->data;
     SetCoins(before.upgradePrice + 5);
-    BikeManager::Instance()->Upgrade();
+    EXPECT_EQ(BikeManager::Instance()->Upgrade().kind, PurchaseResult::Kind::Upgraded);
     EXPECT_EQ(BaseManager::Instance()->stats.reward, 5);
-    EXPECT_EQ(menu.popUpgrade.text, "bike upgraded");
 
     // The garage hides the button on an upgraded bike; pressing anyway costs nothing.
     SetCoins(before.upgradePrice);
-    BikeManager::Instance()->Upgrade();
+    EXPECT_EQ(BikeManager::Instance()->Upgrade().kind, PurchaseResult::Kind::Nothing);
     EXPECT_EQ(BaseManager::Instance()->stats.reward, before.upgradePrice);
-    EXPECT_EQ(menu.purchaseCalls, 1);
   }
   BikeData saved = SavedBikes(*store).bdata[0];
   EXPECT_TRUE(saved.beenUpgraded);
@@ -150,16 +129,12 @@ TEST_F(DataBikes, UpgradeIsSavedAndTheNextRunStartsWithIt) {
   EXPECT_TRUE(BikeManager::Instance()->data->beenUpgraded);
 }
 
-TEST_F(DataBikes, PurchaseStandsWithoutAMenuAndLogsFailed) {
+TEST_F(DataBikes, APurchaseNeedsNoMenuAndIsSavedAtOnce) {
   GameStart game(*store, ShippedCatalogue(3));
   SelectBike(2);
   const int price = BikeManager::Instance()->data->price;
   SetCoins(price + 10);
-  log::CaptureForTests(true);
-  BikeManager::Instance()->makeBikePurchase();
-  const std::string logged = log::TakeCaptured();
-  log::CaptureForTests(false);
-  EXPECT_NE(logged.find("failed"), std::string::npos);
+  EXPECT_EQ(BikeManager::Instance()->makeBikePurchase().kind, PurchaseResult::Kind::Bought);
   EXPECT_TRUE(SavedBikes(*store).bdata[2].beenOwned);
   EXPECT_EQ(SavedProfile(*store).reward, 10);
 }

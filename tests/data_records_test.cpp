@@ -42,7 +42,7 @@ TEST(DataRecords, MemberNamesAndOrderAreTheSaveFormat) {
   EXPECT_EQ(MemberNames(ToJson(UserStats{})),
             (std::vector<std::string>{"level", "reward", "highscore", "count", "time", "distance", "crash", "speed",
                                       "overtake"}));
-  EXPECT_EQ(MemberNames(ToJson(SettingPrefs{})), (std::vector<std::string>{"sensitivity", "music", "sound"}));
+  EXPECT_EQ(MemberNames(ToJson(SettingPrefs{})), (std::vector<std::string>{"sensitivity", "music", "sound", "analytics"}));
   EXPECT_EQ(MemberNames(ToJson(UX{})),
             (std::vector<std::string>{"nxt", "end", "accrt", "rtn", "upgd", "tut", "lv_5", "miss", "combo"}));
   EXPECT_EQ(MemberNames(ToJson(BikeCollection{})), (std::vector<std::string>{"lastBike", "bdata", "_unlocked"}));

@@ -114,7 +114,8 @@ TEST(HudScreenFit, PopupsFitAndTextsStayReadableAndUnclippedOnTheTargetShapes) {
       EXPECT_GE(t->fontSize * n.pixelScale, 12.0f) << n.object->name();
     }
     // Every text of the HUD and the shell's screens, shown or not, fits its box at this size.
-    for (const char* shell : {"shell/loading.json", "shell/popups.json", "shell/advert.json"})
+    for (const char* shell : {"shell/loading.json", "shell/popups.json", "shell/advert.json", "shell/start.json",
+                              "shell/diagnostics.json"})
       ASSERT_TRUE(BuildUiLayout(race.engine(), shell)) << shell;
     const float k = race.engine().FindComponent<UiCanvas>()->scaleFactor();
     for (const auto& o : race.engine().objects())

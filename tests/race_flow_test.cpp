@@ -1,12 +1,14 @@
 // The race flow manager: start, the continue offer, the back key, adverts.
 #include <gtest/gtest.h>
 
+#include "data/PPSaveData.h"
 #include "platform/ParticleEffect.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
 #include "shell/NotificationManager.h"
 #include "shell/PopupManager.h"
 #include "support/RaceFixture.h"
+#include "support/ServicesSupport.h"
 
 namespace kestrio {
 namespace {
@@ -23,12 +25,16 @@ TEST(RaceFlow, TheStartRequestsAnInterstitialByTheCadence) {
   for (const auto& [mission, requests] : {std::pair{3, 0}, std::pair{4, 1}, std::pair{5, 0}}) {
     SCOPED_TRACE(mission);
     RaceFixture race(1, 8);
+    PPSaveData::setPrivacyPolicyStatus(race.store(), true);
     race.StartRace(mission);
     EXPECT_EQ(AdsManager::Instance()->interstitialRequests, requests);
     EXPECT_EQ(race.gm().gameState, GS::Running);
     EXPECT_FALSE(PopupManager::Instance()->landingScreen);
-    EXPECT_EQ(AnalyticsManager::Instance()->lastLevel, mission + 1);
-    EXPECT_GE(NotificationManager::Instance()->cancelCalls, 1);
+    const auto rows = test::AnalyticsRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, AnalyticsService::kEventLevelStart);
+    EXPECT_NE(rows[0].parameters.find("\"level_" + std::to_string(mission + 1) + "\""), std::string::npos);
+    EXPECT_TRUE(test::PendingReminders(NotificationManager::kMissionChannel).empty());
     EXPECT_EQ(race.ux().lv_5, mission > 4);
     EXPECT_TRUE(race.ux().nxt);
   }
@@ -36,6 +42,7 @@ TEST(RaceFlow, TheStartRequestsAnInterstitialByTheCadence) {
 
 TEST(RaceFlow, ACareerRaceGetsOneContinueOffer) {
   RaceFixture race;
+  PPSaveData::setPrivacyPolicyStatus(race.store(), true);
   race.StartRace(0);
   race.gm().GameOver(GS::Continue);
   EXPECT_EQ(race.gm().gameState, GS::Continue);
@@ -51,8 +58,10 @@ TEST(RaceFlow, ACareerRaceGetsOneContinueOffer) {
   EXPECT_EQ(race.gm().gameState, GS::Failed);
   EXPECT_EQ(race.hud().continueCalls, 1);
   EXPECT_EQ(race.hud().missionCompleteCalls, 1);
-  EXPECT_EQ(AnalyticsManager::Instance()->levelFailed, 1);
-  EXPECT_EQ(NotificationManager::Instance()->pendingMission, 1);
+  EXPECT_EQ(test::AnalyticsNames(), (std::vector<std::string>{"level_start", "level_fail"}));
+  const auto reminders = test::PendingReminders(NotificationManager::kMissionChannel);
+  ASSERT_EQ(reminders.size(), 1u);
+  EXPECT_EQ(reminders[0].notification.text, NotificationManager::MissionText(1));
   // A finished race stays finished.
   race.gm().GameOver(GS::Failed);
   EXPECT_EQ(race.hud().missionCompleteCalls, 1);
@@ -60,8 +69,9 @@ TEST(RaceFlow, ACareerRaceGetsOneContinueOffer) {
 
 TEST(RaceFlow, EndlessOffersAContinueAfterEveryCrash) {
   RaceFixture race;
+  PPSaveData::setPrivacyPolicyStatus(race.store(), true);
   race.StartRace(0, true);
-  EXPECT_EQ(AnalyticsManager::Instance()->endlessStarted, 1);
+  EXPECT_EQ(test::AnalyticsNames(), std::vector<std::string>{"endless_start"});
   EXPECT_TRUE(race.ux().end);
   for (int crash = 1; crash <= 3; ++crash) {
     race.bike().StartCrash();

@@ -1,9 +1,11 @@
 // What the end of a career race records and where the result screen leads.
 #include <gtest/gtest.h>
 
+#include "data/PPSaveData.h"
 #include "presentation/AudioManager.h"
 #include "shell/AnalyticsManager.h"
 #include "support/RaceFixture.h"
+#include "support/ServicesSupport.h"
 
 namespace kestrio {
 namespace {
@@ -31,6 +33,7 @@ TEST(MissionEnd, AFirstCompletionRaisesTheLevelOpensTheNextAndAnnouncesOneBike) 
   SetCareer(race, 2);
   race.bikeRecord(1).unlockLevel = 3;
   race.bikeRecord(2).unlockLevel = 3;  // the same level: only the first is announced
+  PPSaveData::setPrivacyPolicyStatus(race.store(), true);
   race.StartRace(2);
   race.gm().GameOver(GS::Completed);
 
@@ -48,8 +51,10 @@ TEST(MissionEnd, AFirstCompletionRaisesTheLevelOpensTheNextAndAnnouncesOneBike) 
   EXPECT_EQ(race.hud().missionCompleteCalls, 1);
   EXPECT_TRUE(race.hud().rtnHint);
   EXPECT_EQ(AudioManager::Instance()->completeCount, 1);
-  EXPECT_EQ(AnalyticsManager::Instance()->levelCompleted, 1);
-  EXPECT_EQ(AnalyticsManager::Instance()->lastLevel, 3);
+  const auto rows = test::AnalyticsRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].name, "level_complete");
+  EXPECT_EQ(rows[1].parameters, R"({"level":3,"level_name":"level_3"})");
 
   // Everything is in the store.
   const std::string save = *race.store().GetString("save");

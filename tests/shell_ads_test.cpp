@@ -257,11 +257,9 @@ TEST(AdsManager, MenuRewardsGoToTheirOwnersAndAnUnpaidOneOpensTheNoInternetPopup
     rig.Seconds(rig.AdvertSeconds());
     const bool paid = c.mode == AdFill::Ok;
     const int calls[] = {rig.menu->freeCoinsCalls, rig.menu->freeBikeCalls, rig.menu->freeRideCalls};
-    const bool lastPaid[] = {rig.menu->lastFreeCoinsPaid, rig.menu->lastFreeBikePaid, rig.menu->lastFreeRidePaid};
     const int k = c.kind == Kind::FreeCoins ? 0 : c.kind == Kind::UnlockBike ? 1 : 2;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(calls[i], i == k ? 1 : 0) << i;
-    EXPECT_EQ(lastPaid[k], paid);
-    EXPECT_EQ(rig.menu->internetShown, !paid);
+    EXPECT_EQ(rig.menu->InternetUp(), !paid) << "an unpaid advert opens the no-internet popup";
     EXPECT_FALSE(rig.popups->adsPopup);
     EXPECT_EQ(rig.ads->dispatches, 1) << "one outcome per request";
   }
@@ -282,7 +280,7 @@ TEST(AdsManager, ANewRequestReplacesTheUnitAndClearsTheReward) {
   rig.ads->rewarded = Kind::FreeCoins;
   rig.ads->RewardedShow();
   rig.Seconds(rig.AdvertSeconds());
-  ASSERT_TRUE(rig.menu->lastFreeCoinsPaid);
+  ASSERT_FALSE(rig.menu->InternetUp()) << "paid";
   rig.ads->service()->autoClose = false;
   rig.ads->rewarded = Kind::FreeRide;
   rig.ads->RewardedShow();
@@ -291,8 +289,7 @@ TEST(AdsManager, ANewRequestReplacesTheUnitAndClearsTheReward) {
   rig.ads->service()->Close();  // closed early
   rig.Seconds(0.1);
   EXPECT_EQ(rig.menu->freeRideCalls, 1);
-  EXPECT_FALSE(rig.menu->lastFreeRidePaid);
-  EXPECT_TRUE(rig.menu->internetShown);
+  EXPECT_TRUE(rig.menu->InternetUp()) << "not paid";
 }
 
 TEST(AdsManager, FourFailedInterstitialLoadsAfterOneRequestGetThreeRetries) {

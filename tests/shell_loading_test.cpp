@@ -8,6 +8,7 @@
 
 #include "data/MissionManager.h"
 #include "hud/HUDManager.h"
+#include "menu/MenuManager.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -192,33 +193,47 @@ struct FlowRig {
   int status = 0;
 };
 
-TEST(GameFlow, PersistentLoadsTheRaceUntilTheMenuExistsAndTheResultScreenLoadsTheNext) {
-  log::CaptureForTests(true);
+TEST(GameFlow, PersistentLoadsTheMenuWhosePlayButtonStartsTheRaceAndHomeComesBack) {
   FlowRig rig(Options{});
   ASSERT_EQ(rig.status, 0);
   rig.Frames(12);
-  EXPECT_EQ(rig.engine().activeScene(), "GameLevel");
-  EXPECT_NE(log::TakeCaptured().find("menu not available: starting the next race"), std::string::npos);
-  GameManager* first = GameManager::Instance();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->gameState, Enums::GameState::Running);
-  EXPECT_FALSE(PopupManager::Instance()->landingScreen) << "the race hid the loading screen";
+  EXPECT_EQ(rig.engine().activeScene(), "MainMenu");
+  MenuManager* menu = MenuManager::Instance();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(PopupManager::Instance()->landingScreen) << "the menu hid the loading screen";
   ASSERT_NE(AdsManager::Instance(), nullptr);
   EXPECT_TRUE(AdsManager::Instance()->service()->initialized());
 
-  // The result screen's home button: the HUD runs the loading routine on itself and goes with its scene.
-  HUDManager* hud = HUDManager::Instance();
-  MissionManager::Instance()->Load();
-  hud->StartRoutine(PopupManager::Instance()->LoadingScreen("MainMenu"));
+  ASSERT_TRUE(menu->loadLevelButton->interactable());
+  menu->loadLevelButton->Click();
   rig.Frames(1);
   EXPECT_TRUE(PopupManager::Instance()->landingScreen);
-  rig.Frames(10);
-  log::CaptureForTests(false);
+  rig.Frames(12);
   EXPECT_EQ(rig.engine().activeScene(), "GameLevel");
-  ASSERT_NE(GameManager::Instance(), nullptr);
-  EXPECT_NE(GameManager::Instance(), first) << "a new race";
+  GameManager* race = GameManager::Instance();
+  ASSERT_NE(race, nullptr);
+  EXPECT_EQ(race->gameState, Enums::GameState::Running);
+  EXPECT_EQ(MissionManager::Instance()->curMission, 0);
+  EXPECT_FALSE(PopupManager::Instance()->landingScreen) << "the race hid the loading screen";
+
+  // The pause menu's home leads back to the menu, through the loading screen.
+  HUDManager::Instance()->HomeScreen(true);
+  rig.Frames(12);
+  EXPECT_EQ(rig.engine().activeScene(), "MainMenu");
+  EXPECT_NE(MenuManager::Instance(), nullptr);
+  EXPECT_EQ(GameManager::Instance(), nullptr);
   EXPECT_FALSE(PopupManager::Instance()->landingScreen);
-  EXPECT_EQ(PopupManager::Instance()->loadsStarted, 2);
+  EXPECT_EQ(PopupManager::Instance()->loadsStarted, 3);
+}
+
+TEST(GameFlow, ARaceOptionGoesStraightToTheRace) {
+  Options opts;
+  opts.race = 1;
+  FlowRig rig(opts);
+  ASSERT_EQ(rig.status, 0);
+  rig.Frames(12);
+  EXPECT_EQ(rig.engine().activeScene(), "GameLevel");
+  EXPECT_EQ(MenuManager::Instance(), nullptr);
 }
 
 TEST(GameFlow, TheCommandLineChoosesTheRaceAndTheAdvertFill) {

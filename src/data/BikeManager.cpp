@@ -6,7 +6,6 @@
 
 #include "data/BaseManager.h"
 #include "data/CatalogueCheck.h"
-#include "menu/MenuManager.h"
 #include "platform/Assets.h"
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
@@ -14,10 +13,6 @@
 #include "platform/Text.h"
 
 namespace kestrio {
-
-namespace {
-const Color kNeedCoinsColor{0.98f, 0.31f, 0.31f, 1};
-}
 
 void BikeManager::Load() {
   if (curBike < 0 || curBike >= bikeCount()) {
@@ -86,33 +81,28 @@ void BikeManager::OnFirstEnable() {
 
 void BikeManager::OnDestroyed() { ReleaseInstance(this); }
 
-void BikeManager::makeBikePurchase() {
+PurchaseResult BikeManager::makeBikePurchase() {
   Load();
-  if (data == &empty_ || data->beenOwned) return;
-  BuyCurrent();
+  if (data == &empty_ || data->beenOwned) return {PurchaseResult::Kind::Nothing, curBike, 0};
+  return BuyCurrent();
 }
 
-void BikeManager::Upgrade() {
+PurchaseResult BikeManager::Upgrade() {
   Load();
-  if (data == &empty_) return;
-  if (!data->beenOwned) {
-    BuyCurrent();
-    return;
-  }
+  if (data == &empty_) return {PurchaseResult::Kind::Nothing, curBike, 0};
+  if (!data->beenOwned) return BuyCurrent();
   // The garage hides the button then; a second upgrade would take the coins for nothing.
   if (data->beenUpgraded) {
     log::Info("nothing");
-    return;
+    return {PurchaseResult::Kind::Nothing, curBike, 0};
   }
   BaseManager* base = BaseManager::Instance();
   if (!base) {
     log::Info("failed");
-    return;
+    return {PurchaseResult::Kind::Failed, curBike, 0};
   }
-  if (base->stats.reward < data->upgradePrice) {
-    NeedMoreCoins(AddSaturating(data->upgradePrice, -static_cast<long long>(base->stats.reward)));
-    return;
-  }
+  if (base->stats.reward < data->upgradePrice)
+    return {PurchaseResult::Kind::NeedMoreCoins, curBike, AddSaturating(data->upgradePrice, -static_cast<long long>(base->stats.reward))};
   data->ui_speed = data->ui_speedUpgrade;
   data->speed = data->speedUpgrade;
   data->ui_starfe = data->ui_starfeUpgrade;
@@ -126,19 +116,17 @@ void BikeManager::Upgrade() {
     base->Save();
     Save();
   }
-  ShowDone("bike upgraded");
+  return {PurchaseResult::Kind::Upgraded, curBike, 0};
 }
 
-bool BikeManager::BuyCurrent() {
+PurchaseResult BikeManager::BuyCurrent() {
   BaseManager* base = BaseManager::Instance();
   if (!base) {
     log::Info("failed");
-    return false;
+    return {PurchaseResult::Kind::Failed, curBike, 0};
   }
-  if (base->stats.reward < data->price) {
-    NeedMoreCoins(AddSaturating(data->price, -static_cast<long long>(base->stats.reward)));
-    return false;
-  }
+  if (base->stats.reward < data->price)
+    return {PurchaseResult::Kind::NeedMoreCoins, curBike, AddSaturating(data->price, -static_cast<long long>(base->stats.reward))};
   data->beenOwned = true;
   base->stats.reward = AddSaturating(base->stats.reward, -static_cast<long long>(data->price));
   {
@@ -146,35 +134,7 @@ bool BikeManager::BuyCurrent() {
     base->Save();
     Save();
   }
-  ShowDone("bike purchased");
-  return true;
-}
-
-void BikeManager::ShowDone(const char* line) {
-  MenuManager* menu = MenuManager::Instance();
-  if (!menu || curBike >= static_cast<int>(bikeUI.size())) {
-    log::Info("failed");  // the purchase is saved; only the popup is missing
-    return;
-  }
-  const BikesUI& entry = bikeUI[curBike];
-  menu->popBikeName.text = entry.dispName;
-  menu->popUpgrade.text = line;
-  menu->popBikeSprite = entry.unlockSprite;
-  menu->Purchase(true);
-  menu->MissionStatUpdate();
-}
-
-void BikeManager::NeedMoreCoins(int shortfall) {
-  MenuManager* menu = MenuManager::Instance();
-  if (!menu) {
-    log::Info("failed");
-    return;
-  }
-  menu->popRewardHeading.text = "need more coins!";
-  menu->popRewardHeading.color = kNeedCoinsColor;
-  menu->popHolder = menu->_50;
-  menu->popRewardValue.text = std::to_string(shortfall);
-  menu->Reward(true);
+  return {PurchaseResult::Kind::Bought, curBike, 0};
 }
 
 }  // namespace kestrio

@@ -663,9 +663,25 @@ void Engine::Quit() {
   if (!in_->inStep && in_->resuming == 0) ProcessDestroyQueue();
 }
 
-void Engine::OpenURL(std::string url) {
+bool IsWebLink(std::string_view url) {
+  auto starts = [&url](std::string_view prefix) { return url.substr(0, prefix.size()) == prefix; };
+  const std::size_t scheme = starts("https://") ? 8 : starts("http://") ? 7 : 0;
+  if (scheme == 0 || url.size() <= scheme) return false;
+  // Nothing a shell or a desktop launcher could split or reinterpret.
+  for (unsigned char c : url)
+    if (c <= ' ' || c >= 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\' || c == '<' || c == '>') return false;
+  return true;
+}
+
+bool Engine::OpenURL(std::string url) {
+  if (!IsWebLink(url)) {
+    log::Warn("refused to open a link that is not a web address");
+    return false;
+  }
   log::Info("open url: " + url);
+  if (urlOpener_) urlOpener_(url);
   device_.openedUrls.push_back(std::move(url));
+  return true;
 }
 
 }  // namespace kestrio

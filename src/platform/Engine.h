@@ -129,7 +129,10 @@ class Engine {
   Random& random() { return random_; }
   TweenEngine& tweens() { return tweens_; }
   DeviceState& device() { return device_; }
-  void OpenURL(std::string url);
+  // Web links only (http or https, one line of printable characters); the
+  // window hands them to the desktop's browser, headless runs only record them.
+  bool OpenURL(std::string url);
+  void SetUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
 
   // Optional services provided by the app; null until set.
   KeyValueStore* store() const { return store_; }
@@ -176,10 +179,14 @@ class Engine {
   TweenEngine tweens_;
   KeyValueStore* store_ = nullptr;
   std::function<void(Engine&)> drawHook_;
+  std::function<void(const std::string&)> urlOpener_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::string activeScene_;
   Internals* in_;
 };
+
+// An http or https address of printable characters without quotes or spaces.
+bool IsWebLink(std::string_view url);
 
 // Components that must have one live instance use this: the first claims
 // Instance(); a later copy destroys its own object when it is created.

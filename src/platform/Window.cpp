@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/InputFeed.h"
 #include "platform/Log.h"
@@ -124,11 +125,14 @@ Window::Window(Engine& engine, WindowConfig config)
   ApplyDeviceSettings();
   log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  // Links the game opens go to the desktop's browser while the window is up.
+  engine_.SetUrlOpener([](const std::string& url) { OpenInBrowser(url); });
   ok_ = true;
 }
 
 Window::~Window() {
   engine_.SetDrawHook(nullptr);
+  engine_.SetUrlOpener(nullptr);
   if (impl_->context) SDL_GL_MakeCurrent(impl_->window, impl_->context);
   renderer_.reset();
   if (impl_->controller) SDL_GameControllerClose(impl_->controller);

@@ -16,12 +16,17 @@ void MenuMusic::OnFirstEnable() {
 
 bool MenuMusic::Playing() const { return m_Music && m_Music->isPlaying(); }
 
+void MenuMusic::SetOn(bool value) {
+  on = value;
+  if (m_Music) m_Music->volume = on ? volume : 0;
+}
+
 void MenuMusic::OnFrame() {
   if (!m_Music) return;
-  const bool on = MusicEnabled();
-  m_Music->volume = volume;
-  if (on && !m_Music->isPlaying() && m_Music->isActiveAndEnabled()) m_Music->Play();
-  if (!on && m_Music->isPlaying()) m_Music->Stop();
+  const bool playing = on && MusicEnabled();
+  m_Music->volume = playing ? volume : 0;
+  if (playing && !m_Music->isPlaying() && m_Music->isActiveAndEnabled()) m_Music->Play();
+  if (!playing && m_Music->isPlaying()) m_Music->Stop();
 }
 
 }  // namespace kestrio

@@ -12,11 +12,14 @@ class AudioSource;
 class MenuMusic : public ComponentOf<MenuMusic> {
  public:
   const AudioClip* musicClip = nullptr;
-  float volume = 0.6f;
+  float volume = 0.6f;  // the music's level in the mix when the switch is on
+  bool on = true;
 
   AudioSource* m_Music = nullptr;
 
   bool Playing() const;
+  // The menu's music switch: full volume when on, silent at once when off.
+  void SetOn(bool on);
 
   void OnFirstEnable() override;
   void OnFrame() override;

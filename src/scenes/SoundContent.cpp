@@ -150,6 +150,15 @@ void AddRaceSound(Engine& engine, GameObject* camera) {
   ui.selectSound = Clip(fx.selectSound);
 }
 
+UIButtonSound& AddButtonSounds(GameObject& camera) {
+  const auto fx = LoadContent<EffectsAsset>(kEffectsAsset);
+  UIButtonSound& ui = camera.AddComponent<UIButtonSound>();
+  ui.clickSound = Clip(fx.clickSound);
+  ui.closeSound = Clip(fx.closeSound);
+  ui.selectSound = Clip(fx.selectSound);
+  return ui;
+}
+
 MenuMusic& AddMenuMusic(GameObject& host) {
   const auto fx = LoadContent<EffectsAsset>(kEffectsAsset);
   MenuMusic& music = host.AddComponent<MenuMusic>();

@@ -8,6 +8,7 @@ class Engine;
 class GameObject;
 class BikeEngineSound;
 class MenuMusic;
+class UIButtonSound;
 struct EngineSoundAsset;
 
 // Applies the content to a component: clips loaded, curves built. False (with
@@ -26,5 +27,7 @@ void AddRaceSound(Engine& engine);
 void AddRaceSound(Engine& engine, GameObject* camera);
 // The music source for the menu scene.
 MenuMusic& AddMenuMusic(GameObject& host);
+// The interface clicks (click, close, select) on a scene's camera.
+UIButtonSound& AddButtonSounds(GameObject& camera);
 
 }  // namespace kestrio

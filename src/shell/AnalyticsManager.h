@@ -1,6 +1,12 @@
 #pragma once
-// Stand-in for the analytics events: its own issue sends them to the
-// service. Until then the events are recorded.
+// Reports race starts and results to the local analytics service. Lives for
+// the whole run; its start-up check runs once per launch. Collection follows
+// the player's consent and the settings' analytics switch: without either,
+// the service keeps nothing.
+#include <string>
+#include <string_view>
+
+#include "platform/AnalyticsService.h"
 #include "platform/Engine.h"
 
 namespace kestrio {
@@ -8,19 +14,36 @@ namespace kestrio {
 class AnalyticsManager : public ComponentOf<AnalyticsManager>, public SingleInstance<AnalyticsManager> {
  public:
   static AnalyticsManager* instance() { return Instance(); }
+  static constexpr const char* kSignUpMethod = "Test";
+  static constexpr const char* kUserId = "user_510";
 
-  int endlessStarted = 0, levelStarted = 0, levelCompleted = 0, levelFailed = 0;
-  int lastLevel = 0;  // the level of the latest level event
+  AnalyticsStatus dependencyStatus = AnalyticsStatus::UnavailablePending;
+  bool analyticsInitialized = false;
 
-  void EndlessStarted() { ++endlessStarted; }
-  void LevelStarted(int level) { ++levelStarted; lastLevel = level; }
-  void LevelCompleted(int level) { ++levelCompleted; lastLevel = level; }
-  void LevelFailed(int level) { ++levelFailed; lastLevel = level; }
+  void LevelStarted(int level);
+  void EndlessStarted();
+  void LevelCompleted(int level);
+  void LevelFailed(int level);  // "endless_fail" in the Endless mode
+  void LevelRetry(std::string_view levelName);
+  void EventsLog(std::string_view parameter);
 
-  void OnCreate() override { duplicate_ = !ClaimInstance(this); }
-  void OnDestroyed() override { ReleaseInstance(this); }
+  // "level_4" for mission 4.
+  static std::string LevelName(int level);
+  // Consent given and the settings' switch on. The settings popup calls
+  // RefreshCollection after its switch changes.
+  static bool CollectionAllowed();
+  void RefreshCollection();
+
+  AnalyticsService* service() const { return service_; }
+
+  void OnCreate() override;
+  void OnFirstEnable() override;
+  void OnAppQuit() override;
+  void OnDestroyed() override;
 
  private:
+  void OnDependencies(AnalyticsStatus status);
+  AnalyticsService* service_ = nullptr;
   bool duplicate_ = false;
 };
 

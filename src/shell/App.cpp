@@ -14,6 +14,7 @@
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
 #include "platform/Assets.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -24,6 +25,7 @@
 #include "shell/HeadlessApp.h"
 #include "shell/InputScript.h"
 #include "shell/HeadlessRace.h"
+#include "shell/NotificationManager.h"
 #include "shell/WindowedGame.h"
 
 namespace kestrio {
@@ -111,6 +113,7 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   config.dataDir = session.dataDir;
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
+  if (const int mb = SystemMemoryMB(); mb > 0) engine->device().systemMemoryMB = mb;
   CreateBaseManager(*engine);
   engine->Step(1.0f / 60.0f);  // first-enable steps: load the save or write the defaults
   return engine;
@@ -161,6 +164,8 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "kestrio: %s\n", error.c_str());
     return 1;
   }
+  // Reading the plan is not a run of the game: the log of the last run stays as it is.
+  if (session.options.notifications) return PrintNotificationPlan(session.dataDir);
   log::OpenFile(session.dataDir + "/" + kLogFile);
   log::Info(std::string("kestrio ") + KESTRIO_VERSION + ", data folder " + session.dataDir);
   for (const auto& dir : found.roots) log::Info("game data from " + dir);

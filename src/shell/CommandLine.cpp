@@ -66,7 +66,10 @@ bool* FlagOf(Options& o, const std::string& name) {
   const std::pair<const char*, bool*> flags[] = {
       {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version},
       {"--headless", &o.headless}, {"--endless", &o.endless}, {"--autopilot", &o.autopilot},
-      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}, {"--list-widgets", &o.listWidgets}};
+      {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}, {"--list-widgets", &o.listWidgets},
+      {"--notifications", &o.notifications},
+      {"--fps", &o.fps},
+      {"--diagnostics", &o.diagnostics}};
   for (const auto& [flag, target] : flags)
     if (name == flag) return target;
   return nullptr;
@@ -206,6 +209,9 @@ const std::vector<OptionHelp>& OptionRows() {
        "race option the whole game runs without a window"},
       {"--record-input FILE", "in the window: write the play session to FILE as an input script"},
       {"--list-widgets", "with --input: after the script, print the interactable widgets shown (name and window rectangle)"},
+      {"--notifications", "print the reminders waiting to be shown (id, channel, fire time, text) and exit"},
+      {"--fps", "show the frame counter from the start (F3 shows and hides it in any scene)"},
+      {"--diagnostics", "open the diagnostics scene (active-state panel and frame counter) in the window"},
   };
   return rows;
 }

@@ -37,6 +37,9 @@ struct Options {
   std::string input;                 // --input FILE: play the script, then quit
   std::string recordInput;           // --record-input FILE: write the session as a script
   bool listWidgets = false;          // --list-widgets: after the script, the interactable widgets shown
+  bool notifications = false;        // --notifications: print the pending reminders and exit
+  bool fps = false;                  // --fps: the frame counter overlay from the start (F3 toggles it)
+  bool diagnostics = false;          // --diagnostics: open the diagnostics scene in the window
 };
 
 struct ParseResult {

@@ -7,9 +7,11 @@
 #include "data/MissionManager.h"
 #include "platform/Engine.h"
 #include "scenes/GameLevelScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/PersistentObjects.h"
 #include "scenes/PersistentScene.h"
 #include "shell/CommandLine.h"
+#include "shell/StartScreen.h"
 
 namespace kestrio {
 
@@ -82,15 +84,27 @@ int SelectRace(const Options& opts) {
   return 0;
 }
 
+bool RaceChosen(const Options& opts) { return opts.race.has_value() || opts.endless; }
+
 int StartGameFlow(Engine& engine, const Options& opts) {
   if (const int status = LoadGameData(engine)) return status;
   if (const int status = SelectRace(opts)) return status;
   RegisterRaceScene(engine, opts);
+  RegisterMainMenuScene(engine);
 
   PersistentSceneOptions persistent;
   persistent.ads = AdFillFor(opts);
+  // A race option goes straight to that race; otherwise the menu comes first.
+  persistent.startScene = RaceChosen(opts) ? "GameLevel" : "MainMenu";
   RegisterPersistentScene(engine, persistent);
   engine.LoadScene("Persistent");
+  return 0;
+}
+
+int StartAppFlow(Engine& engine, const Options& opts) {
+  if (const int status = StartGameFlow(engine, opts)) return status;
+  RegisterStartScreen(engine);
+  engine.LoadScene(StartScreen::kSceneName);  // in place of the queued "Persistent"
   return 0;
 }
 

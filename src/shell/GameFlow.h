@@ -1,7 +1,6 @@
 #pragma once
 // How the app moves between scenes: "Persistent" first, then behind its
-// loading screen the menu, or until the menu exists the race for the current
-// mission. The windowed loop calls StartGameFlow once after the engine and
+// loading screen the menu (or the race a race option names). The windowed loop calls StartGameFlow once after the engine and
 // the persistent managers are up, then steps the engine as usual.
 #include "platform/AdService.h"
 
@@ -23,9 +22,16 @@ void RegisterRaceScene(Engine& engine, const Options& opts);
 // the chosen mission record. Returns 0, or the exit status after printing why.
 int SelectRace(const Options& opts);
 
-// Registers "Persistent" and "GameLevel" and loads "Persistent" (at the end
-// of the next frame). With --race / --endless that race comes first, else
-// the profile's current mission. Returns 0, or the exit status.
+// --race N or --endless: the run goes straight to that race instead of the menu.
+bool RaceChosen(const Options& opts);
+
+// Registers "Persistent", "MainMenu" and "GameLevel" and loads "Persistent"
+// (at the end of the next frame). With --race / --endless that race comes
+// first, else the menu. Returns 0, or the exit status.
 int StartGameFlow(Engine& engine, const Options& opts);
+
+// A launch: as StartGameFlow, with the start screen before "Persistent"; it
+// loads "Persistent" once the player has consented. Returns 0, or the exit status.
+int StartAppFlow(Engine& engine, const Options& opts);
 
 }  // namespace kestrio

@@ -38,7 +38,8 @@ int RunHeadlessApp(AppSession& session) {
   device.screenHeight = opts.height;
   // No drawing: the overlay only carries the pointers to the event system.
   UiOverlay overlay(*engine);
-  if (const int status = StartGameFlow(*engine, opts)) {
+  // The whole app, from the start screen: a script gives consent by pressing privacyPolicyToggle.
+  if (const int status = StartAppFlow(*engine, opts)) {
     engine->Quit();
     return status;
   }

@@ -6,10 +6,12 @@
 #include "data/Enums.h"
 #include "data/MissionManager.h"
 #include "hud/HUDManager.h"
+#include "menu/MenuManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "race/GameManager.h"
 #include "shell/CommandLine.h"
+#include "shell/MenuKeys.h"
 #include "shell/PopupManager.h"
 
 namespace kestrio {
@@ -72,13 +74,25 @@ bool PlayerLoop::BeforeStep(Engine& engine, Input& in) {
     }
   }
 
+  const bool withMenu = engine.HasScene("MainMenu");
   if (Final(gm) && !ended_) {
     ended_ = true;
-    Say(chatty_, std::string("race over (") + GameStateName(gm->gameState) + "): Enter for the next race, Escape to quit");
+    Say(chatty_, std::string("race over (") + GameStateName(gm->gameState) + "): Enter for the next race, Escape " +
+                     (withMenu ? "for the menu" : "to quit"));
   }
+  if (MenuManager* menu = MenuManager::Instance(); menu && !gm) ApplyMenuKeys(in, *menu);
   if (gm && hud) {
     const LoopAction action = ReadLoopAction(in, gm->gameState, hud->pauseMenu);
-    if (action == LoopAction::Quit) return false;
+    if (action == LoopAction::Quit && Final(gm) && withMenu) {
+      // The result screen's home button, from the keyboard; the back key itself is for the race.
+      device.backPressedThisFrame = false;
+      if (!nextRequested_) {
+        nextRequested_ = true;
+        hud->HomeScreen(false);
+      }
+    } else if (action == LoopAction::Quit) {
+      return false;
+    }
     if (action == LoopAction::Pause) {
       log::Info("paused");
       hud->PauseGame(true);

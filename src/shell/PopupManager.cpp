@@ -10,15 +10,6 @@ namespace {
 constexpr const char* kMenuScene = "MainMenu";
 constexpr const char* kRaceScene = "GameLevel";
 constexpr float kSpinDegreesPerSecond = 300;
-
-bool IsWebLink(const std::string& url) {
-  auto starts = [&url](const char* prefix) { return url.rfind(prefix, 0) == 0; };
-  if (!starts("https://") && !starts("http://")) return false;
-  // One line of printable characters: nothing a shell or an intent parser could split.
-  for (unsigned char c : url)
-    if (c <= ' ' || c == 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\') return false;
-  return url.size() > 8;
-}
 }  // namespace
 
 void PopupManager::OnCreate() { duplicate_ = !ClaimInstance(this); }

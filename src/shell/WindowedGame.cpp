@@ -12,19 +12,23 @@
 
 #include <unistd.h>
 
+#include "menu/MenuManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
 #include "platform/ui/UiOverlay.h"
 #include "race/GameManager.h"
+#include "scenes/DiagnosticsScene.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
+#include "shell/DiagnosticsOverlay.h"
 #include "shell/AudioOut.h"
 #include "shell/GameFlow.h"
 #include "shell/InputRecorder.h"
 #include "shell/InputScript.h"
 #include "shell/PlayerLoop.h"
+#include "shell/PopupManager.h"
 #include "shell/ScriptedInput.h"
 
 namespace kestrio {
@@ -138,9 +142,18 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (draw) win->DrawFrame(e);
   });
 
-  // "Persistent" first, then behind its loading screen the race: --race N,
-  // --endless, or the profile's current mission.
-  if (const int status = StartGameFlow(*engine, opts)) {
+  // The start screen, then "Persistent" and behind its loading screen the
+  // menu, or the race --race N or --endless names. Screenshot runs are
+  // repeatable captures and go straight to "Persistent".
+  EnsureDiagnosticsOverlay(*engine, opts.fps);
+  int flow = 0;
+  if (opts.diagnostics) {
+    RegisterDiagnosticsScene(*engine);
+    engine->LoadScene(kDiagnosticsScene);
+  } else {
+    flow = shooting ? StartGameFlow(*engine, opts) : StartAppFlow(*engine, opts);
+  }
+  if (const int status = flow) {
     closeWindow();
     engine->Quit();
     return status;
@@ -155,13 +168,16 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
   if (!opts.autopilot && !player)
     Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause (Q on the pause "
-        "menu quits), Escape back");
+        "menu quits), Escape back; in the menu Left/Right pick, M missions, Tab Career/Endless, Enter rides");
   PlayerLoop loop(opts, true);
   WindowInputSink sink(*window);
   engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
   engine->device().screenHeight = window->height();
   bool firstFrameSeen = false, scriptOver = false;
-  double raceStart = -1;  // game time of the first race frame: --at and --seconds count from there
+  // Game time of the first frame of the first screen (the race a race option
+  // names, else the menu): --at and --seconds count from there.
+  double raceStart = -1;
+  const bool raceFirst = RaceChosen(opts);
   int status = 0;
   while (true) {
     if (player) {
@@ -187,23 +203,26 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     AudioOut::Frame(engine->time().unscaledDeltaTime);
 
     if (opts.seconds && raceStart >= 0 && engine->time().time - raceStart >= *opts.seconds) {
-      Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + " s of race time");
+      Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + (raceFirst ? " s of race time" : " s in the menu"));
       break;
     }
     const GameManager* gm = GameManager::Instance();
-    if (!firstFrameSeen && gm && gm->bikeController) {
+    const PopupManager* popups = PopupManager::Instance();
+    const bool menuUp = MenuManager::Instance() && !(popups && popups->landingScreen.shown());
+    if (!firstFrameSeen && ((raceFirst && gm && gm->bikeController) || (!raceFirst && menuUp))) {
       firstFrameSeen = true;
       raceStart = engine->time().time - dt;
       const double age = ProcessAgeMs();
       char line[96];
-      std::snprintf(line, sizeof line, "first race frame %.0f ms after the process started", age);
+      std::snprintf(line, sizeof line, "first %s frame %.0f ms after the process started", raceFirst ? "race" : "menu", age);
       Say(line);
     }
     if (shooting && draw && ((raceStart >= 0 && engine->time().time - raceStart >= shootAt - 1e-6) || late)) {
       if (late) log::Warn("the game clock stalled; taking the screenshot now");
       if (window->SaveScreenshot(opts.screenshot)) {
         char line[64];
-        std::snprintf(line, sizeof line, " at %.2f s of race time", raceStart >= 0 ? engine->time().time - raceStart : 0.0);
+        std::snprintf(line, sizeof line, " at %.2f s %s", raceStart >= 0 ? engine->time().time - raceStart : 0.0,
+                      raceFirst ? "of race time" : "in the menu");
         Say("screenshot " + opts.screenshot + line);
       } else {
         std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", opts.screenshot.c_str());

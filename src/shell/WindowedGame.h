@@ -5,8 +5,9 @@
 // game time into the race as PNG and quits; such runs step fixed 1/60 s
 // frames so the picture is the same on every machine for a seed) and
 // --seconds S (quits S seconds of game time into the race). The race comes
-// after the "Persistent" scene and its loading screen; its clock starts at its
-// first frame.
+// after the start screen (consent; screenshot runs skip it), the "Persistent"
+// scene and its loading screen; its clock starts at its first frame. F3 shows
+// the frame counter (--fps from the start); --diagnostics opens that scene.
 namespace kestrio {
 
 struct Options;

@@ -48,12 +48,15 @@ TEST(ScriptWindow, ASessionRecordedInTheWindowReplaysToTheSameSaveAndPicture) {
   if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
   ASSERT_NE(test::SharedDisplay(), nullptr);
 
-  // The player rides the first race by hand: throttle and steering on the
-  // keyboard, the pedal and the steering buttons with the mouse, pause with P,
-  // resume from the pause menu, then pause again and leave for home.
+  // The player gives consent on the start screen, starts the first race from
+  // the menu and rides it by hand: throttle and steering on the keyboard, the
+  // pedal and the steering buttons with the mouse, pause with P, resume from
+  // the pause menu, then pause again and leave for the menu.
   test::TempDir played;
   const std::string session = played.File("session.jsonl"), recording = played.File("recording.jsonl");
   Spit(session,
+       "{\"press\": \"privacyPolicyToggle\"}\n"
+       "{\"press\": \"loadLevelButton\"}\n"
        "{\"key\": \"Up\", \"hold\": 8, \"overlap\": true}\n"
        "{\"wait\": 4}\n"
        "{\"key\": \"Right\", \"hold\": 0.4}\n"

@@ -43,6 +43,22 @@ class WindowTest : public ::testing::Test {
   }
 };
 
+TEST_F(WindowTest, APlainStartOpensTheMenuAndItsScreenshotCountsFromThere) {
+  test::TempDir dir;
+  const std::string shot = dir.File("menu.png");
+  std::string out;
+  const int status = test::RunCommand(Game(dir, "--size 800x450 --screenshot " + shot + " --at 1"), &out);
+  ASSERT_EQ(status, 0) << out << Slurp(dir.File("stderr.txt"));
+  EXPECT_NE(out.find("first menu frame"), std::string::npos) << out;
+  EXPECT_NE(out.find("at 1.00 s in the menu"), std::string::npos) << out;
+  test::Screenshot s(shot);
+  ASSERT_TRUE(s.ok()) << s.error();
+  // The header's dark navy bar across the top.
+  const int rgb = s.Rgb(400, 10);
+  EXPECT_LT((rgb >> 16) & 255, 40);
+  EXPECT_GT(rgb & 255, (rgb >> 16) & 255);
+}
+
 TEST_F(WindowTest, AnAutopilotEndlessRaceScreenshotShowsTheRoadAndTheBike) {
   test::TempDir dir;
   const std::string shot = dir.File("shot.png");

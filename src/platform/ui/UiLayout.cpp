@@ -14,6 +14,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/UiToggle.h"
 
 namespace kestrio {
 
@@ -190,6 +191,17 @@ void BuildWidget(Engine& engine, Reader& r, const json& j, GameObject& parent, c
     if (!children->is_array()) r.Note(where, "children", "a list of widgets");
     else
       for (const json& child : *children) BuildWidget(engine, r, child, o, where);
+  }
+  // "toggle" {"checkmark": child name, "on": bool}: after the children, so the mark exists.
+  if (const json* toggle = r.Member(j, "toggle"); toggle && toggle->is_object()) {
+    UiToggle& t = o.AddComponent<UiToggle>();
+    std::string mark;
+    if (r.Text(*toggle, "checkmark", mark, where + ".toggle"))
+      for (Transform* child : o.transform().children())
+        if (child->gameObject().name() == mark) t.checkmark = &child->gameObject();
+    bool on = false;
+    r.Flag(*toggle, "on", on, where + ".toggle");
+    t.SetIsOnWithoutNotify(on);
   }
   bool active = true;
   if (r.Flag(j, "active", active, where)) o.SetActive(active);

@@ -13,8 +13,9 @@
 // "pivot", "pos", "size", "scale", "rotation", "active"; parts "image"
 // {sprite, color, mode stretch|nineSlice|fill, fill horizontal|vertical|radial,
 // origin, amount, keepAspect, sliceScale, touch}, "text" {text, size,
-// color, align, valign, font bold|regular, wrap}, "button" {} and "layer"
-// {alpha, blocksTouches, sortOrder, interactable}; "children".
+// color, align, valign, font bold|regular, wrap}, "button" {}, "toggle"
+// {checkmark: a child's name, on} and "layer" {alpha, blocksTouches,
+// sortOrder, interactable}; "children".
 #include <map>
 #include <optional>
 #include <string>

@@ -24,6 +24,9 @@ constexpr SliceEntry kSlices[] = {
     {"button_pressed", {40, 40, 40, 40}},
     {"button_disabled", {40, 40, 40, 40}},
     {"button_accent", {40, 40, 40, 40}},
+    {"button_warning", {40, 40, 40, 40}},
+    {"button_danger", {40, 40, 40, 40}},
+    {"switch_track", {40, 40, 40, 40}},
     {"panel", {56, 56, 56, 56}},
     {"bar", {16, 16, 16, 16}},
 };

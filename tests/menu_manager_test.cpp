@@ -1,0 +1,614 @@
+// The main menu on the shipped layout, headless: the garage's action area,
+// the play button's power table, the back key, the first-time free upgrade,
+// the free ride and free coins paid by rewarded adverts, the stats formats
+// and the widget list the layout must carry.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "data/BaseManager.h"
+#include "data/BikeManager.h"
+#include "data/MissionManager.h"
+#include "data/PPBikesData.h"
+#include "data/SettingsManager.h"
+#include "data/UserExperienceManager.h"
+#include "hud/HUDManager.h"
+#include "menu/BikeTumbnail.h"
+#include "menu/GameModeScroll.h"
+#include "menu/MenuManager.h"
+#include "menu/MenuText.h"
+#include "menu/MissionTumbnail.h"
+#include "platform/Assets.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/ui/UiBind.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayer.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSprite.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/UiToggle.h"
+#include "race/GameManager.h"
+#include "scenes/GameLevelScene.h"
+#include "scenes/MainMenuScene.h"
+#include "shell/AdsManager.h"
+#include "shell/PopupManager.h"
+#include "support/GameStart.h"
+
+namespace kestrio {
+namespace {
+
+using MS = Enums::MissionState;
+
+// The persistent managers over one store, and the "MainMenu" scene on demand.
+class Menu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log::SetStderr(false);
+    store_ = KeyValueStore::Open(":memory:");
+    Restart();
+  }
+  // A new run of the app on the same store.
+  void Restart() {
+    game_.reset();
+    game_ = std::make_unique<test::GameStart>(*store_, test::ShippedCatalogue(4, 6));
+  }
+  // A fresh install: the previous run quits (and saves) before the store is cleared.
+  void Fresh() {
+    game_.reset();
+    store_->DeleteAll();
+    Restart();
+  }
+  Engine& engine() { return game_->engine(); }
+  UserStats& stats() { return BaseManager::Instance()->stats; }
+  UX& ux() { return UserExperienceManager::Instance()->ux; }
+  BikeManager& bikes() { return *BikeManager::Instance(); }
+  MissionManager& missions() { return *MissionManager::Instance(); }
+
+  // The menu scene loaded and started.
+  MenuManager& Open() {
+    if (!engine().HasScene("MainMenu")) RegisterMainMenuScene(engine());
+    engine().LoadScene("MainMenu");
+    Frames(3);
+    MenuManager* m = MenuManager::Instance();
+    EXPECT_NE(m, nullptr);
+    return *m;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) game_->Frame();
+  }
+  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+  void Back() {
+    engine().device().backPressedThisFrame = true;
+    game_->Frame();
+  }
+  // A player past the first race who has taken the free upgrade.
+  void Veteran() {
+    ux().nxt = ux().upgd = ux().tut = ux().rtn = true;
+  }
+  double AdvertSeconds() {
+    const AdService* s = AdsManager::Instance()->service();
+    return s->settings.loadSeconds + s->settings.rewardedSeconds + 0.2;
+  }
+  static bool Shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+  template <class C>
+  static bool Shown(const C* c) { return c && c->gameObject().activeInHierarchy(); }
+  static const UiSprite* PlayLook(const MenuManager& m) {
+    return m.loadLevelButton->gameObject().GetComponent<UiImage>()->sprite;
+  }
+
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<test::GameStart> game_;
+};
+
+TEST_F(Menu, TheLayoutCarriesEveryDeclaredWidget) {
+  const auto text = assets::LoadText("menu/layout.json");
+  ASSERT_TRUE(text);
+  std::vector<std::string> missing;
+  MenuManager* m = BuildMainMenuSceneFrom(engine(), *text, &missing);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(missing, std::vector<std::string>{});
+  EXPECT_GT(UiWidgetNames(*m).size(), 90u);
+  // One thumbnail per catalogue bike and mission, each bound to its own parts.
+  ASSERT_EQ(m->bikeTumbnail.size(), bikes().bikeCount());
+  ASSERT_EQ(m->missionTumbnail.size(), missions().missionCount());
+  EXPECT_NE(m->bikeTumbnail[2]->name, m->bikeTumbnail[1]->name);
+  for (const UiSprite* s : {m->spriteLock, m->thumbUnlock, m->normal, m->warning, m->disable, m->needed, m->_50})
+    EXPECT_NE(s, nullptr);
+}
+
+TEST_F(Menu, TheActionAreaFollowsTheBikesState) {
+  struct Case {
+    const char* what;
+    int bike;
+    int level;
+    bool upgraded, rentUsed, lifted;
+    const char* caption;
+    bool interactable, costShown, buyButton, lockBadge, hint, unlockOffer, rideOffer;
+  };
+  const Case cases[] = {
+      {"owned, not upgraded", 0, 0, false, false, false, "UPGRADE", true, true, false, false, false, false, false},
+      {"owned, upgraded", 0, 0, true, false, false, "UPGRADED", false, false, false, false, false, false, false},
+      // Reaching a bike's level lifts its lock too (mission progress).
+      {"level reached, free ride left", 1, 3, false, false, true, "BUY", true, true, false, false, false, false, true},
+      {"level reached, free ride used", 1, 3, false, true, true, "BUY", true, true, true, false, false, false, false},
+      {"lock lifted below its level", 1, 0, false, false, true, "BUY", true, true, false, false, false, false, true},
+      {"below its level", 2, 1, false, false, false, "LOCKED", false, true, false, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Veteran();
+    stats().level = c.level;
+    bikes().collection.bdata[0].beenUpgraded = c.upgraded;
+    bikes().collection._unlocked[static_cast<std::size_t>(c.bike)] = c.lifted || c.bike == 0;
+    if (c.rentUsed) PPBikesData::setRentStatus(bikes().collection.bdata[static_cast<std::size_t>(c.bike)].name, true);
+    MenuManager& m = Open();
+    m.SetBikeIndex(c.bike);
+    const BikeData& b = bikes().collection.bdata[static_cast<std::size_t>(c.bike)];
+
+    EXPECT_EQ(m.actionText->text(), c.caption);
+    EXPECT_EQ(m.actionButton->interactable(), c.interactable);
+    EXPECT_EQ(Shown(m.costHolder), c.costShown);
+    if (c.costShown) {
+      EXPECT_EQ(m.actionCost->text(), std::to_string(c.bike == 0 ? b.upgradePrice : b.price));
+    }
+    EXPECT_EQ(Shown(m.buyBikeButton), c.buyButton);
+    EXPECT_EQ(Shown(m.actionButton), !c.buyButton);
+    if (c.buyButton) {
+      EXPECT_EQ(m.buyBikeCost->text(), std::to_string(b.price));
+    }
+    EXPECT_EQ(m.status->enabled(), c.lockBadge);
+    EXPECT_EQ(m.status->sprite, c.lockBadge ? m.spriteLock : (c.bike == 0 ? m.status->sprite : m.spriteUnlock));
+    EXPECT_EQ(m.actionHint->enabled(), c.hint);
+    EXPECT_EQ(m.actionHint->text(), "unlock at level " + std::to_string(b.unlockLevel));
+    EXPECT_EQ(Shown(m._freeUnlock), c.unlockOffer);
+    EXPECT_EQ(Shown(m._freeRent), c.rideOffer);
+    EXPECT_EQ(m.prevButton->interactable(), c.bike > 0);
+  }
+}
+
+TEST_F(Menu, ThePlayButtonFollowsThePowerTableWithStrictComparisons) {
+  struct Case {
+    const char* what;
+    MS state;
+    float needed, recommended;  // against the bike's power s (bike 0: 40)
+    bool endless, usable;
+    const char* caption;
+    float figure;
+    const char* badge;  // current, recommended, needed
+    const char* look;   // normal, warning, disable
+    bool playable;
+  };
+  const float s = 40;
+  const Case cases[] = {
+      {"locked", MS::Locked, 30, 50, false, true, "Needed", 30, "current", "disable", false},
+      {"needs more power", MS::Unlocked, s + 1, s + 5, false, true, "Needed", s + 1, "needed", "disable", false},
+      {"needed power equal", MS::Unlocked, s, s + 5, false, true, "recommended", s + 5, "recommended", "warning", true},
+      {"recommended power equal", MS::Unlocked, s - 10, s, false, true, "recommended", s, "current", "normal", true},
+      {"completed, under-powered", MS::Completed, s + 20, s + 30, false, true, "recommended", s + 30, "current", "normal", true},
+      {"Endless overrides the power", MS::Unlocked, s + 20, s + 30, true, true, "Needed", s + 20, "needed", "normal", true},
+      {"Endless on a locked mission", MS::Locked, 10, 20, true, true, "Needed", 10, "current", "disable", false},
+      {"bike neither owned nor rented", MS::Unlocked, 10, 20, false, false, "recommended", 20, "current", "disable", false},
+      {"Endless without a usable bike", MS::Unlocked, 10, 20, true, false, "recommended", 20, "current", "disable", false},
+  };
+  Veteran();
+  stats().level = 5;
+  MenuManager& m = Open();
+  ASSERT_EQ(bikes().collection.bdata[0].ui_speed, s);
+  const auto sprite = [&m](const std::string& n) {
+    return n == "current" ? m.current : n == "recommended" ? m.recommended : n == "needed" ? m.needed
+         : n == "normal"  ? m.normal  : n == "warning"     ? m.warning     : m.disable;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MissionData& md = missions().collection.mdata[1];
+    md.state = c.state;
+    md.neededPower = c.needed;
+    md.recommendedPower = c.recommended;
+    missions()._isEndless = c.endless;
+    m.SetBikeIndex(c.usable ? 0 : 1);  // bike 1 is not owned
+    m.SetMission(1);
+    EXPECT_EQ(m.powerText->text(), c.caption);
+    EXPECT_EQ(m.curBikeNeeded->text(), FormatFloat(c.figure));
+    EXPECT_EQ(m.currentPowerBG->sprite, sprite(c.badge));
+    EXPECT_EQ(PlayLook(m), sprite(c.look));
+    EXPECT_EQ(m.loadLevelButton->interactable(), c.playable);
+  }
+}
+
+TEST_F(Menu, MissionDetailsReadTheirTexts) {
+  struct Case {
+    Enums::MissionType type;
+    float distance, time;
+    int overtake, combo;
+    const char* objective;
+  };
+  const Case cases[] = {
+      {Enums::MissionType::Ride, 5, 120, 0, 0, "ride 5km in 120sec"},
+      {Enums::MissionType::Ride, 1.5f, 90, 0, 0, "ride 1.5km in 90sec"},
+      {Enums::MissionType::Checkpoint, 3, 60, 0, 0, "Reach finish line in time"},
+      {Enums::MissionType::Overtake, 0, 65, 12, 0, "12 near miss in 65sec"},
+      {Enums::MissionType::DistanceOvertake, 2.5f, 0, 8, 0, "8 near miss before 2.5km"},
+      {Enums::MissionType::Combo, 0, 45, 0, 4, "4 near miss combo 45sec"},
+  };
+  MenuManager& m = Open();
+  for (const Case& c : cases) {
+    MissionData& md = missions().collection.mdata[2];
+    md.type = c.type;
+    md.targetDistance = c.distance;
+    md.timeCounter = c.time;
+    md.targetOvertake = c.overtake;
+    md.targetCombo = c.combo;
+    md.missionReward = 725;
+    m.SetMission(2);
+    EXPECT_EQ(m.missionObjective->text(), c.objective);
+    EXPECT_EQ(m._mission->text(), "level 3");
+    EXPECT_EQ(m.missionReward->text(), "725");
+  }
+  // An Endless record leaves the previous objective.
+  missions().collection.mdata[2].type = Enums::MissionType::Endless;
+  m.SetMission(2);
+  EXPECT_EQ(m.missionObjective->text(), "4 near miss combo 45sec");
+  for (auto [score, shown] : {std::pair{7, "007"}, std::pair{0, "000"}, std::pair{1234, "1234"}}) {
+    stats().highscore = score;
+    m.MissionStatUpdate();
+    EXPECT_EQ(m._EndlessScore->text(), shown);
+  }
+}
+
+TEST_F(Menu, TheBackKeyClosesOnePopupAtATimeInItsOrder) {
+  Veteran();
+  MenuManager& m = Open();
+  PopupManager& popups = *PopupManager::Instance();
+  m.Stats(true);
+  m.Settings(true);
+  m.Reward(true);
+  Seconds(0.6);
+  ASSERT_TRUE(m.StatsUp() && m.SettingsUp() && m.RewardUp());
+  Back();
+  EXPECT_FALSE(m.StatsUp()) << "stats first";
+  EXPECT_TRUE(m.SettingsUp());
+  EXPECT_TRUE(m.RewardUp());
+  Back();  // the stats popup is still sliding out: the next one goes
+  EXPECT_FALSE(m.SettingsUp());
+  EXPECT_TRUE(m.RewardUp());
+  Back();
+  EXPECT_FALSE(m.RewardUp());
+  Seconds(0.6);
+  EXPECT_FALSE(Shown(m.canvasStat)) << "a popup taken down hides its canvas";
+
+  // Home page: the quit popup comes and goes.
+  ASSERT_TRUE(m.HomeShown());
+  Back();
+  EXPECT_TRUE(popups.quitPopup.shown());
+  Back();
+  EXPECT_FALSE(popups.quitPopup.shown());
+
+  // The mission page returns home, resetting a mission beyond the last one open.
+  m.MissionPanel();
+  Seconds(0.6);
+  if (m.UpgradeUp()) Back();
+  missions().curMission = 3;
+  Back();
+  EXPECT_TRUE(m.HomeShown());
+  EXPECT_EQ(missions().curMission, missions().lastMission);
+}
+
+TEST_F(Menu, TheBackKeyWaitsForTheFirstRaceAndTheFreeUpgrade) {
+  {
+    MenuManager& m = Open();  // fresh profile: no race yet
+    EXPECT_TRUE(m.HomeShown());
+    EXPECT_TRUE(Shown(m.playBG));
+    EXPECT_TRUE(Shown(m.playTG));
+    m.Stats(true);
+    Seconds(0.6);
+    Back();
+    EXPECT_TRUE(m.StatsUp()) << "before the first race the back key does nothing";
+  }
+  ux().nxt = true;  // a race started; the free upgrade is offered and not taken
+  MenuManager& m = Open();
+  m.MissionPanel();
+  Seconds(0.6);
+  if (m.UpgradeUp()) Back();
+  Seconds(0.6);
+  Back();
+  EXPECT_TRUE(m.MissionPageShown()) << "no way home by the back key before the free upgrade";
+}
+
+TEST_F(Menu, TheFreeUpgradeIsOfferedOnTheFirstReturnAndTakenOnce) {
+  ux().nxt = true;
+  stats().reward = 123;
+  MenuManager& m = Open();
+  EXPECT_TRUE(Shown(m.actionBtn));
+  EXPECT_FALSE(Shown(m.actionButton));
+  EXPECT_TRUE(Shown(m.upgBG));
+  EXPECT_EQ(m.actionCost->text(), "free");
+  EXPECT_EQ(m.homePanel->GetComponent<UiLayer>()->sortOrder, MenuManager::kOfferOrder);
+  EXPECT_TRUE(ux().rtn && ux().tut);
+  const BikeData before = bikes().collection.bdata[0];
+
+  m.actionBtn->Click();
+  m.actionBtn->Click();  // a second tap while the popup slides in takes nothing more
+  const BikeData& after = bikes().collection.bdata[0];
+  EXPECT_TRUE(after.beenUpgraded);
+  EXPECT_EQ(after.speed, before.speedUpgrade);
+  EXPECT_EQ(after.ui_brake, before.ui_brakeUpgrade);
+  EXPECT_EQ(stats().reward, 123) << "no coins taken";
+  EXPECT_EQ(m.popUpgrade->text(), "bike upgraded");
+  EXPECT_TRUE(m.PurchaseUp());
+  EXPECT_TRUE(ux().upgd);
+  EXPECT_FALSE(Shown(m.actionBtn));
+  EXPECT_TRUE(Shown(m.actionButton));
+  EXPECT_EQ(m.actionText->text(), "UPGRADED");
+  EXPECT_EQ(m.homePanel->GetComponent<UiLayer>()->sortOrder, MenuManager::kHomeOrder);
+
+  // The next start of the app makes no offer.
+  Restart();
+  EXPECT_TRUE(ux().upgd);
+  EXPECT_TRUE(bikes().collection.bdata[0].beenUpgraded);
+  MenuManager& again = Open();
+  EXPECT_FALSE(Shown(again.actionBtn));
+  EXPECT_FALSE(Shown(again.upgBG));
+}
+
+TEST_F(Menu, BuyingShowsTheDonePopupOrTheMissingCoins) {
+  Veteran();
+  stats().level = 3;
+  MenuManager& m = Open();
+  m.NextBikeIndex();
+  const int price = bikes().data->price;
+  stats().reward = price - 120;
+  m.actionButton->Click();
+  EXPECT_TRUE(m.RewardUp());
+  EXPECT_EQ(m.popRewardHeading->text(), "need more coins!");
+  EXPECT_EQ(m.popRewardHeading->color, (Color{0.98f, 0.31f, 0.31f, 1}));
+  EXPECT_EQ(m.popRewardValue->text(), "120");
+  EXPECT_EQ(m.popHolder->sprite, m._50);
+  EXPECT_FALSE(bikes().data->beenOwned);
+  EXPECT_EQ(bikes().lastBike, 0) << "looking at a bike not owned keeps the last usable one";
+
+  m.Reward(false);
+  stats().reward = price;
+  m.actionButton->Click();
+  EXPECT_TRUE(bikes().data->beenOwned);
+  EXPECT_TRUE(m.PurchaseUp());
+  EXPECT_EQ(m.popUpgrade->text(), "bike purchased");
+  EXPECT_EQ(m.popBikeName->text(), bikes().bikeUI[1].dispName);
+  EXPECT_EQ(m.playerBalance->text(), "0");
+  EXPECT_EQ(m.actionText->text(), "UPGRADE");
+  EXPECT_FALSE(m.bikeTumbnail[1]->isLocked->enabled());
+  EXPECT_EQ(bikes().lastBike, 1);
+  Restart();
+  EXPECT_EQ(bikes().curBike, 1) << "the menu reopens on the bike bought";
+}
+
+TEST_F(Menu, AFreeRideLastsOneRaceAndIsNeverOfferedAgain) {
+  Veteran();
+  GameLevelOptions level;
+  level.world = false;
+  RegisterGameLevelScene(engine(), level);
+  MenuManager* m = &Open();
+  m->SetBikeIndex(1);
+  ASSERT_TRUE(Shown(m->_freeRent));
+  ASSERT_FALSE(m->loadLevelButton->interactable());
+  m->freeRide->Click();
+  Seconds(AdvertSeconds());
+  EXPECT_TRUE(m->PurchaseUp());
+  EXPECT_EQ(m->popUpgrade->text(), "bike rented");
+  EXPECT_TRUE(m->PurchasedStat());
+  EXPECT_TRUE(m->loadLevelButton->interactable());
+  EXPECT_FALSE(Shown(m->_freeRent));
+  EXPECT_EQ(bikes().lastBike, 1) << "the rented bike is the one raced";
+
+  // One race on it, then home.
+  m->loadLevelButton->Click();
+  Seconds(1);
+  ASSERT_NE(GameManager::Instance(), nullptr);
+  EXPECT_TRUE(GameManager::Instance()->_Rented);
+  HUDManager::Instance()->HomeScreen(true);
+  Seconds(1);
+  m = MenuManager::Instance();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(bikes().rented);
+  EXPECT_NE(bikes().curBike, 1) << "the menu opens on a bike the player may ride";
+  m->SetBikeIndex(1);
+  EXPECT_FALSE(m->PurchasedStat());
+  EXPECT_FALSE(m->loadLevelButton->interactable());
+  EXPECT_FALSE(Shown(m->_freeRent));
+
+  Restart();
+  MenuManager& later = Open();
+  later.SetBikeIndex(1);
+  EXPECT_FALSE(Shown(later._freeRent)) << "not even after a restart";
+}
+
+TEST_F(Menu, AnAdvertThatDoesNotPayChangesNothing) {
+  struct Case {
+    const char* what;
+    AdFill fill;
+  };
+  for (const Case& c : {Case{"no fill", AdFill::NoFill}, Case{"fails to show", AdFill::FailToShow}}) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Veteran();
+    stats().reward = 10;
+    MenuManager& m = Open();
+    AdsManager::Instance()->mode = c.fill;
+    m.SetBikeIndex(2);
+    m.freeReward->Click();
+    Seconds(AdvertSeconds());
+    EXPECT_TRUE(m.InternetUp());
+    EXPECT_EQ(stats().reward, 10);
+    m.internetClose->Click();
+    m.freeUnlock->Click();
+    Seconds(AdvertSeconds());
+    EXPECT_FALSE(bikes().collection._unlocked[2]);
+    EXPECT_EQ(m.actionText->text(), "LOCKED");
+    m.freeRide->Click();
+    Seconds(AdvertSeconds());
+    EXPECT_FALSE(bikes().rented);
+    EXPECT_FALSE(PPBikesData::getRentStatus(bikes().collection.bdata[2].name));
+    EXPECT_TRUE(m.InternetUp());
+  }
+}
+
+TEST_F(Menu, AFreeUnlockLetsTheBikeBeBoughtAtAnyLevel) {
+  Veteran();
+  MenuManager& m = Open();
+  m.SetBikeIndex(2);
+  m.freeUnlock->Click();
+  Seconds(AdvertSeconds());
+  EXPECT_EQ(m.popUpgrade->text(), "bike unlocked");
+  EXPECT_TRUE(bikes().collection._unlocked[2]);
+  EXPECT_EQ(m.actionText->text(), "BUY");
+  EXPECT_FALSE(m.actionHint->enabled());
+  EXPECT_FALSE(Shown(m._freeUnlock));
+  EXPECT_EQ(m.bikeTumbnail[2]->isLocked->sprite, m.thumbUnlock);
+}
+
+TEST_F(Menu, FreeCoinsTwiceGiveOneHundredInWhiteAfterAMissingCoinsMessage) {
+  Veteran();
+  MenuManager& m = Open();
+  m.SetBikeIndex(1);
+  stats().reward = 0;
+  m.Action();  // short: the red heading
+  ASSERT_EQ(m.popRewardHeading->text(), "need more coins!");
+  m.Reward(false);
+  for (int i = 0; i < 2; ++i) {
+    m.freeReward->Click();
+    Seconds(AdvertSeconds());
+    EXPECT_TRUE(m.RewardUp());
+    EXPECT_EQ(m.popRewardHeading->text(), "free reward!");
+    EXPECT_EQ(m.popRewardHeading->color, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(m.popRewardValue->text(), "50");
+    m.rewardClose->Click();
+    Seconds(0.6);
+  }
+  EXPECT_EQ(stats().reward, 100);
+  EXPECT_EQ(m.playerBalance->text(), "100");
+  EXPECT_EQ(m.freeCoinsCalls, 2);
+  Restart();
+  EXPECT_EQ(stats().reward, 100) << "saved";
+}
+
+TEST_F(Menu, TheMissionPageScrollsTheSelectedMissionIntoView) {
+  Veteran();
+  MenuManager& m = Open();
+  for (int mission : {0, 5, missions().missionCount() - 1, 1}) {
+    SCOPED_TRACE(mission);
+    missions().curMission = mission;
+    missions().lastMission = mission;
+    m.MissionPanel();
+    Seconds(0.6);
+    if (m.UpgradeUp()) m.Upgrade(false);
+    GameObject* grid = engine().Find("missionScroll");
+    ASSERT_NE(grid, nullptr);
+    const UiBox v = grid->GetComponent<UiRect>()->ScreenRect();
+    const UiBox t = m.missionTumbnail[mission]->gameObject().GetComponent<UiRect>()->ScreenRect();
+    EXPECT_GE(t.y, v.y - 1);
+    EXPECT_LE(t.yMax(), v.yMax() + 1);
+    EXPECT_GE(t.x, v.x - 1);
+    EXPECT_LE(t.xMax(), v.xMax() + 1);
+    m.HomePanel();
+  }
+}
+
+TEST_F(Menu, AnUnderPoweredBikeMeetsTheForceUpgradePopupAndItsTwoWaysOut) {
+  Veteran();
+  stats().level = 3;
+  MissionData& hard = missions().collection.mdata[1];
+  hard.state = MS::Unlocked;
+  hard.neededPower = 50;  // above Bramblet's 40
+  missions().lastMission = 1;
+  MenuManager& m = Open();
+  m.MissionPanel();
+  EXPECT_TRUE(m.UpgradeUp());
+  EXPECT_FALSE(m.loadLevelButton->interactable());
+  m.popForceUpgrade->Click();
+  EXPECT_FALSE(m.UpgradeUp());
+  EXPECT_TRUE(m.HomeShown());
+  EXPECT_EQ(bikes().curBike, 0) << "back to the garage with the same bike, to upgrade it";
+
+  m.MissionPanel();
+  ASSERT_TRUE(m.UpgradeUp());
+  m.popNewBike->Click();
+  EXPECT_TRUE(m.HomeShown());
+  EXPECT_EQ(bikes().curBike, 1) << "the newest bike within reach (level 3)";
+  EXPECT_EQ(m.actionText->text(), "BUY");
+}
+
+TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
+  MenuManager& m = Open();
+  m.termsLink = "https://example.org/terms";
+  m.privacyLink = "file:///etc/passwd";
+  m.settingButton->Click();
+  Seconds(0.6);
+  m.terms->Click();
+  m.policy->Click();
+  EXPECT_EQ(engine().device().openedUrls, std::vector<std::string>{"https://example.org/terms"});
+  m.Sound(false);
+  m.Music(false);
+  EXPECT_FALSE(m.sound->isOn());
+  Seconds(0.5);
+  EXPECT_NEAR(m.sound->gameObject().GetComponent<UiRect>()->anchoredPosition().x, MenuManager::kKnobOff, 0.01f);
+  Restart();
+  EXPECT_FALSE(SettingsManager::Instance()->prefs.music) << "remembered on the next start";
+  MenuManager& again = Open();
+  EXPECT_FALSE(again.music->isOn());
+}
+
+TEST_F(Menu, TheModeSwitchTurnsEndlessOnAndOff) {
+  Veteran();
+  MissionData& hard = missions().collection.mdata[0];
+  hard.neededPower = 90;  // Bramblet (40) cannot ride it in the career
+  MenuManager& m = Open();
+  ASSERT_NE(m.modeScroll, nullptr);
+  m.MissionPanel();
+  Seconds(0.6);
+  m.Upgrade(false);
+  EXPECT_FALSE(m.loadLevelButton->interactable());
+  m.ToggleMode();  // Tab, as a swipe to the Endless page
+  Seconds(0.6);
+  EXPECT_TRUE(missions()._isEndless);
+  EXPECT_TRUE(m.HomeShown()) << "entering Endless shows the garage";
+  EXPECT_TRUE(m.loadLevelButton->interactable());
+  EXPECT_EQ(m.modeScroll->_mode->text(), "Endless");
+  m.ToggleMode();
+  Seconds(0.6);
+  EXPECT_FALSE(missions()._isEndless);
+  EXPECT_FALSE(m.loadLevelButton->interactable());
+  EXPECT_EQ(m.modeScroll->_mode->text(), "Career");
+}
+
+TEST(MenuText, StatsFormats) {
+  char buf[48];
+  struct Time {
+    float seconds;
+    const char* shown;
+  };
+  for (const Time& t : {Time{0, "00:00:00"}, Time{59.9f, "00:00:59"}, Time{3725, "01:02:05"},
+                        Time{360000, "100:00:00"}, Time{-5, "00:00:00"}}) {
+    MenuText::PlayTime(buf, sizeof buf, t.seconds);
+    EXPECT_STREQ(buf, t.shown) << t.seconds;
+  }
+  struct Figure {
+    float value;
+    const char* shown;
+  };
+  for (const Figure& d : {Figure{3, "3 km"}, Figure{2.5f, "2.5 km"}, Figure{12.5f, "12.5 km"}, Figure{0.125f, "0.12 km"},
+                          Figure{0.375f, "0.38 km"}, Figure{1.999f, "2 km"}}) {
+    MenuText::Distance(buf, sizeof buf, d.value);
+    EXPECT_STREQ(buf, d.shown) << d.value;
+  }
+  for (const Figure& s : {Figure{90.4f, "90 kmph"}, Figure{90.5f, "90 kmph"}, Figure{91.5f, "92 kmph"}, Figure{0, "0 kmph"}}) {
+    MenuText::Speed(buf, sizeof buf, s.value);
+    EXPECT_STREQ(buf, s.shown) << s.value;
+  }
+}
+
+}  // namespace
+}  // namespace kestrio

@@ -1,0 +1,203 @@
+// The main menu drawn in a real window on a private X server, at 16:9, 4:3,
+// 16:10 and 21:9: the garage, the mission page, the stats popup and a bike just
+// bought, each saved as a PNG and checked where the menu must have drawn, and
+// every text of the shown screen checked to fit its box. KESTRIO_SHOT_DIR
+// keeps copies of the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/BaseManager.h"
+#include "data/BikeManager.h"
+#include "data/UserExperienceManager.h"
+#include "menu/MenuManager.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/VirtualDisplay.h"
+#include "platform/Window.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiOverlay.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiScrollView.h"
+#include "platform/ui/UiText.h"
+#include "shell/CommandLine.h"
+#include "shell/GameFlow.h"
+#include "shell/PopupManager.h"
+#include "support/Screenshot.h"
+#include "support/TestSupport.h"
+
+namespace kestrio {
+namespace {
+
+struct Size {
+  int w, h;
+};
+
+class MenuScreens : public ::testing::TestWithParam<Size> {
+ protected:
+  void SetUp() override {
+    log::SetStderr(false);
+    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: menu screenshots skipped";
+    const Size s = GetParam();
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(display_->Start(s.w, s.h)) << display_->error();
+    store_ = KeyValueStore::Open(":memory:");
+    EngineConfig config;
+    config.headless = false;
+    engine_ = std::make_unique<Engine>(config);
+    engine_->SetStore(store_.get());
+    WindowConfig wc;
+    wc.width = s.w;
+    wc.height = s.h;
+    wc.vsync = false;
+    window_ = std::make_unique<Window>(*engine_, wc);
+    ASSERT_TRUE(window_->ok()) << window_->error();
+    engine_->device().targetFrameRate = 0;
+    overlay_ = std::make_unique<UiOverlay>(*engine_);
+    UiOverlay* overlay = overlay_.get();
+    window_->SetOverlay([overlay](Engine& e, int w, int h) { overlay->Draw(e, w, h); });
+    engine_->SetDrawHook([this](Engine& e) {
+      if (draw_) window_->DrawFrame(e);
+    });
+  }
+  void TearDown() override {
+    if (window_) window_->SetOverlay(nullptr);
+    if (overlay_) overlay_->Shutdown();
+    overlay_.reset();
+    window_.reset();
+    if (engine_) engine_->Quit();
+    engine_.reset();
+    display_.reset();
+  }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+      window_->PumpEvents();
+      overlay_->Feed(window_->input(), window_->width(), window_->height());
+      engine_->Step(1.0f / 60);
+      window_->Present();
+    }
+  }
+  std::string Shot(const std::string& name) {
+    const Size s = GetParam();
+    const std::string file = name + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png";
+    draw_ = true;
+    window_->PumpEvents();
+    engine_->Step(1.0f / 60);
+    draw_ = false;
+    const std::string path = dir_.File(file);
+    EXPECT_TRUE(window_->SaveScreenshot(path));
+    if (const char* keep = std::getenv("KESTRIO_SHOT_DIR")) window_->SaveScreenshot(std::string(keep) + "/" + file);
+    window_->Present();
+    return path;
+  }
+  // Window pixel of a widget's centre (origin top left).
+  int RgbAt(const test::Screenshot& p, const UiRect* r) const {
+    const UiBox b = r->ScreenRect();
+    return p.Rgb(static_cast<int>(b.center().x), GetParam().h - static_cast<int>(b.center().y));
+  }
+  // Every shown text of the menu fits its own box and stays on the screen.
+  void ExpectTextsFit(const char* screen) {
+    const Size s = GetParam();
+    for (const auto& o : engine_->objects()) {
+      if (!o->activeInHierarchy() || o->isTemplate()) continue;
+      UiText* t = o->GetComponent<UiText>();
+      UiRect* r = o->GetComponent<UiRect>();
+      if (!t || !r || !t->enabled() || t->text().empty() || t->wrap) continue;
+      const UiCanvas* canvas = r->canvas();
+      if (!canvas || canvas->gameObject().name() != "MenuCanvas") continue;
+      const Vec2 need = t->PreferredSize();
+      EXPECT_LE(need.x, r->width() + 1) << screen << ": \"" << t->text() << "\" (" << o->name() << ") is clipped";
+      // Lists scroll their items out of view on purpose.
+      bool scrolled = false;
+      for (Transform* a = o->transform().parent(); a && !scrolled; a = a->parent())
+        scrolled = a->gameObject().GetComponent<UiScrollView>() != nullptr;
+      if (scrolled) continue;
+      const UiBox b = r->ScreenRect();
+      const bool inside = b.x >= -1 && b.xMax() <= s.w + 1 && b.y >= -1 && b.yMax() <= s.h + 1;
+      EXPECT_TRUE(inside) << screen << ": " << o->name() << " leaves the screen";
+    }
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<UiOverlay> overlay_;
+  bool draw_ = false;
+};
+
+// Navy of the menu's panels.
+bool IsPanel(int rgb) {
+  const int r = rgb >> 16, g = (rgb >> 8) & 255, b = rgb & 255;
+  return b > r + 10 && r < 90 && b < 150 && g < 120;
+}
+
+TEST_P(MenuScreens, HomeMissionsStatsAndABikeBought) {
+  // A player after a few races: coins for the next bike, the free upgrade taken.
+  ASSERT_EQ(LoadGameData(*engine_), 0);
+  UserExperienceManager::Instance()->ux.nxt = true;
+  UserExperienceManager::Instance()->ux.upgd = true;
+  UserExperienceManager::Instance()->ux.tut = true;
+  BaseManager::Instance()->stats = UserStats{3, 2600, 412, 17, 3725, 42.5f, 6, 214.4f, 133};
+
+  Options opts;
+  ASSERT_EQ(StartGameFlow(*engine_, opts), 0);
+  Run(1.5);
+  MenuManager* menu = MenuManager::Instance();
+  ASSERT_NE(menu, nullptr) << "plain start opens the menu";
+  ASSERT_FALSE(PopupManager::Instance()->landingScreen.shown()) << "the menu hid the loading screen";
+  {
+    test::Screenshot p(Shot("menu_home"));
+    ASSERT_TRUE(p.ok()) << p.error();
+    EXPECT_TRUE(IsPanel(RgbAt(p, menu->headerPanel->GetComponent<UiRect>())));
+    ExpectTextsFit("home");
+  }
+
+  menu->missionPanelButton->Click();
+  Run(0.8);
+  ASSERT_TRUE(menu->MissionPageShown());
+  {
+    test::Screenshot p(Shot("menu_missions"));
+    ASSERT_TRUE(p.ok());
+    ExpectTextsFit("missions");
+  }
+
+  menu->homeButton->Click();
+  menu->statButton->Click();
+  Run(0.8);
+  {
+    test::Screenshot p(Shot("menu_stats"));
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(IsPanel(RgbAt(p, menu->statPanel)));
+    EXPECT_EQ(menu->statTime->text(), "01:02:05");
+    ExpectTextsFit("stats");
+  }
+  menu->statClose->Click();
+  Run(0.8);
+
+  menu->nextButton->Click();
+  const int price = BikeManager::Instance()->data->price;
+  ASSERT_LE(price, 2600) << "the second bike is affordable in this picture";
+  menu->actionButton->Click();
+  Run(0.8);
+  ASSERT_TRUE(BikeManager::Instance()->data->beenOwned);
+  {
+    test::Screenshot p(Shot("menu_bought"));
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(IsPanel(RgbAt(p, menu->owned)));
+    EXPECT_EQ(menu->popUpgrade->text(), "bike purchased");
+    ExpectTextsFit("bought");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuScreens, ::testing::Values(Size{1280, 720}, Size{1024, 768}, Size{1280, 800}, Size{2560, 1080}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+}  // namespace
+}  // namespace kestrio
