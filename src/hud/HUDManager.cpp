@@ -168,7 +168,7 @@ void HUDManager::OnFirstEnable() {
 
   looks_.Seed(engine().config().seed ^ 0x9e3779b97f4a7c15ull);
   if (BaseManager* base = BaseManager::Instance()) {
-    ++base->stats.count;
+    base->stats.count = AddSaturating(base->stats.count, 1);
     base->Save();
   }
   totalReward = 0;

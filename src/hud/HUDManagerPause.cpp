@@ -5,6 +5,7 @@
 #include "hud/HUDManager.h"
 #include "presentation/UIButtonSound.h"
 #include "data/BikeManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayer.h"
@@ -180,6 +181,8 @@ void HUDManager::PauseGame(bool pause) {
     timeCounter = false;
     if (bike) bike->maxDist = bike->transform().position().z;
     SlideIn(pauseMenu);
+    // A paused player may well quit from here: fold the log into the file now.
+    if (KeyValueStore* store = engine().store()) store->Checkpoint();
   } else {
     SlideOut(pauseMenu, [this] { StartCounter(); });
   }

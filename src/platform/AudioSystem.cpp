@@ -89,11 +89,15 @@ bool AudioSystem::Install(const AudioConfig& config, std::string* error) {
   return true;
 }
 
-void AudioSystem::Shutdown() {
+void AudioSystem::Shutdown() { Shutdown(nullptr); }
+
+bool AudioSystem::Shutdown(std::string* error) {
   AudioSystem& sys = Current();
+  const bool ok = !sys.backend_ || sys.backend_->Finish(error);
   delete sys.backend_;
   sys.backend_ = nullptr;
   sys.output_ = AudioOutput::None;
+  return ok;
 }
 
 uint64_t AudioSystem::framesRendered() const { return backend_ ? backend_->framesRendered() : 0; }

@@ -47,6 +47,8 @@ class AudioSystem {
   static bool Install(const AudioConfig& config, std::string* error = nullptr);
   // Closes the output (a File output gets its final header) and returns to null.
   static void Shutdown();
+  // The same, and false (error says why) when a File output failed to write.
+  static bool Shutdown(std::string* error);
 
   AudioOutput output() const { return output_; }
 

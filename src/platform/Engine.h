@@ -71,6 +71,7 @@ struct EngineConfig {
   // an input script headless. Otherwise headless runs answer them themselves.
   bool scripted = false;
   std::string dataDir;          // saves and the log live here
+  bool paced = true;            // false: a window never waits for device().targetFrameRate (tests)
   bool playerAnswers() const { return !headless || scripted; }
 };
 

@@ -385,6 +385,7 @@ void Window::Present() {
   int target = engine_.device().targetFrameRate;
   // A minimised or paused window keeps a slow pace rather than spinning.
   if (paused_ && (target <= 0 || target > 10)) target = 10;
+  if (!engine_.config().paced) target = 0;
   if (target > 0) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double frame = 1.0 / target;

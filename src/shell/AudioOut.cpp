@@ -22,6 +22,6 @@ void AudioOut::Frame(double unscaledSeconds) {
   audio.Advance(unscaledSeconds);
 }
 
-void AudioOut::End() { AudioSystem::Shutdown(); }
+bool AudioOut::End(std::string* error) { return AudioSystem::Shutdown(error); }
 
 }  // namespace kestrio

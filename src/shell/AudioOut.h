@@ -24,7 +24,8 @@ class AudioOut {
   // Pushes this frame's source settings and moves playback on by the frame's
   // unscaled time (rendering that much into the file).
   static void Frame(double unscaledSeconds);
-  static void End();
+  // Closes the output; false (error says why) when the file failed to write.
+  static bool End(std::string* error = nullptr);
 };
 
 }  // namespace kestrio

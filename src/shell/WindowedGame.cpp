@@ -254,7 +254,11 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       if (status == 0) status = 1;
     }
   }
-  AudioOut::End();
+  std::string audioEndError;
+  if (!AudioOut::End(&audioEndError)) {
+    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioEndError.c_str());
+    status = 1;
+  }
   closeWindow();
   engine->Quit();
   return status;
