@@ -6,6 +6,7 @@
 
 #include "hud/HUDManager.h"
 #include "menu/MenuManager.h"
+#include "menu/MissionTumbnail.h"
 #include "platform/AdService.h"
 #include "platform/Engine.h"
 #include "platform/ui/UiButton.h"
@@ -69,36 +70,47 @@ bool InterfaceKeys::StickLean(const ControllerState& pad, UiDirection& dir) {
   return fresh;
 }
 
-bool InterfaceKeys::GarageBikeKeys(const Input& in) {
+MenuManager* InterfaceKeys::Garage() {
   MenuManager* menu = MenuManager::Instance();
-  if (!menu || GameManager::Instance() || !menu->HomeShown()) return false;
-  const ControllerState& pad = in.controller();
-  int step = 0;
-  if (pad.connected && pad.leftShoulder.pressed) {
-    step = -1;
-  } else if (pad.connected && pad.rightShoulder.pressed) {
-    step = 1;
-  } else {
-    // Left and Right pick the bike while the bike arrows have the focus, or
-    // nothing visibly has it; elsewhere on the page they move the focus.
-    const UiPressable* at = focus_.ringShown() ? focus_.focused() : nullptr;
-    if (at && at != menu->prevButton && at != menu->nextButton) return false;
-    if (in.GetKeyDown(Key::Left) || (pad.connected && pad.dpadLeft.pressed)) step = -1;
-    else if (in.GetKeyDown(Key::Right) || (pad.connected && pad.dpadRight.pressed)) step = 1;
-  }
-  if (step == 0) {
-    // The mode switch is a swiped carousel with no button: Tab, or the pad's
-    // Y, turns it as a swipe would (its caption says so).
-    const bool popup = menu->StatsUp() || menu->SettingsUp() || menu->InternetUp() || menu->PurchaseUp() ||
-                       menu->UpgradeUp() || menu->RewardUp() ||
-                       (PopupManager::Instance() && PopupManager::Instance()->quitPopup.shown());
-    if (popup || !(in.GetKeyDown(Key::Tab) || (pad.connected && pad.y.pressed))) return false;
-    menu->ToggleMode();
-    return true;
-  }
+  return menu && !GameManager::Instance() && menu->HomeShown() ? menu : nullptr;
+}
+
+bool InterfaceKeys::PickBike(int step, bool always) {
+  MenuManager* menu = Garage();
+  if (!menu) return false;
+  // Left and Right pick the bike while the bike arrows have the focus, or
+  // nothing visibly has it; elsewhere on the page they move the focus.
+  const UiPressable* at = focus_.ringShown() ? focus_.focused() : nullptr;
+  if (!always && at && at != menu->prevButton && at != menu->nextButton) return false;
   // Through the arrow itself, as a tap: the first bike has no previous one.
   focus_.Press(step < 0 ? menu->prevButton : menu->nextButton);
   return true;
+}
+
+void InterfaceKeys::TurnMode() {
+  // The mode switch is a swiped carousel with no button: Tab, or the pad's
+  // Y, turns it as a swipe would (its caption says so).
+  MenuManager* menu = Garage();
+  if (!menu) return;
+  const PopupManager* popups = PopupManager::Instance();
+  if (menu->StatsUp() || menu->SettingsUp() || menu->InternetUp() || menu->PurchaseUp() || menu->UpgradeUp() ||
+      menu->RewardUp() || (popups && popups->quitPopup.shown()))
+    return;
+  menu->ToggleMode();
+}
+
+void InterfaceKeys::FollowMissions() {
+  // A mission thumbnail that takes the focus brings its row into view, as
+  // the grid does for the selected mission, so the arrows reach every row.
+  MenuManager* menu = MenuManager::Instance();
+  if (!menu || !menu->MissionPageShown()) return;
+  const GameObject* at = focus_.focusedObject();
+  const auto& thumbs = menu->missionTumbnail;
+  for (int i = 0; i < thumbs.size(); ++i)
+    if (thumbs[i]->btn && &thumbs[i]->btn->gameObject() == at) {
+      menu->ScrollMissionsTo(i);
+      return;
+    }
 }
 
 void InterfaceKeys::Frame(const Input& in) {
@@ -130,49 +142,64 @@ void InterfaceKeys::Frame(const Input& in) {
     focus_.Press(hud->pauseContinue);
     return;
   }
-  if (GarageBikeKeys(in)) return;
-
   // This frame's presses and moves, in the order they came (events that
   // queued up arrive in one frame). Start accepts too off the race; a race
   // keeps it for pausing.
+  enum class Do : uint8_t { Accept, Move, PrevBike, NextBike, Mode };
   struct Act {
     uint32_t order;
-    bool accept;
+    Do what;
     UiDirection dir;
   };
-  std::array<Act, 16> acts{};
+  std::array<Act, 20> acts{};
   std::size_t n = 0;
-  auto add = [&](const ButtonState& b, bool accept, UiDirection dir) {
-    if (b.pressed && n < acts.size()) acts[n++] = {b.order, accept, dir};
+  auto add = [&](const ButtonState& b, Do what, UiDirection dir = UiDirection::Down) {
+    if (b.pressed && n < acts.size()) acts[n++] = {b.order, what, dir};
   };
-  add(in.KeyState(Key::Enter), true, UiDirection::Down);
-  add(in.KeyState(Key::Space), true, UiDirection::Down);
-  add(in.KeyState(Key::Up), false, UiDirection::Up);
-  add(in.KeyState(Key::Down), false, UiDirection::Down);
-  add(in.KeyState(Key::Left), false, UiDirection::Left);
-  add(in.KeyState(Key::Right), false, UiDirection::Right);
+  add(in.KeyState(Key::Enter), Do::Accept);
+  add(in.KeyState(Key::Space), Do::Accept);
+  add(in.KeyState(Key::Up), Do::Move, UiDirection::Up);
+  add(in.KeyState(Key::Down), Do::Move, UiDirection::Down);
+  add(in.KeyState(Key::Left), Do::Move, UiDirection::Left);
+  add(in.KeyState(Key::Right), Do::Move, UiDirection::Right);
+  add(in.KeyState(Key::Tab), Do::Mode);
   if (pad.connected) {
-    add(pad.a, true, UiDirection::Down);
-    if (!GameManager::Instance()) add(pad.start, true, UiDirection::Down);
-    add(pad.dpadUp, false, UiDirection::Up);
-    add(pad.dpadDown, false, UiDirection::Down);
-    add(pad.dpadLeft, false, UiDirection::Left);
-    add(pad.dpadRight, false, UiDirection::Right);
+    add(pad.a, Do::Accept);
+    if (!GameManager::Instance()) add(pad.start, Do::Accept);
+    add(pad.dpadUp, Do::Move, UiDirection::Up);
+    add(pad.dpadDown, Do::Move, UiDirection::Down);
+    add(pad.dpadLeft, Do::Move, UiDirection::Left);
+    add(pad.dpadRight, Do::Move, UiDirection::Right);
+    add(pad.leftShoulder, Do::PrevBike);
+    add(pad.rightShoulder, Do::NextBike);
+    add(pad.y, Do::Mode);
   }
   UiDirection lean = UiDirection::Down;
-  if (StickLean(pad, lean) && n < acts.size()) acts[n++] = {0, false, lean};
+  if (StickLean(pad, lean) && n < acts.size()) acts[n++] = {0, Do::Move, lean};
   std::sort(acts.begin(), acts.begin() + static_cast<std::ptrdiff_t>(n),
             [](const Act& x, const Act& y) { return x.order < y.order; });
   for (std::size_t i = 0; i < n; ++i) {
-    if (!acts[i].accept) {
-      focus_.Move(acts[i].dir);
-    } else if (!focus_.focused()) {
-      focus_.Move(UiDirection::Down);  // the first key shows where the focus is before anything is pressed
-    } else if (!focus_.ringShown()) {
-      focus_.ShowRing(true);
-      focus_.Update();
-    } else {
-      focus_.Activate();
+    const Act& a = acts[i];
+    switch (a.what) {
+      case Do::Move:
+        if ((a.dir == UiDirection::Left || a.dir == UiDirection::Right) &&
+            PickBike(a.dir == UiDirection::Left ? -1 : 1, false))
+          break;
+        if (focus_.Move(a.dir)) FollowMissions();
+        break;
+      case Do::PrevBike: PickBike(-1, true); break;
+      case Do::NextBike: PickBike(1, true); break;
+      case Do::Mode: TurnMode(); break;
+      case Do::Accept:
+        if (!focus_.focused()) {
+          focus_.Move(UiDirection::Down);  // the first key shows where the focus is before anything is pressed
+        } else if (!focus_.ringShown()) {
+          focus_.ShowRing(true);
+          focus_.Update();
+        } else {
+          focus_.Activate();
+        }
+        break;
     }
   }
 }

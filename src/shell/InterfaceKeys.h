@@ -15,6 +15,7 @@
 namespace kestrio {
 
 class Engine;
+class MenuManager;
 class UiEventSystem;
 struct DeviceState;
 
@@ -37,7 +38,10 @@ class InterfaceKeys {
  private:
   void NoteDevice(const Input& input, DeviceState& device);
   bool StickLean(const ControllerState& pad, UiDirection& dir);
-  bool GarageBikeKeys(const Input& input);
+  MenuManager* Garage();  // the menu, when its garage page is up
+  bool PickBike(int step, bool always);
+  void TurnMode();
+  void FollowMissions();
 
   Engine* engine_;
   UiFocus focus_;

@@ -17,7 +17,8 @@ namespace {
 constexpr int kRingSortOrder = 30000;  // above every screen and popup
 constexpr float kRingGap = 6;          // pixels between the widget and the ring
 constexpr float kRingWidth = 4;
-constexpr float kRowBand = 40;  // pixels: tops this close count as one row
+constexpr float kRowBand = 40;
+constexpr float kOffAxis = 100000;  // a move's penalty for leaving the arrow's 45 degree cone  // pixels: tops this close count as one row
 const Color kRingColor{1.0f, 0.82f, 0.2f, 1.0f};
 }  // namespace
 
@@ -106,8 +107,10 @@ bool UiFocus::Move(UiDirection direction) {
         case UiDirection::Down: along = -dy; across = dx; break;
       }
       if (along < 1) continue;  // not that way
-      // Straight ahead beats a shorter hop sideways.
-      const float score = along + 2 * std::fabs(across);
+      // Straight ahead beats a shorter hop sideways, and anything within 45
+      // degrees of the arrow beats what lies more to the side than ahead.
+      const float side = std::fabs(across);
+      const float score = along + 2 * side + (side > along ? kOffAxis : 0);
       if (score < bestScore) { bestScore = score; best = static_cast<int>(i); }
     }
   }
