@@ -18,7 +18,6 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "platform/MessageBox.h"
 #include "scenes/PersistentObjects.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
@@ -194,10 +193,8 @@ int RunApp(int argc, char** argv) {
       if (session.options.race || session.options.endless || !session.options.input.empty()) return 1;
       if (session.store->mode() == KeyValueStore::Mode::Memory) return 1;
       // Read-only: the summary below shows the real profile under this warning.
-    } else if (session.options.screenshot.empty()) {
-      if (AskChoice("Kestrio", "Your progress cannot be saved:\n" + problem, {"play without saving", "quit"}) != 0)
-        return 1;
     }
+    // The window asks the player in its own popup before the start screen.
   }
 
   // 5. The mode.

@@ -14,6 +14,7 @@
 
 #include "menu/MenuManager.h"
 #include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
@@ -28,6 +29,7 @@
 #include "shell/InputRecorder.h"
 #include "shell/InputScript.h"
 #include "shell/PlayerLoop.h"
+#include "shell/SaveProblemPopup.h"
 #include "shell/PopupManager.h"
 #include "shell/ScriptedInput.h"
 
@@ -79,6 +81,26 @@ double ProcessAgeMs() {
   if (ticks <= 0 || start == 0) return -1;
   return (up - static_cast<double>(start) / static_cast<double>(ticks)) * 1000.0;
 }
+
+namespace {
+
+bool AskAboutTheSave(Engine& engine, Window& window, UiOverlay& overlay, const std::string& problem) {
+  SaveProblemPopup popup(engine, problem);
+  if (!popup.ok()) return false;
+  while (popup.choice() == SaveProblemPopup::Choice::Pending) {
+    if (!window.PumpEvents()) return false;  // the window was closed
+    Input& in = window.input();
+    overlay.Feed(in, window.width(), window.height());
+    popup.Update(in);
+    engine.Step(window.FrameDelta());
+    window.Present();
+  }
+  const bool play = popup.choice() == SaveProblemPopup::Choice::Play;
+  log::Info(play ? "playing without saving" : "quit at the save warning");
+  return play;
+}
+
+}  // namespace
 
 int RunWindowedGame(const Options& opts, AppSession& session) {
   const bool shooting = !opts.screenshot.empty();
@@ -144,6 +166,16 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   engine->SetDrawHook([win, &draw](Engine& e) {
     if (draw) win->DrawFrame(e);
   });
+
+  // A save that cannot be used is said in the window before anything is
+  // played; the player may go on without saving or quit.
+  if (!shooting && !player && session.store && !session.store->problem().empty()) {
+    if (!AskAboutTheSave(*engine, *window, overlay, session.store->problem())) {
+      closeWindow();
+      engine->Quit();
+      return 1;
+    }
+  }
 
   // The start screen, then "Persistent" and behind its loading screen the
   // menu, or the race --race N or --endless names. Screenshot runs are
