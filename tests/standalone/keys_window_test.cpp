@@ -13,6 +13,7 @@
 
 #include "hud/HUDManager.h"
 #include "platform/AudioSystem.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
@@ -94,6 +95,30 @@ TEST_F(KeysWindow, AControllerPluggedInMidRaceIsReadAndUnpluggedLetsGo) {
   EXPECT_FALSE(window.input().controller().connected);
   EXPECT_EQ(window.input().controller().rightTrigger, 0);
   EXPECT_EQ(race.gm().gameState, GS::Running);
+}
+
+// The player's own mappings (gamecontrollerdb.txt in the data folder, which
+// the game passes as WindowConfig::controllerMappings) add to SDL's database.
+TEST_F(KeysWindow, ThePlayersMappingFileAddsPadsToSdlsDatabase) {
+  test::TempDir dir;
+  const char* guid = "03000000aabb0000ccdd000000000000";
+  std::ofstream(dir.File("gamecontrollerdb.txt"))
+      << "# a pad SDL does not know\n"
+      << guid << ",Workshop Pad,a:b1,b:b0,x:b3,y:b2,start:b9,back:b8,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,"
+      << "dpright:h0.2,leftx:a0,lefty:a1,lefttrigger:b6,righttrigger:b7,platform:Linux,\n";
+  Engine engine;
+  WindowConfig wc;
+  wc.hidden = true;
+  wc.vsync = false;
+  wc.controllerMappings = dir.File("gamecontrollerdb.txt");
+  Window window(engine, wc);
+  ASSERT_TRUE(window.ok()) << window.error();
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_NE(std::string(mapping).find("Workshop Pad"), std::string::npos);
+  SDL_free(mapping);
+  // SDL's own database is there too.
+  EXPECT_GT(SDL_GameControllerNumMappings(), 100);
 }
 
 TEST_F(KeysWindow, LosingTheFocusShowsThePauseMenuHoldsTheSoundAndKeepsTheMenuOnReturn) {
