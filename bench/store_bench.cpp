@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -58,6 +60,43 @@ void BM_ProfileSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProfileSave)->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// The slowest of many saves in a row, as a long session makes them: SQLite's
+// own checkpoint is off, so no save folds a grown log into the file. The
+// counter max_us is the figure to keep under a millisecond.
+void BM_ProfileSaveWorst(benchmark::State& state) {
+  TempStoreDir dir;
+  if (!dir.ok()) {
+    state.SkipWithError("no temp dir");
+    return;
+  }
+  auto store = kestrio::KeyValueStore::Open(dir.File("store.db"));
+  kestrio::UserStats profile = MidCareerStats();
+  // A career-sized record beside the profile, as the end of a race writes.
+  const std::string career(14000, 'c');
+  double worst = 0, over = 0, saves = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 2000; ++i) {
+      profile.count++;
+      const auto start = std::chrono::steady_clock::now();
+      {
+        kestrio::KeyValueStore::Batch end(store.get());
+        store->SetString("mission", career);
+        kestrio::StoreRecord(*store, "save", profile);
+      }
+      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      worst = std::max(worst, us);
+      over += us > 1000;
+      ++saves;
+    }
+    state.PauseTiming();
+    store->Checkpoint();  // after a race, off the frame path
+    state.ResumeTiming();
+  }
+  state.counters["max_us"] = worst;
+  state.counters["over_1ms_per_1000"] = 1000 * over / std::max(saves, 1.0);
+}
+BENCHMARK(BM_ProfileSaveWorst)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ProfileToJson(benchmark::State& state) {
   kestrio::UserStats profile = MidCareerStats();

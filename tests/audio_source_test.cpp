@@ -92,6 +92,26 @@ TEST_F(AudioSourceTest, PauseHoldsThePosition) {
   EXPECT_NEAR(s.time(), 0.3f, 1e-6f);
 }
 
+// The app in the background: every sound holds where it is, including one
+// started meanwhile, and all of them go on together when it comes back.
+TEST_F(AudioSourceTest, ASuspendedAppHoldsEverySoundUntilItComesBack) {
+  AudioSource& music = MakeSource("music");
+  music.loop = true;
+  music.Play();
+  Run(0.2);
+  AudioSystem::Current().SetSuspended(true);
+  AudioSource& late = MakeSource("late");
+  late.Play();
+  Run(0.5);
+  EXPECT_NEAR(music.time(), 0.2f, 1e-6f);
+  EXPECT_NEAR(late.time(), 0.0f, 1e-6f);
+  AudioSystem::Current().SetSuspended(false);
+  Run(0.1);
+  EXPECT_NEAR(music.time(), 0.3f, 1e-6f);
+  EXPECT_NEAR(late.time(), 0.1f, 1e-6f);
+  EXPECT_TRUE(music.isPlaying());
+}
+
 TEST_F(AudioSourceTest, DisablingSilencesAndEnablingResumes) {
   AudioSource& s = MakeSource();
   s.loop = true;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "data/Catalogue.h"
@@ -111,6 +112,87 @@ TEST(DataCatalogue, DamagedAssetsAreNamedByAssetAndField) {
     auto problem = CheckCatalogue();
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->rfind(c.expected, 0), 0u) << *problem;
+  }
+}
+
+// Tiny hostile files that once crashed the game (deep nesting) or took
+// gigabytes (declared sizes): each is refused at the content check, named
+// with the limit it broke.
+TEST(DataCatalogue, AssetsOverALimitAreBrokenContent) {
+  const std::string deep = std::string(90000, '[') + std::string(90000, ']');
+  auto nest = [deep](const std::string& asset) {
+    return [deep, asset](const AssetCopy& a) {
+      std::string text;
+      {
+        std::ifstream in(a.Path(asset));
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+      // A deeply nested member first, the real members after it.
+      WriteText(a.Path(asset), "{\"x\": " + deep + "," + text.substr(text.find('{') + 1));
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const AssetCopy&)> damage;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"nested bike", nest("Bikes/bramblet.json"), "asset Bikes/bramblet.json: field (file): the text nests deeper than 64"},
+      {"nested mission", nest("Missions/m05.json"), "asset Missions/m05: field (file): the text nests deeper than 64"},
+      {"nested catalogue", nest("catalogue.json"), "asset catalogue.json: field (file): the text nests deeper than 64"},
+      {"nested sound", nest("sound/engine.json"), "asset sound/engine.json: field (file): the text nests deeper than 64"},
+      {"nested layout",
+       [](const AssetCopy& a) {
+         std::string text = R"({"widgets": [)";
+         for (int i = 0; i < 100000; ++i) text += R"({"children": [)";
+         for (int i = 0; i < 100000; ++i) text += "]}";
+         WriteText(a.Path("hud/layout.json"), text + "]}");
+       },
+       "asset hud/layout.json: field (file): the text nests deeper than 64"},
+      {"a layout of too many widgets",
+       [](const AssetCopy& a) {
+         std::string text = R"({"widgets": [)";
+         for (int i = 0; i < 2500; ++i) text += std::string(i ? "," : "") + "{}";
+         WriteText(a.Path("shell/popups.json"), text + "]}");
+       },
+       "asset shell/popups.json: field (file): more than 2000 widgets (the limit)"},
+      {"a 69-byte PNG of 60000x60000",
+       [](const AssetCopy& a) {
+         const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                      0, 0, 0xea, 0x60, 0, 0, 0xea, 0x60, 8, 6, 0, 0, 0};
+         std::ofstream(a.Path("ui/huge.png"), std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+       },
+       "asset ui/huge.png: field (file): declares 60000x60000 pixels, over the limit of 4096x4096"},
+      {"a short model of repeated spheres",
+       [](const AssetCopy& a) {
+         std::string text;
+         for (int i = 0; i < 40; ++i) text += "repeat 1000 0.1 0 0\nsphere 0 0 0 1 64 1 1 1\n";
+         WriteText(a.Path("models/coin.mdl"), text);
+       },
+       "asset models/coin.mdl: field (file): models/coin.mdl:2: the model has more than 100000 vertices"},
+      {"a file over the size limit",
+       [](const AssetCopy& a) { WriteText(a.Path("world/road.json"), "{\"pad\": \"" + std::string(5u << 20, 'p') + "\"}"); },
+       "asset world/road.json: field (file): is larger than the limit of 4194304 bytes"},
+      {"a reward that would overflow the coins",
+       [](const AssetCopy& a) { a.Edit("Missions/m02.json", [](json& j) { j["missionReward"] = 2147483647; }); },
+       "asset Missions/m02: field missionReward: 2147483647 is above the limit of 10000000"},
+      {"a price beyond reason",
+       [](const AssetCopy& a) { a.Edit("Bikes/skyreaver.json", [](json& j) { j["price"] = 2000000000; }); },
+       "asset Bikes/skyreaver.json: field price: 2000000000 is above the limit of 10000000"},
+      {"a speed beyond reason",
+       [](const AssetCopy& a) { a.Edit("Bikes/skyreaver.json", [](json& j) { j["speedUpgrade"] = 5000; }); },
+       "asset Bikes/skyreaver.json: field speedUpgrade: 5000 is above the limit of 1000"},
+      {"a density beyond reason",
+       [](const AssetCopy& a) { a.Edit("Missions/m03.json", [](json& j) { j["maxDensity"] = 100000; }); },
+       "asset Missions/m03: field maxDensity: 100000 is above the limit of 1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AssetCopy copy;
+    c.damage(copy);
+    auto problem = CheckCatalogue();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->rfind(c.expected, 0), 0u) << problem->substr(0, 300);
   }
 }
 

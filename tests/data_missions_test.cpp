@@ -2,9 +2,11 @@
 // out at start, and the Endless record built on demand.
 #include <gtest/gtest.h>
 
+#include "data/BikeManager.h"
 #include "data/MissionManager.h"
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "support/GameStart.h"
 
 namespace kestrio {
@@ -37,6 +39,37 @@ TEST(DataMissions, FreshInstallOpensOnlyTheFirstMission) {
   EXPECT_EQ(mm.nextMission, 1);
   EXPECT_EQ(mm.data, &mm.collection.mdata[0]);
   EXPECT_FLOAT_EQ(mm.data->targetDistance, 1.5f);
+}
+
+// The save's copies skip the content check: a hand-edited reward of
+// 2147483647 or a negative price is held to the catalogue's ranges on load.
+TEST(DataMissions, SavedFiguresOutOfRangeAreHeldToTheirLimits) {
+  auto store = KeyValueStore::Open(":memory:");
+  { GameStart first(*store, ShippedCatalogue(3, 5)); }
+  MissionCollection missions = SavedMissions(*store);
+  missions.mdata[1].missionReward = 2147483647;
+  missions.mdata[2].maxDensity = -4;
+  StoreRecord(*store, "mission", missions);
+  BikeCollection bikes;
+  ASSERT_TRUE(FromJson(store->GetString("bike").value_or(""), bikes));
+  bikes.bdata[0].price = -1000000000;
+  bikes.bdata[0].speed = 3e38f;
+  StoreRecord(*store, "bike", bikes);
+
+  log::CaptureForTests(true);
+  {
+    GameStart game(*store, ShippedCatalogue(3, 5));
+    const MissionManager& mm = *MissionManager::Instance();
+    EXPECT_EQ(mm.collection.mdata[1].missionReward, 10000000);
+    EXPECT_EQ(mm.collection.mdata[2].maxDensity, 0);
+    const BikeManager& bm = *BikeManager::Instance();
+    EXPECT_EQ(bm.collection.bdata[0].price, 0);
+    EXPECT_FLOAT_EQ(bm.collection.bdata[0].speed, 1000);
+  }
+  const std::string logged = log::TakeCaptured();
+  log::CaptureForTests(false);
+  EXPECT_NE(logged.find("2 figures of the saved missions"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("2 figures of the saved bikes"), std::string::npos) << logged;
 }
 
 TEST(DataMissions, NextMissionNeverPassesTheLast) {

@@ -87,7 +87,9 @@ TEST(DataProfile, UnreadableProfileIsKeptAsideAndDefaultsAreUsed) {
     }
     log::TakeCaptured();
     log::CaptureForTests(false);
-    EXPECT_EQ(store->GetString("save.corrupt").value_or(""), bad);
+    const auto kept = store->KeysWithPrefix("save.corrupt-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(store->GetString(kept[0]).value_or(""), bad);
     UserStats stats;
     EXPECT_TRUE(FromJson(store->GetString("save").value(), stats));
   }

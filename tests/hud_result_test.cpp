@@ -2,6 +2,8 @@
 // the double reward, the final-mission panel and leaving the race.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "data/MissionManager.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -130,6 +132,31 @@ TEST(HudReward, RowTextsAndLifetimeStatistics) {
   EXPECT_EQ(s.highscore, 456);
   EXPECT_FLOAT_EQ(s.speed, 150);
   EXPECT_EQ(s.overtake, 8);
+}
+
+// A saved mission copy is not checked like the shipped assets: a reward of
+// 2147483647 once paid -2147483648 coins, and full counters wrapped.
+TEST(HudReward, HugeFiguresSaturateInsteadOfWrapping) {
+  RaceFixture race;
+  MissionData m = Mission(MT::Ride, 50, 100);
+  m.missionReward = INT_MAX;
+  UserStats& s = race.base().stats;
+  s.count = INT_MAX;
+  StartHud(race, m);
+  race.Seconds(2.5);
+  EXPECT_EQ(s.count, INT_MAX);  // the race start did not wrap the race count
+  s.reward = INT_MAX - 10;
+  s.overtake = INT_MAX - 1;
+  s.crash = INT_MAX;
+  SetFigures(race, {1000, 5, 0, 0});
+  race.bike().crash = 3;
+  race.gm().GameOver(GS::Completed);
+  HUDManager& hud = race.hud();
+  EXPECT_EQ(hud.totalReward, INT_MAX);
+  EXPECT_EQ(hud.coinsPaid, INT_MAX);
+  EXPECT_EQ(s.reward, INT_MAX);
+  EXPECT_EQ(s.overtake, INT_MAX);
+  EXPECT_EQ(s.crash, INT_MAX);
 }
 
 TEST(HudResultScreen, ButtonsComeAliveWhenTheScreenHasArrived) {

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "support/TestSupport.h"
 
 namespace kestrio {
 namespace {
@@ -278,28 +281,71 @@ TEST_F(JsonStore, StoreAndLoadRecord) {
 
 TEST_F(JsonStore, UnreadableTextIsKeptAndLogged) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* reason;
   };
-  const Case cases[] = {{"{\"level\": ", "parse error"}, {R"({"level": "ten"})", "\"level\""}};
+  // Deep nesting followed by another member once overflowed the stack while it was read.
+  const std::string deep = "{\"a\": " + std::string(90000, '[') + std::string(90000, ']') + ", \"level\": 3}";
+  const Case cases[] = {{"{\"level\": ", "parse error"}, {R"({"level": "ten"})", "\"level\""}, {deep, "deeper than 64"}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    for (const auto& k : store->KeysWithPrefix("save.")) store->DeleteKey(k);
     store->SetString("save", c.text);
     Record r = Sample();
     EXPECT_FALSE(LoadRecord(*store, "save", r));
     ExpectSame(r, Sample());
-    EXPECT_EQ(store->GetString("save.corrupt"), c.text);
+    auto kept = store->KeysWithPrefix("save.corrupt-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(store->GetString(kept[0]), c.text);
     std::string logged = log::TakeCaptured();
-    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
-    EXPECT_NE(logged.find("\"save\""), std::string::npos) << logged;
-    EXPECT_NE(logged.find(c.reason), std::string::npos) << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged.substr(0, 300);
+    EXPECT_NE(logged.find("\"save\""), std::string::npos) << logged.substr(0, 300);
+    EXPECT_NE(logged.find(c.reason), std::string::npos) << logged.substr(0, 300);
   }
 }
 
-TEST_F(JsonStore, AnIntegerUnderARecordKeyIsKeptToo) {
-  store->SetInt("prefs", 3);
+// Whatever sits under a record key is kept as it is stored: an integer, a
+// real or a blob keeps its type and bytes, and each fault keeps its own copy.
+TEST_F(JsonStore, WhatDoesNotReadIsKeptWithItsTypeOnceForEachFault) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.db");
+  auto file = KeyValueStore::Open(path);
+  file->SetInt("prefs", 3);
   Record r;
-  EXPECT_FALSE(LoadRecord(*store, "prefs", r));
-  EXPECT_EQ(store->GetString("prefs.corrupt"), "3");
+  EXPECT_FALSE(LoadRecord(*file, "prefs", r));
+  file->Save();
+  file.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE kv SET value = X'00ff10' WHERE key = 'prefs'", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  file = KeyValueStore::Open(path);
+  EXPECT_FALSE(LoadRecord(*file, "prefs", r));
+  file->Save();
+  file.reset();
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE kv SET value = 2.5 WHERE key = 'prefs'", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  file = KeyValueStore::Open(path);
+  EXPECT_FALSE(LoadRecord(*file, "prefs", r));
+  const auto kept = file->KeysWithPrefix("prefs.corrupt-");
+  file.reset();
+
+  ASSERT_EQ(kept.size(), 3u);
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::vector<std::string> seen;
+  for (const auto& key : kept) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT typeof(value), hex(value) FROM kv WHERE key = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    seen.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + ":" +
+                   reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"blob:00FF10", "integer:33", "real:322E35"}));
   EXPECT_NE(log::TakeCaptured().find("\"prefs\""), std::string::npos);
 }
 

@@ -118,19 +118,17 @@ TEST(RaceFlow, AnAcceptedOfferResumesAfterTheCountdown) {
   EXPECT_FALSE(race.hud().ads);
 }
 
-TEST(RaceFlow, TheBackKeyClosesOnePopupInOrderAndNeedsTheTutorialFlag) {
+// The back key works in every race: the first-time flag it once waited for
+// is set only by the menu, so a player starting with a race never had it.
+TEST(RaceFlow, TheBackKeyClosesOnePopupInOrderWithoutAnyFirstTimeFlag) {
   RaceFixture race;
   race.StartRace(0);
+  ASSERT_FALSE(race.ux().tut);
   HUDManager& hud = race.hud();
   auto back = [&] {
     race.engine().device().backPressedThisFrame = true;
     race.Frame();
   };
-  back();
-  EXPECT_FALSE(hud.pauseMenu);  // UX.tut is false: ignored
-  EXPECT_EQ(race.gm().gameState, GS::Running);
-
-  race.ux().tut = true;
   back();
   EXPECT_TRUE(hud.pauseMenu);
   EXPECT_EQ(race.gm().gameState, GS::Paused);

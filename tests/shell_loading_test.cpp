@@ -301,6 +301,28 @@ TEST(UiLayoutAsset, BuildsTheTreeAndNamesAMemberOfTheWrongType) {
   for (const char* bad : {"", "ff0000", "#ff00", "#gg0000", "#ff0000801"}) EXPECT_FALSE(ParseUiColor(bad, c)) << bad;
 }
 
+// Widgets nested 100,000 deep once overflowed the stack of the recursive
+// builder; too many widgets side by side are refused at their limit.
+TEST(UiLayoutAsset, HostileNestingAndWidgetCountsAreRefusedWithoutACrash) {
+  Engine engine;
+  std::string deep = R"({"canvas": {"name": "C"}, "widgets": [)";
+  for (int i = 0; i < 100000; ++i) deep += R"({"name": "w", "children": [)";
+  for (int i = 0; i < 100000; ++i) deep += "]}";
+  deep += "]}";
+  UiLayout nested = BuildUiLayoutFromText(engine, deep);
+  EXPECT_FALSE(nested);
+  EXPECT_NE(nested.error.find("deeper than 64"), std::string::npos) << nested.error;
+
+  std::string wide = R"({"canvas": {"name": "C"}, "widgets": [)";
+  for (int i = 0; i <= kUiLayoutMaxWidgets; ++i) wide += std::string(i ? "," : "") + R"({"name": "w"})";
+  wide += "]}";
+  UiLayout many = BuildUiLayoutFromText(engine, wide);
+  EXPECT_NE(many.error.find("more than 2000 widgets"), std::string::npos) << many.error;
+  EXPECT_EQ(many.root->transform().childCount(), static_cast<std::size_t>(kUiLayoutMaxWidgets));
+  EXPECT_NE(CheckUiLayoutText(wide).value_or("").find("more than 2000 widgets"), std::string::npos);
+  EXPECT_FALSE(CheckUiLayoutText(R"({"widgets": [{"name": "a", "children": [{"name": "b"}]}]})"));
+}
+
 TEST(UiLayoutAsset, TheShippedShellLayoutsReadCleanly) {
   for (const char* asset : {"shell/loading.json", "shell/popups.json", "shell/advert.json"}) {
     SCOPED_TRACE(asset);

@@ -103,52 +103,5 @@ TEST(RaceControls, ButtonEventsAreSentOnlyWhenAControlChanges) {
   EXPECT_TRUE(next.rightButtonPressed);
 }
 
-TEST(RaceControls, LoopKeysPauseResumeQuitAndStartTheNextRace) {
-  using GS = Enums::GameState;
-  enum class Press { P, Q, Enter, Escape, Back, PadStart, PadBack };
-  struct Case {
-    GS state;
-    bool pauseMenu;
-    Press press;
-    LoopAction expected;
-  };
-  const Case cases[] = {
-      {GS::Running, false, Press::P, LoopAction::Pause},
-      {GS::Running, false, Press::PadStart, LoopAction::Pause},
-      {GS::Paused, true, Press::P, LoopAction::Resume},
-      {GS::Paused, false, Press::P, LoopAction::None},  // the resume countdown: nothing to pause or resume
-      {GS::Continue, false, Press::P, LoopAction::None},
-      {GS::Paused, true, Press::Q, LoopAction::Quit},
-      {GS::Running, false, Press::Q, LoopAction::None},
-      {GS::Running, false, Press::Escape, LoopAction::None},  // the race's own back key handles it
-      {GS::Running, false, Press::Enter, LoopAction::None},
-      {GS::Completed, false, Press::Enter, LoopAction::NextRace},
-      {GS::Failed, false, Press::PadStart, LoopAction::NextRace},
-      {GS::Failed, false, Press::Escape, LoopAction::Quit},
-      {GS::Completed, false, Press::Back, LoopAction::Quit},
-      {GS::Failed, false, Press::PadBack, LoopAction::Quit},
-      {GS::Failed, false, Press::P, LoopAction::None},
-  };
-  for (const Case& c : cases) {
-    Input in;
-    ControllerState& pad = in.mutableController();
-    pad.connected = true;
-    switch (c.press) {
-      case Press::P: in.SetKey(Key::P, true); break;
-      case Press::Q: in.SetKey(Key::Q, true); break;
-      case Press::Enter: in.SetKey(Key::Enter, true); break;
-      case Press::Escape: in.SetKey(Key::Escape, true); break;
-      case Press::Back: in.SetKey(Key::Back, true); break;
-      case Press::PadStart: in.SetControllerButton(pad.start, true); break;
-      case Press::PadBack: in.SetControllerButton(pad.back, true); break;
-    }
-    EXPECT_EQ(ReadLoopAction(in, c.state, c.pauseMenu), c.expected)
-        << static_cast<int>(c.state) << " menu " << c.pauseMenu << " press " << static_cast<int>(c.press);
-    // Held from an earlier frame, a key does nothing again.
-    in.BeginFrame();
-    EXPECT_EQ(ReadLoopAction(in, c.state, c.pauseMenu), LoopAction::None);
-  }
-}
-
 }  // namespace
 }  // namespace kestrio

@@ -85,7 +85,7 @@ TEST(InputScript, MalformedLinesNameTheLineAndTheFault) {
       {"{\"press\": \"x\", \"hold\": 1}", "unknown field \"hold\""},
       {"{\"key\": \"NoSuchKey\"}", "unknown key \"NoSuchKey\""},
       {"{\"key\": \"Up\", \"hlod\": 1}", "unknown field \"hlod\""},
-      {"{\"pad\": \"X\"}", "unknown pad control \"X\""},
+      {"{\"pad\": \"Z\"}", "unknown pad control \"Z\""},
       {"{\"pad\": \"A\", \"finger\": 1}", "unknown field \"finger\""},
       {"{\"tap\": [1.5, 0.5]}", "fractions of the window"},
       {"{\"tap\": [0.5]}", "points as [x, y]"},

@@ -140,10 +140,16 @@ TEST(AudioOutBinary, AHeadlessRaceRendersItsWholeLengthAndTheSameSeedGivesTheSam
 }
 
 TEST(AudioOutBinary, AFileThatCannotBeWrittenFailsTheRun) {
-  test::TempDir d;
-  const BinaryRun r = RunRace(d.path(), d.File("no/such/folder/race.wav"), 1);
-  EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(r.output.find("cannot write the sound to"), std::string::npos) << r.output;
+  // A file that cannot be opened, and one whose writes fail (a full disk):
+  // the latter once ended with status 0.
+  for (const char* target : {"no/such/folder/race.wav", "/dev/full"}) {
+    SCOPED_TRACE(target);
+    test::TempDir d;
+    const std::string file = target[0] == '/' ? std::string(target) : d.File(target);
+    const BinaryRun r = RunRace(d.path(), file, 1);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot write the sound to " + file), std::string::npos) << r.output;
+  }
 }
 
 }  // namespace

@@ -188,6 +188,22 @@ void MakeNewerVersionWithLeftoverLog(const std::string& path) {
   ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
 }
 
+// Files of another program: moved aside byte for byte, never adopted.
+void MakeForeignTable(const std::string& path) {
+  RawExec(path, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                "INSERT INTO notes (body) VALUES ('not ours');");
+}
+void MakeKvWithOtherColumns(const std::string& path) {
+  RawExec(path, "CREATE TABLE kv (k TEXT, v TEXT, stamp INTEGER); INSERT INTO kv VALUES ('save', '{}', 1);");
+}
+void MakeKvView(const std::string& path) {
+  RawExec(path, "CREATE TABLE t (key TEXT, value); CREATE VIEW kv AS SELECT key, value FROM t;");
+}
+void MakeKvWithTrigger(const std::string& path) {
+  RawExec(path, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+                "CREATE TRIGGER full BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no'); END;");
+}
+
 class BadStoreFile : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(BadStoreFile, IsMovedAsideWithItsBytesAndAFreshStoreIsUsed) {
@@ -227,7 +243,11 @@ INSTANTIATE_TEST_SUITE_P(Files, BadStoreFile,
                                            BadFileCase{"NewerVersionWithLeftoverLog", MakeNewerVersionWithLeftoverLog,
                                                        "newer version"},
                                            BadFileCase{"Truncated", MakeTruncated, "malformed"},
-                                           BadFileCase{"NewerVersion", MakeNewerVersion, "newer version"}),
+                                           BadFileCase{"NewerVersion", MakeNewerVersion, "newer version"},
+                                           BadFileCase{"ForeignTable", MakeForeignTable, "table notes"},
+                                           BadFileCase{"KvWithOtherColumns", MakeKvWithOtherColumns, "columns k,v,stamp"},
+                                           BadFileCase{"KvView", MakeKvView, "not a save of this game"},
+                                           BadFileCase{"KvWithTrigger", MakeKvWithTrigger, "trigger full"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyValueStore, ASecondBadFileNeverReplacesTheFirst) {
@@ -262,33 +282,148 @@ TEST(KeyValueStore, UnreachableDirectoryFallsBackToMemory) {
   EXPECT_NE(lines[0].find(path), std::string::npos);
 }
 
-TEST(KeyValueStore, WriteFailuresAreLoggedOnceAndNotThrown) {
+// A full disk, through SQLite's page limit: a save that does not fit keeps
+// none of its changes, says so once, and what was saved before stays.
+TEST(KeyValueStore, AFullDiskKeepsNoneOfASaveAndSaysSoOnce) {
   test::TempDir dir;
   const std::string path = dir.File("store.db");
   {
     auto store = KeyValueStore::Open(path);
     store->SetString("kept", "old");
   }
-  // Every insert now fails the way a full disk would.
-  RawExec(path, "CREATE TRIGGER full BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
-
   LogCapture capture;
-  auto store = KeyValueStore::Open(path);
+  auto store = KeyValueStore::Open(path, StoreOptions{8});
+  EXPECT_TRUE(store->problem().empty());
   EXPECT_NO_THROW({
-    store->SetString("save", "a");
-    store->SetInt("flag", 1);
-    store->Save();
-    store->SetString("save", "b");
-    store->Save();
+    store->SetString("save", "small");
+    store->SetString("career", std::string(200000, 'x'));
+    EXPECT_FALSE(store->Save());
+    store->SetString("career", std::string(100000, 'y'));
+    EXPECT_FALSE(store->Save());
   });
   auto lines = capture.Take();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("disk is full"), std::string::npos) << lines[0];
-  EXPECT_FALSE(store->HasKey("save"));
+  EXPECT_NE(lines[0].find("full"), std::string::npos) << lines[0];
+  EXPECT_NE(store->writeError().find("full"), std::string::npos) << store->writeError();
+  EXPECT_FALSE(store->HasKey("save"));  // rolled back with the part that did not fit
+  EXPECT_FALSE(store->HasKey("career"));
   EXPECT_EQ(store->GetString("kept"), "old");
-  store->DeleteKey("kept");  // deletes still work and commit
-  store->Save();
+  store->DeleteKey("kept");  // smaller changes still work and commit
+  EXPECT_TRUE(store->Save());
   EXPECT_FALSE(store->HasKey("kept"));
+}
+
+TEST(KeyValueStore, ABatchIsOneCommitAllOrNone) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.db");
+  {
+    auto store = KeyValueStore::Open(path, StoreOptions{8});
+    {
+      KeyValueStore::Batch purchase(store.get());
+      store->SetInt("coins", 10);
+      EXPECT_TRUE(store->Save());  // waits for the batch
+      {
+        KeyValueStore::Batch inner(store.get());
+        store->SetString("bikes", "owned");
+        store->Save();
+      }
+      EXPECT_TRUE(purchase.End());
+    }
+    log::CaptureForTests(true);
+    {
+      KeyValueStore::Batch race(store.get());
+      store->SetInt("coins", 500);
+      store->Save();
+      store->SetString("career", std::string(200000, 'c'));  // does not fit
+      store->Save();
+      EXPECT_FALSE(race.End());
+    }
+    log::TakeCaptured();
+    log::CaptureForTests(false);
+    EXPECT_FALSE(store->writeError().empty());
+  }
+  auto store = KeyValueStore::Open(path);
+  EXPECT_EQ(store->GetInt("coins"), 10);  // the profile did not advance without the career
+  EXPECT_EQ(store->GetString("bikes"), "owned");
+  EXPECT_FALSE(store->HasKey("career"));
+}
+
+// A store in a folder that is left with a half-done move aside (a kill
+// between the renames) is finished before anything opens the file.
+TEST(KeyValueStore, AnInterruptedMoveAsideIsFinishedAtTheNextStart) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.db");
+  const std::string folder = path + ".corrupt-20260101T000000Z";
+  std::filesystem::create_directory(folder);
+  WriteFile(folder + "/store.db-wal", "moved log");
+  WriteFile(path, std::string(4096, 'G'));
+  WriteFile(path + ".moving", folder);
+  LogCapture capture;
+  auto store = KeyValueStore::Open(path);
+  EXPECT_EQ(store->mode(), KeyValueStore::Mode::ReadWrite);
+  EXPECT_EQ(ReadFile(folder + "/store.db"), std::string(4096, 'G'));
+  EXPECT_EQ(ReadFile(folder + "/store.db-wal"), "moved log");
+  EXPECT_FALSE(std::filesystem::exists(path + ".moving"));
+  store->SetString("save", "fresh");
+  EXPECT_TRUE(store->Save());
+}
+
+// A commit in the log after a damaged frame would be dropped by SQLite
+// without a word; the rolling backup is restored instead and the damaged set
+// is moved aside together.
+TEST(KeyValueStore, ADamagedLogRestoresTheBackup) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.db");
+  {
+    auto store = KeyValueStore::Open(path);
+    store->SetString("save", "level 3");
+    store->Save();
+    store->Checkpoint();
+    ASSERT_TRUE(store->Backup());
+  }
+  // Later sessions: several commits in the log, left without a checkpoint.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+  for (int i = 4; i <= 6; ++i) {
+    const std::string sql = "UPDATE kv SET value = 'level " + std::to_string(i) + "' WHERE key = 'save'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  sqlite3_close(db);
+  std::string log = ReadFile(path + "-wal");
+  ASSERT_GT(log.size(), 3u * 4096u);
+  log[32 + 24 + 100] ^= 0x5a;  // inside the first frame's page
+  WriteFile(path + "-wal", log);
+
+  LogCapture capture;
+  auto store = KeyValueStore::Open(path);
+  EXPECT_TRUE(store->restoredFromBackup());
+  EXPECT_EQ(store->GetString("save"), "level 3");
+  const std::string moved = store->movedAsidePath();
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(ReadFile(moved + "-wal"), log);
+  auto lines = capture.Take();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("write-ahead log"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("restored the backup"), std::string::npos) << lines[0];
+}
+
+TEST(KeyValueStore, ABadFileWithABackupGetsTheBackup) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.db");
+  {
+    auto store = KeyValueStore::Open(path);
+    store->SetString("save", "backed up");
+    ASSERT_TRUE(store->Backup());
+    store->SetString("save", "after the backup");
+  }
+  WriteFile(path, std::string(4096, 'Z'));
+  std::filesystem::remove(path + "-wal");
+  LogCapture capture;
+  auto store = KeyValueStore::Open(path);
+  EXPECT_TRUE(store->restoredFromBackup());
+  EXPECT_EQ(store->GetString("save"), "backed up");
+  EXPECT_EQ(ReadFile(store->movedAsidePath()), std::string(4096, 'Z'));
 }
 
 }  // namespace

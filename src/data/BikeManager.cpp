@@ -5,10 +5,12 @@
 #include <string>
 
 #include "data/BaseManager.h"
+#include "data/CatalogueCheck.h"
 #include "platform/Assets.h"
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 namespace kestrio {
 
@@ -69,6 +71,9 @@ void BikeManager::OnFirstEnable() {
     lastBike = 0;
     Save();
   }
+  int held = 0;
+  for (BikeData& b : collection.bdata) held += HoldToSaneRanges(b);
+  if (held) log::Warn("store: " + std::to_string(held) + " figures of the saved bikes were out of range; held them to their limits");
   Repair();
   curBike = lastBike = collection.lastBike;
   Load();
@@ -97,7 +102,7 @@ PurchaseResult BikeManager::Upgrade() {
     return {PurchaseResult::Kind::Failed, curBike, 0};
   }
   if (base->stats.reward < data->upgradePrice)
-    return {PurchaseResult::Kind::NeedMoreCoins, curBike, std::abs(base->stats.reward - data->upgradePrice)};
+    return {PurchaseResult::Kind::NeedMoreCoins, curBike, AddSaturating(data->upgradePrice, -static_cast<long long>(base->stats.reward))};
   data->ui_speed = data->ui_speedUpgrade;
   data->speed = data->speedUpgrade;
   data->ui_starfe = data->ui_starfeUpgrade;
@@ -105,9 +110,12 @@ PurchaseResult BikeManager::Upgrade() {
   data->ui_brake = data->ui_brakeUpgrade;
   data->brake = data->brakeUpgrade;
   data->beenUpgraded = true;
-  base->stats.reward -= data->upgradePrice;
-  base->Save();
-  Save();
+  base->stats.reward = AddSaturating(base->stats.reward, -static_cast<long long>(data->upgradePrice));
+  {
+    KeyValueStore::Batch both(engine().store());  // coins and bike together, or neither
+    base->Save();
+    Save();
+  }
   return {PurchaseResult::Kind::Upgraded, curBike, 0};
 }
 
@@ -118,11 +126,14 @@ PurchaseResult BikeManager::BuyCurrent() {
     return {PurchaseResult::Kind::Failed, curBike, 0};
   }
   if (base->stats.reward < data->price)
-    return {PurchaseResult::Kind::NeedMoreCoins, curBike, std::abs(base->stats.reward - data->price)};
+    return {PurchaseResult::Kind::NeedMoreCoins, curBike, AddSaturating(data->price, -static_cast<long long>(base->stats.reward))};
   data->beenOwned = true;
-  base->stats.reward -= data->price;
-  base->Save();
-  Save();
+  base->stats.reward = AddSaturating(base->stats.reward, -static_cast<long long>(data->price));
+  {
+    KeyValueStore::Batch both(engine().store());  // coins and bike together, or neither
+    base->Save();
+    Save();
+  }
   return {PurchaseResult::Kind::Bought, curBike, 0};
 }
 

@@ -1,7 +1,10 @@
 #include "data/CatalogueCheck.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "data/MissionManager.h"
 #include "platform/Assets.h"
 #include "platform/Json.h"
+#include "platform/Model.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/Text.h"
 
 namespace kestrio {
@@ -70,9 +75,9 @@ struct TypeCheck {
 
 // Reads text as record T. Returns a problem message or nothing.
 template <class T>
-std::optional<std::string> ReadAsset(const std::string& asset, T& record) {
-  auto text = assets::LoadText(asset);
-  if (!text) return Problem(asset, "(file)", "not found");
+std::optional<std::string> ReadAssetText(const std::string& asset, const std::string* text, T& record) {
+  if (!text) return Problem(asset, "(file)", "not found, unreadable or over the size limit");
+  if (auto deep = JsonDepthProblem(*text)) return Problem(asset, "(file)", *deep);
   json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) return Problem(asset, "(file)", "is not valid JSON");
   if (!parsed.is_object()) return Problem(asset, "(file)", "should be one JSON object");
@@ -89,7 +94,32 @@ std::optional<std::string> ReadAsset(const std::string& asset, T& record) {
   return std::nullopt;
 }
 
+template <class T>
+std::optional<std::string> ReadAsset(const std::string& asset, T& record) {
+  auto text = assets::LoadText(asset);
+  return ReadAssetText(asset, text ? &*text : nullptr, record);
+}
+
 std::string Num(float v) { return FormatFloat(v); }
+
+// Sane ranges for content figures: far above anything shipped, low enough
+// that sums over a long career cannot overflow a counter.
+constexpr int kMaxCoins = 10'000'000;      // a price or a reward
+constexpr int kMaxLevel = 1000;
+constexpr int kMaxCount = 10'000;          // near misses, combo, checkpoints
+constexpr float kMaxSpeed = 1000;          // km/h, also the power figures
+constexpr float kMaxDistance = 10'000;     // km
+constexpr float kMaxSeconds = 36'000;      // clocks and timings
+constexpr int kMaxDensity = 1000;           // vehicles
+
+template <class T>
+std::optional<std::string> Bounded(const std::string& asset, const std::string& field, T value, T max) {
+  if (value > max) {
+    if constexpr (std::is_floating_point_v<T>) return Problem(asset, field, Num(value) + " is above the limit of " + Num(max));
+    else return Problem(asset, field, std::to_string(value) + " is above the limit of " + std::to_string(max));
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> CheckBike(const std::string& asset, const BikeData& b) {
   if (b.name.empty()) return Problem(asset, "name", "is missing or empty");
@@ -99,13 +129,21 @@ std::optional<std::string> CheckBike(const std::string& asset, const BikeData& b
   if (b.width <= 0) return Problem(asset, "width", "must be above 0");
   if (b.brake <= 0) return Problem(asset, "brake", "must be above 0");
   if (b.brakeUpgrade <= 0) return Problem(asset, "brakeUpgrade", "must be above 0");
+  if (auto p = Bounded(asset, "price", b.price, kMaxCoins)) return p;
+  if (auto p = Bounded(asset, "upgradePrice", b.upgradePrice, kMaxCoins)) return p;
+  if (auto p = Bounded(asset, "unlockLevel", b.unlockLevel, kMaxLevel)) return p;
+  if (auto p = Bounded(asset, "speed", b.speed, kMaxSpeed)) return p;
+  if (auto p = Bounded(asset, "speedUpgrade", b.speedUpgrade, kMaxSpeed)) return p;
   if (b.gearData.empty()) return Problem(asset, "gearData", "needs at least one gear");
+  if (b.gearData.size() > 32) return Problem(asset, "gearData", "has more than 32 gears");
   const std::size_t n = b.gearData.size();
   for (std::size_t i = 0; i < n; ++i) {
     const GearData& g = b.gearData[i];
     const std::string at = "gearData[" + std::to_string(i) + "].";
     if (!(g.accelerationTime > 0)) return Problem(asset, at + "accelerationTime", "must be above 0");
     if (g.minSpeed < 0) return Problem(asset, at + "minSpeed", "must not be negative");
+    if (auto p = Bounded(asset, at + "maxSpeed", g.maxSpeed, kMaxSpeed)) return p;
+    if (auto p = Bounded(asset, at + "accelerationTime", g.accelerationTime, kMaxSeconds)) return p;
     // The last gear's maxSpeed is replaced by the bike's speed at race start.
     if (i + 1 < n && !(g.maxSpeed > g.minSpeed)) return Problem(asset, at + "maxSpeed", "must be above minSpeed");
     if (i > 0) {
@@ -154,10 +192,28 @@ std::optional<std::string> CheckMission(const std::string& asset, const MissionD
   if (!(m.densityTime > 0)) return Problem(asset, "densityTime", "must be above 0");
   if (m.minSpawnTime < 0) return Problem(asset, "minSpawnTime", "must not be negative");
   if (m.missionReward < 0) return Problem(asset, "missionReward", "must not be negative");
+  if (auto p = Bounded(asset, "missionReward", m.missionReward, kMaxCoins)) return p;
+  if (auto p = Bounded(asset, "maxDensity", m.maxDensity, kMaxDensity)) return p;
+  if (auto p = Bounded(asset, "densityTime", m.densityTime, kMaxSeconds)) return p;
+  if (auto p = Bounded(asset, "minSpawnTime", m.minSpawnTime, kMaxSeconds)) return p;
+  if (auto p = Bounded(asset, "timeCounter", m.timeCounter, kMaxSeconds)) return p;
+  if (auto p = Bounded(asset, "targetDistance", m.targetDistance, kMaxDistance)) return p;
+  if (auto p = Bounded(asset, "targetOvertake", m.targetOvertake, kMaxCount)) return p;
+  if (auto p = Bounded(asset, "targetCombo", m.targetCombo, kMaxCount)) return p;
+  if (auto p = Bounded(asset, "neededPower", m.neededPower, kMaxSpeed)) return p;
+  if (auto p = Bounded(asset, "recommendedPower", m.recommendedPower, kMaxSpeed)) return p;
+  if (m.targetCheckpoint.size() > static_cast<std::size_t>(kMaxCount))
+    return Problem(asset, "targetCheckpoint", "has more than " + std::to_string(kMaxCount) + " checkpoints");
+  for (std::size_t i = 0; i < m.targetCheckpoint.size(); ++i) {
+    const std::string at = "targetCheckpoint[" + std::to_string(i) + "].";
+    if (auto p = Bounded(asset, at + "targetDistance", m.targetCheckpoint[i].targetDistance, kMaxDistance)) return p;
+    if (auto p = Bounded(asset, at + "bonusTime", m.targetCheckpoint[i].bonusTime, kMaxSeconds)) return p;
+  }
   if (m.neededPower > m.recommendedPower)
     return Problem(asset, "neededPower", Num(m.neededPower) + " is above recommendedPower " + Num(m.recommendedPower));
   // A player reaching mission index i has level i, so only bikes with
   // unlockLevel <= i can be bought by then; their upgraded power counts.
+  if (bikes.empty()) return std::nullopt;  // a mission checked on its own
   float best = -1;
   for (const BikeData& b : bikes)
     if (b.unlockLevel <= index) best = std::max({best, b.ui_speed, b.ui_speedUpgrade});
@@ -169,7 +225,114 @@ std::optional<std::string> CheckMission(const std::string& asset, const MissionD
   return std::nullopt;
 }
 
+// Holds value within [lo, hi]; counts a change.
+template <class T>
+void Hold(T& value, T lo, T hi, int& changed) {
+  const T held = std::clamp(value, lo, hi);
+  if (held != value) {
+    value = held;
+    ++changed;
+  }
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot be read";
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> CheckAssetText(const std::string& asset, const std::string& text) {
+  if (text.size() > assets::kMaxTextBytes)
+    return Problem(asset, "(file)", "is larger than the limit of " + std::to_string(assets::kMaxTextBytes) + " bytes");
+  const std::filesystem::path p(asset);
+  if (p.extension() == ".mdl") {
+    std::string why;
+    if (!ParseModel(text, asset, &why)) return Problem(asset, "(file)", why);
+    return std::nullopt;
+  }
+  if (p.extension() != ".json") return std::nullopt;
+  if (auto deep = JsonDepthProblem(text)) return Problem(asset, "(file)", *deep);
+  const std::string folder = p.begin() == p.end() ? std::string() : p.begin()->string();
+  if (folder == "Bikes") {
+    BikeData bike;
+    if (auto problem = ReadAssetText(asset, &text, bike)) return problem;
+    return CheckBike(asset, bike);
+  }
+  if (folder == "Missions") {
+    MissionData mission;
+    if (auto problem = ReadAssetText(asset, &text, mission)) return problem;
+    return CheckMission(asset, mission, 1 << 20, {});
+  }
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return Problem(asset, "(file)", "is not valid JSON");
+  if (doc.is_object() && doc.contains("widgets"))
+    if (auto problem = CheckUiLayoutText(text)) return Problem(asset, "(file)", *problem);
+  return std::nullopt;
+}
+
+int HoldToSaneRanges(BikeData& b) {
+  int changed = 0;
+  Hold(b.unlockLevel, 0, kMaxLevel, changed);
+  Hold(b.price, 0, kMaxCoins, changed);
+  Hold(b.upgradePrice, 0, kMaxCoins, changed);
+  for (float* f : {&b.speed, &b.speedUpgrade, &b.ui_speed, &b.ui_speedUpgrade}) Hold(*f, -kMaxSpeed, kMaxSpeed, changed);
+  for (GearData& g : b.gearData) {
+    Hold(g.minSpeed, -kMaxSpeed, kMaxSpeed, changed);
+    Hold(g.maxSpeed, -kMaxSpeed, kMaxSpeed, changed);
+    Hold(g.accelerationTime, -kMaxSeconds, kMaxSeconds, changed);
+  }
+  return changed;
+}
+
+int HoldToSaneRanges(MissionData& m) {
+  int changed = 0;
+  Hold(m.missionReward, 0, kMaxCoins, changed);
+  Hold(m.targetOvertake, -kMaxCount, kMaxCount, changed);
+  Hold(m.targetCombo, -kMaxCount, kMaxCount, changed);
+  Hold(m.minDensity, 0, kMaxDensity, changed);
+  Hold(m.maxDensity, 0, kMaxDensity, changed);
+  for (float* f : {&m.timeCounter, &m.densityTime, &m.minSpawnTime}) Hold(*f, -kMaxSeconds, kMaxSeconds, changed);
+  Hold(m.targetDistance, -kMaxDistance, kMaxDistance, changed);
+  Hold(m.neededPower, -kMaxSpeed, kMaxSpeed, changed);
+  Hold(m.recommendedPower, -kMaxSpeed, kMaxSpeed, changed);
+  for (TargetCheckpoint& c : m.targetCheckpoint) {
+    Hold(c.targetDistance, -kMaxDistance, kMaxDistance, changed);
+    Hold(c.bonusTime, -kMaxSeconds, kMaxSeconds, changed);
+  }
+  return changed;
+}
+
+std::optional<std::string> CheckAssetFiles() {
+  for (const std::string& root : assets::SearchRoots()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) continue;
+    std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      const std::filesystem::path& file = it->path();
+      const std::string asset = std::filesystem::relative(file, root, ec).generic_string();
+      const std::string ext = file.extension().string();
+      if (ext == ".png") {
+        std::string why;
+        if (!assets::CheckPng(file.string(), &why)) return Problem(asset, "(file)", why);
+        continue;
+      }
+      if (ext != ".json" && ext != ".mdl") continue;
+      const std::uintmax_t bytes = it->file_size(ec);
+      if (ec || bytes > assets::kMaxTextBytes)
+        return Problem(asset, "(file)", "is larger than the limit of " + std::to_string(assets::kMaxTextBytes) + " bytes");
+      std::string text;
+      if (auto why = ReadFile(file, text)) return Problem(asset, "(file)", *why);
+      if (auto problem = CheckAssetText(asset, text)) return problem;
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> CheckCatalogue(const Catalogue& catalogue) {
   const std::string cat = Catalogue::kAsset;
@@ -205,7 +368,8 @@ std::optional<std::string> CheckCatalogue(const Catalogue& catalogue) {
 std::optional<std::string> CheckCatalogue() {
   Catalogue catalogue;
   if (auto p = ReadAsset(Catalogue::kAsset, catalogue)) return p;
-  return CheckCatalogue(catalogue);
+  if (auto p = CheckCatalogue(catalogue)) return p;
+  return CheckAssetFiles();
 }
 
 }  // namespace kestrio

@@ -13,4 +13,20 @@ struct Catalogue;
 std::optional<std::string> CheckCatalogue();
 std::optional<std::string> CheckCatalogue(const Catalogue& catalogue);
 
+// Every file under the asset roots within its limits: text size, JSON depth,
+// layout widget count, model vertex count, PNG size from its header. The
+// no-argument CheckCatalogue runs this after the catalogue.
+std::optional<std::string> CheckAssetFiles();
+// One asset's text (by its path below a root, e.g. "Bikes/falcon.json"):
+// what CheckAssetFiles checks of it, and a bike or mission's figures.
+std::optional<std::string> CheckAssetText(const std::string& asset, const std::string& text);
+
+struct BikeData;
+struct MissionData;
+// The save's own copies of bikes and missions skip the content check: their
+// figures are held to the same sane ranges when they are loaded. Returns how
+// many fields were changed.
+int HoldToSaneRanges(BikeData& bike);
+int HoldToSaneRanges(MissionData& mission);
+
 }  // namespace kestrio

@@ -1,7 +1,9 @@
 #include "data/MissionManager.h"
 
 #include <algorithm>
+#include <string>
 
+#include "data/CatalogueCheck.h"
 #include "platform/Assets.h"
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
@@ -67,6 +69,9 @@ void MissionManager::OnFirstEnable() {
     lastMission = 0;
     Save();
   }
+  int held = 0;
+  for (MissionData& m : collection.mdata) held += HoldToSaneRanges(m);
+  if (held) log::Warn("store: " + std::to_string(held) + " figures of the saved missions were out of range; held them to their limits");
   // Never migrated, but a saved index past the end must not be raced.
   if (collection.lastMission < 0 || collection.lastMission >= missionCount()) collection.lastMission = 0;
   lastMission = curMission = collection.lastMission;

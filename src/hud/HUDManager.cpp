@@ -168,7 +168,7 @@ void HUDManager::OnFirstEnable() {
 
   looks_.Seed(engine().config().seed ^ 0x9e3779b97f4a7c15ull);
   if (BaseManager* base = BaseManager::Instance()) {
-    ++base->stats.count;
+    base->stats.count = AddSaturating(base->stats.count, 1);
     base->Save();
   }
   totalReward = 0;
@@ -536,14 +536,30 @@ void HUDManager::StartFTUE() {
   ux->accrt = true;
   SaveFlags();
   Show(accTG, false);
+  if (UiText* t = tilt ? tilt->GetComponentInChildren<UiText>() : nullptr) steerTouchText_ = t->text();
   tutorialRoutine_ = ControlTutorial();
   StartRoutine(tutorialRoutine_);
+}
+
+void HUDManager::SteeringHint() {
+  UiText* text = tilt ? tilt->GetComponentInChildren<UiText>() : nullptr;
+  const GameManager* gm = GameManager::Instance();
+  if (!text || !gm || gm->steering != Enums::SteeringType::Button) return;  // tilting is tilting
+  switch (engine().device().lastInput) {
+    case InputDevice::Keyboard: text->SetText(kSteerKeysText); break;
+    case InputDevice::Controller: text->SetText(kSteerStickText); break;
+    case InputDevice::Pointer: text->SetText(steerTouchText_); break;
+  }
 }
 
 Routine HUDManager::ControlTutorial() {
   co_await WaitSeconds{2};
   Show(tilt, true);
-  co_await WaitSeconds{4};
+  // The guide names the keys, the stick or the arrows, whichever was used last.
+  for (const double until = engine().time().time + 4; engine().time().time < until;) {
+    SteeringHint();
+    co_await WaitFrame{};
+  }
   Show(tilt, false);
   co_await WaitSeconds{2};
   Show(brkTG, true);

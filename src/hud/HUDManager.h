@@ -197,6 +197,10 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   GameObject* canvasOvertake = nullptr;  // where the marks fly
 
   // ---- First-time tutorial ----
+  // The steering guide's words for the keyboard and the controller (the
+  // on-screen arrows' words come from the layout).
+  static constexpr const char* kSteerKeysText = "Press \u2190 \u2192 to steer";
+  static constexpr const char* kSteerStickText = "Push the left stick to steer";
   GameObject* highlight = nullptr;
   UiImage* highlightImage = nullptr;  // looked up at start
   GameObject* hint = nullptr;
@@ -395,6 +399,14 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void Stats();
 
   void PauseGame(bool pause);
+  // Only a race on the road pauses: not its continue offer or result screen,
+  // and not an Endless crash, which is already on its way to the offer.
+  bool CanPause() const;
+  // The pause button's rule: a race that can pause, or its resume countdown.
+  bool CanPauseOrStopCountdown() const;
+  // The race ended while paused or counting back: the pause menu and the
+  // countdown give way to the race's own end (offer or result screen).
+  void RaceEnded();
   void Crash();
   void ContinueGame();
   void StartCounter();
@@ -422,6 +434,9 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void OnFirstEnable() override;
   void OnPhysicsStep() override;
   void OnDestroyed() override;
+  // Closing the window or quitting mid-race pays what leaving from the pause
+  // menu pays.
+  void OnAppQuit() override;
 
  private:
   friend struct HudHooks;
@@ -444,6 +459,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void ResultArrived();
   void OfferArrived();
   bool headlessAnswer() const;
+  bool ClockStopped() const;
   // The shared panel slide, keeping the popup's closing flag.
   void SlideIn(HudPopup& popup, UiAction onShown = {}, float delay = 0);
   void SlideOut(HudPopup& popup, UiAction onHidden = {});
@@ -452,6 +468,8 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   Routine Countdown();
   Routine LeadIn();
   Routine ControlTutorial();
+  void SteeringHint();
+  std::string steerTouchText_;  // the steering guide's words for the on-screen arrows
   Routine PressFailLater();
 
   Routine bannerRoutine_, countdownRoutine_, leadInRoutine_, tutorialRoutine_, failRoutine_;

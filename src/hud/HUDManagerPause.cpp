@@ -5,6 +5,7 @@
 #include "hud/HUDManager.h"
 #include "presentation/UIButtonSound.h"
 #include "data/BikeManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayer.h"
@@ -29,6 +30,14 @@ bool InState(GS s) {
 
 }  // namespace
 
+// The app is in the background (time scale 0): a panel opened now must still
+// arrive, or the player comes back to a frozen picture with no menu.
+bool HUDManager::ClockStopped() const { return engine().time().timeScale <= 0; }
+
+namespace {
+
+}  // namespace
+
 // ---- Panel slide ----
 
 void HUDManager::SlideIn(HudPopup& popup, UiAction onShown, float delay) {
@@ -42,7 +51,7 @@ void HUDManager::SlideIn(HudPopup& popup, UiAction onShown, float delay) {
   }
   popup.closing = false;
   if (delay <= 0) {
-    UiTween::ShowPanel(*popup.panel, *popup.box, std::move(onShown));
+    UiTween::ShowPanel(*popup.panel, *popup.box, std::move(onShown), ClockStopped());
     return;
   }
   TweenEngine& tw = engine().tweens();
@@ -70,7 +79,7 @@ void HUDManager::SlideOut(HudPopup& popup, UiAction onHidden) {
   }
   // Closed from now on; the flag is cleared by the next slide-in.
   popup.closing = true;
-  UiTween::HidePanel(*popup.panel, *popup.box, std::move(onHidden));
+  UiTween::HidePanel(*popup.panel, *popup.box, std::move(onHidden), ClockStopped());
 }
 
 // ---- Bindings ----
@@ -84,7 +93,7 @@ void HUDManager::BindButtons() {
   // The pause button acts on a running race or its countdown; pausing a
   // finished race or an open continue offer would count back into Running.
   bind(pauseButton, [this] {
-    if (InState(GS::Running) || (InState(GS::Paused) && countdownRoutine_.running() && !pauseMenu)) PauseGame(true);
+    if (CanPauseOrStopCountdown()) PauseGame(true);
   });
   bind(pauseContinue, [this] {
     if (pauseMenu) PauseGame(false);
@@ -146,6 +155,22 @@ bool HUDManager::headlessAnswer() const {
 
 // ---- Pause and countdown ----
 
+bool HUDManager::CanPause() const {
+  if (!InState(GS::Running) || leaving_) return false;
+  return !(endless_ && bike && bike->isCrashed);
+}
+
+bool HUDManager::CanPauseOrStopCountdown() const {
+  return CanPause() || (InState(GS::Paused) && countdownRoutine_.running() && !pauseMenu && !leaving_);
+}
+
+void HUDManager::RaceEnded() {
+  if (countdownRoutine_.running()) StopRoutine(countdownRoutine_);
+  countdownRoutine_ = Routine();
+  timeCounter = false;
+  if (pauseMenu) SlideOut(pauseMenu);
+}
+
 void HUDManager::PauseGame(bool pause) {
   if (pause) {
     if (countdownRoutine_.running()) StopRoutine(countdownRoutine_);
@@ -156,6 +181,8 @@ void HUDManager::PauseGame(bool pause) {
     timeCounter = false;
     if (bike) bike->maxDist = static_cast<float>(bike->RoadZ());
     SlideIn(pauseMenu);
+    // A paused player may well quit from here: fold the log into the file now.
+    if (KeyValueStore* store = engine().store()) store->Checkpoint();
   } else {
     SlideOut(pauseMenu, [this] { StartCounter(); });
   }
@@ -163,6 +190,7 @@ void HUDManager::PauseGame(bool pause) {
 
 void HUDManager::StartCounter() {
   if (countdownRoutine_.running()) StopRoutine(countdownRoutine_);
+  if (!InState(GS::Paused)) return;  // a race that ended while the menu closed has nothing to count back to
   countdownRoutine_ = Countdown();
   StartRoutine(countdownRoutine_);
 }
@@ -176,7 +204,10 @@ Routine HUDManager::Countdown() {
   }
   co_await WaitFrame{};
   timeCounter = false;
-  if (GameManager* gm = Game()) gm->gameState = GS::Running;
+  // Only a paused race counts back onto the road; one that ended meanwhile stays ended.
+  GameManager* gm = Game();
+  if (!gm || gm->gameState != GS::Paused) co_return;
+  gm->gameState = GS::Running;
   // A pause while the banner waited stopped its timer for good; without this
   // the banner would stay up and the race clock never start.
   if (!hidden && !endless_ && objective) HideObjective();

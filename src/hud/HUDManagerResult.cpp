@@ -84,15 +84,15 @@ void HUDManager::RecordStats(bool endlessRace, const Rows& rows) {
   BaseManager* base = BaseManager::Instance();
   if (!base || !bike) return;
   UserStats& s = base->stats;
-  const int paid = static_cast<int>(rows.total);
-  s.reward += paid;
-  coinsPaid += paid;
+  const int paid = RoundToInt(rows.total);
+  s.reward = AddSaturating(s.reward, paid);
+  coinsPaid = AddSaturating(coinsPaid, paid);
   s.time += bike->statTime;
   s.distance += std::min(static_cast<float>(bike->RoadZ()), bike->maxDist) / 1000.0f;
-  s.crash += bike->crash;
+  s.crash = AddSaturating(s.crash, bike->crash);
   if (endlessRace && bike->highscore > static_cast<float>(s.highscore)) s.highscore = RoundToInt(bike->highscore);
   if (s.speed < bike->highspeed) s.speed = bike->highspeed;
-  s.overtake += bike->overtakeCount;
+  s.overtake = AddSaturating(s.overtake, bike->overtakeCount);
   base->Save();
 }
 
@@ -151,7 +151,7 @@ void HUDManager::MissionComplete() {
     HudWriteNumber(missionReward, bike->collectable, nullptr);
   }
 
-  totalReward = static_cast<int>(_total);
+  totalReward = RoundToInt(_total);
   RecordStats(endless_, rows);
 
   const float delay = completedRace ? 1.0f : 0.5f;
@@ -267,13 +267,13 @@ void HUDManager::Reward(bool paid) {
   ++rewardCalls;
   if (paid) {
     if (BaseManager* base = BaseManager::Instance()) {
-      base->stats.reward += totalReward;
-      coinsPaid += totalReward;
+      base->stats.reward = AddSaturating(base->stats.reward, totalReward);
+      coinsPaid = AddSaturating(coinsPaid, totalReward);
       base->Save();
     }
     HudWriteNumber(curReward, totalReward, nullptr);
-    HudWriteNumber(newReward, 2 * totalReward, nullptr);
-    HudWriteNumber(reward, 2 * totalReward, nullptr);
+    HudWriteNumber(newReward, AddSaturating(totalReward, totalReward), nullptr);
+    HudWriteNumber(reward, AddSaturating(totalReward, totalReward), nullptr);
     RewardPopup(true);
   } else {
     Internet(true);
@@ -307,6 +307,16 @@ void HUDManager::Stats() {
   if (State() != GS::Paused) return;
   const Rows rows = ComputeRows(false);
   RecordStats(endless_, rows);
+}
+
+void HUDManager::OnAppQuit() {
+  if (duplicate_ || leaving_) return;  // a scene change already paid what it had to
+  const GS state = State();
+  if (state == GS::Completed || state == GS::Failed) return;  // the result step paid
+  // Where the race stands now, as the pause menu would record it.
+  if (state == GS::Running && bike) bike->maxDist = bike->transform().position().z;
+  leaving_ = true;
+  RecordStats(endless_, ComputeRows(false));
 }
 
 void HUDManager::LeaveTo(const char* scene) {

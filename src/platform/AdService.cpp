@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/Assets.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
@@ -55,7 +56,7 @@ AdServiceSettings LoadAdServiceSettings() {
     return s;
   }
   using nlohmann::json;
-  json doc = json::parse(*text, nullptr, false);
+  json doc = JsonDepthProblem(*text) ? json(nullptr) : json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     log::Error(std::string("ad settings ") + kSettingsAsset + " do not read: placeholder units");
     return s;

@@ -1,5 +1,6 @@
 #include "platform/Assets.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,11 +123,44 @@ std::optional<std::string> Resolve(std::string_view path) {
 std::optional<std::string> LoadText(std::string_view path) {
   auto file = Resolve(path);
   if (!file) return std::nullopt;
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(*file, ec);
+  if (ec || bytes > kMaxTextBytes) {
+    log::Error("asset " + *file + " is larger than the limit of " + std::to_string(kMaxTextBytes) + " bytes");
+    return std::nullopt;
+  }
   std::ifstream in(*file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::optional<ImageSize> CheckPng(const std::string& file, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<ImageSize> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
+  if (ec) return fail("cannot be read: " + ec.message());
+  if (bytes > kMaxImageBytes) return fail("is larger than the limit of " + std::to_string(kMaxImageBytes) + " bytes");
+  // Signature (8 bytes), then the IHDR chunk: length, type, width, height.
+  unsigned char head[24] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return fail("is too short to be a PNG");
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(kSignature, kSignature + 8, head) || !std::equal(head + 12, head + 16, "IHDR"))
+    return fail("is not a PNG");
+  auto be32 = [&](int at) {
+    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) |
+           std::uint32_t{head[at + 3]};
+  };
+  const std::uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(kMaxImageSide) || h > static_cast<std::uint32_t>(kMaxImageSide))
+    return fail("declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, over the limit of " +
+                std::to_string(kMaxImageSide) + "x" + std::to_string(kMaxImageSide));
+  return ImageSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
 }  // namespace kestrio::assets

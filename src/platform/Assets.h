@@ -3,12 +3,27 @@
 // folders of FindRoots(): share/kestrio beside the executable, or the build's
 // generated and then source assets for a binary in its build tree; first in the
 // folder named by KESTRIO_ASSETS when set.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kestrio::assets {
+
+// What one asset may cost. The shipped ones are far below; a file over a limit
+// is broken content, refused before it is read or decoded.
+constexpr std::uintmax_t kMaxTextBytes = 4u << 20;    // a JSON, layout or model file
+constexpr std::uintmax_t kMaxImageBytes = 16u << 20;  // a PNG file
+constexpr int kMaxImageSide = 4096;                   // a decoded image's width or height
+
+struct ImageSize {
+  int width = 0, height = 0;
+};
+// Reads a PNG's size from its header, without decoding it. Nothing, with
+// error set, when the file is not a PNG, is too big or declares a size over
+// kMaxImageSide.
+std::optional<ImageSize> CheckPng(const std::string& file, std::string* error);
 
 // Path without extension also tries ".json" and ".txt".
 std::optional<std::string> LoadText(std::string_view path);

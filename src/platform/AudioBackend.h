@@ -21,6 +21,8 @@ class AudioBackend {
   virtual void SetParams(int ch, float gain, float pitch, float pan, bool loop) = 0;
   virtual void Render(double seconds) = 0;  // the File output renders; others ignore it
   virtual uint64_t framesRendered() const { return 0; }
+  // Closes a File output; false with the reason when any of it failed to write.
+  virtual bool Finish(std::string* /*error*/) { return true; }
 };
 
 // OpenAL outputs; null with a reason on failure.

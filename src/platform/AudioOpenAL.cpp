@@ -4,8 +4,10 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -201,6 +203,7 @@ class FileBackend : public OpenALBackend {
       return false;
     }
     rate_ = rate;
+    path_ = path;
     mix_.resize(kChunk * 2);
     pcm_.resize(kChunk * 2);
     WriteHeader();
@@ -220,10 +223,8 @@ class FileBackend : public OpenALBackend {
         float v = std::clamp(mix_[i], -1.0f, 1.0f);
         pcm_[i] = static_cast<int16_t>(std::lround(v * 32767.0f));
       }
-      if (!failed_ && std::fwrite(pcm_.data(), sizeof(int16_t), 2 * n, file_) != static_cast<std::size_t>(2 * n)) {
-        failed_ = true;
-        log::Error("audio: writing the audio file failed");
-      }
+      if (!failed_ && std::fwrite(pcm_.data(), sizeof(int16_t), 2 * n, file_) != static_cast<std::size_t>(2 * n))
+        Fail("writing");
       frames -= n;
       rendered_ += n;
       sinceHeader_ += n;
@@ -237,6 +238,12 @@ class FileBackend : public OpenALBackend {
 
   uint64_t framesRendered() const override { return rendered_; }
 
+  bool Finish(std::string* error) override {
+    Finalize();
+    if (failed_ && error) *error = why_;
+    return !failed_;
+  }
+
  private:
   static constexpr int kChunk = 4096;
 
@@ -249,13 +256,21 @@ class FileBackend : public OpenALBackend {
     std::fseek(file_, 0, SEEK_SET);
     std::fwrite(header, 1, sizeof header, file_);
     if (end > 0) std::fseek(file_, end, SEEK_SET);
-    std::fflush(file_);
+    if (std::fflush(file_) != 0) Fail("writing");
+  }
+
+  // The first failure is the one reported; a full disk fails every write.
+  void Fail(const char* what) {
+    if (failed_) return;
+    failed_ = true;
+    why_ = std::string(what) + " " + path_ + " failed: " + std::strerror(errno);
+    log::Error("audio: " + why_);
   }
 
   void Finalize() {
     if (!file_) return;
     WriteHeader();
-    if (std::fclose(file_) != 0) log::Error("audio: closing the audio file failed");
+    if (std::fclose(file_) != 0) Fail("closing");
     file_ = nullptr;
   }
 
@@ -266,6 +281,7 @@ class FileBackend : public OpenALBackend {
   uint64_t rendered_ = 0;
   uint64_t sinceHeader_ = 0;
   bool failed_ = false;
+  std::string path_, why_;
   std::vector<float> mix_;
   std::vector<int16_t> pcm_;
 };

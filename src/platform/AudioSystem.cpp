@@ -89,17 +89,35 @@ bool AudioSystem::Install(const AudioConfig& config, std::string* error) {
   return true;
 }
 
-void AudioSystem::Shutdown() {
+void AudioSystem::Shutdown() { Shutdown(nullptr); }
+
+bool AudioSystem::Shutdown(std::string* error) {
   AudioSystem& sys = Current();
+  const bool ok = !sys.backend_ || sys.backend_->Finish(error);
   delete sys.backend_;
   sys.backend_ = nullptr;
   sys.output_ = AudioOutput::None;
+  return ok;
 }
 
 uint64_t AudioSystem::framesRendered() const { return backend_ ? backend_->framesRendered() : 0; }
 
 void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = Clamp01f(volume); }
 void AudioSystem::SetMuted(bool muted) { muted_ = muted; }
+
+void AudioSystem::SetSuspended(bool suspended) {
+  if (suspended == suspended_) return;
+  suspended_ = suspended;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const Channel& c = channels_[ch];
+    if (!c.owner || !c.live || c.state != Channel::State::Playing) continue;
+    if (suspended) {
+      if (backend_) backend_->Pause(ch);
+    } else {
+      StartBackend(ch);
+    }
+  }
+}
 
 // --- Channels ---------------------------------------------------------------
 
@@ -126,7 +144,7 @@ void AudioSystem::CloseChannel(int ch) {
 
 void AudioSystem::StartBackend(int ch) {
   Channel& c = channels_[ch];
-  if (backend_ && c.live && c.state == Channel::State::Playing && c.clip) backend_->Start(ch, *c.clip, c.position);
+  if (backend_ && !suspended_ && c.live && c.state == Channel::State::Playing && c.clip) backend_->Start(ch, *c.clip, c.position);
 }
 
 void AudioSystem::Play(int ch) {
@@ -296,6 +314,7 @@ void AudioSystem::Update() {
 void AudioSystem::Advance(double seconds) {
   if (!(seconds > 0)) return;
   if (backend_) backend_->Render(seconds);
+  if (suspended_) return;  // held where they were
   for (int ch = 0; ch < kChannels; ++ch) {
     Channel& c = channels_[ch];
     if (!c.owner || !c.live || c.state != Channel::State::Playing || !c.clip) continue;

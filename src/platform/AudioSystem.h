@@ -47,6 +47,8 @@ class AudioSystem {
   static bool Install(const AudioConfig& config, std::string* error = nullptr);
   // Closes the output (a File output gets its final header) and returns to null.
   static void Shutdown();
+  // The same, and false (error says why) when a File output failed to write.
+  static bool Shutdown(std::string* error);
 
   AudioOutput output() const { return output_; }
 
@@ -57,6 +59,10 @@ class AudioSystem {
   float masterVolume() const { return masterVolume_; }
   void SetMuted(bool muted);           // the game's sound setting: silences every source
   bool muted() const { return muted_; }
+  // The app went to the background: every playing sound holds where it is
+  // (nothing is heard, nothing moves on) until it comes back.
+  void SetSuspended(bool suspended);
+  bool suspended() const { return suspended_; }
 
   // File output: frames rendered so far (0 for other outputs).
   uint64_t framesRendered() const;
@@ -94,6 +100,7 @@ class AudioSystem {
   AudioOutput output_ = AudioOutput::None;
   float masterVolume_ = 1;
   bool muted_ = false;
+  bool suspended_ = false;
   uint64_t oneShotSerial_ = 0;
   bool warnedFull_ = false;
 };

@@ -31,6 +31,9 @@ struct TimeState {
   int maxStepsPerFrame = 8;     // a slow frame cannot spiral
 };
 
+// What the player last used: on-screen hints and the focus ring follow it.
+enum class InputDevice : uint8_t { Pointer, Keyboard, Controller };
+
 // What the device reports and what the game sets on it. Headless runs keep
 // these in memory; the window layer applies them to the real device.
 struct DeviceState {
@@ -50,6 +53,7 @@ struct DeviceState {
   // Drawable size of the window in pixels; the window layer keeps it current.
   int screenWidth = 1920, screenHeight = 1080;
   int refreshRate = 60;  // Hz of the window's display, as the window layer reads it
+  InputDevice lastInput = InputDevice::Pointer;  // kept by the app's key handling
 };
 
 // Asynchronous scene load: progress climbs over frames and stops at 0.9 until
@@ -68,6 +72,7 @@ struct EngineConfig {
   // an input script headless. Otherwise headless runs answer them themselves.
   bool scripted = false;
   std::string dataDir;          // saves and the log live here
+  bool paced = true;            // false: a window never waits for device().targetFrameRate (tests)
   bool playerAnswers() const { return !headless || scripted; }
 };
 

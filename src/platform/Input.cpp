@@ -13,8 +13,13 @@ constexpr std::string_view kKeyNames[] = {
     "Back"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
+uint32_t gPresses = 0;
+
 void Press(ButtonState& b, bool down) {
-  if (down && !b.held) b.pressed = true;
+  if (down && !b.held) {
+    b.pressed = true;
+    b.order = ++gPresses;
+  }
   if (!down && b.held) b.released = true;
   b.held = down;
 }
@@ -50,7 +55,9 @@ void Input::BeginFrame() {
     if (i > 0 && p.released && !p.down) p.active = false;
     p.pressed = p.released = false;
   }
-  for (ButtonState* b : {&controller_.a, &controller_.b, &controller_.start, &controller_.back})
+  ControllerState& c = controller_;
+  for (ButtonState* b : {&c.a, &c.b, &c.start, &c.back, &c.x, &c.y, &c.leftShoulder, &c.rightShoulder, &c.dpadUp,
+                         &c.dpadDown, &c.dpadLeft, &c.dpadRight})
     b->pressed = b->released = false;
   wheel_ = {0, 0};
 }
@@ -126,7 +133,10 @@ void Input::ReleaseAll() {
   SetMouseButton(false);
   for (std::size_t i = 1; i < pointers_.size(); ++i)
     if (pointers_[i].active && pointers_[i].down) TouchUp(pointers_[i].id, pointers_[i].position);
-  for (ButtonState* b : {&controller_.a, &controller_.b, &controller_.start, &controller_.back}) Press(*b, false);
+  ControllerState& c = controller_;
+  for (ButtonState* b : {&c.a, &c.b, &c.start, &c.back, &c.x, &c.y, &c.leftShoulder, &c.rightShoulder, &c.dpadUp,
+                         &c.dpadDown, &c.dpadLeft, &c.dpadRight})
+    Press(*b, false);
 }
 
 }  // namespace kestrio

@@ -26,6 +26,7 @@ struct ButtonState {
   bool held = false;
   bool pressed = false;   // went down this frame
   bool released = false;  // went up this frame
+  uint32_t order = 0;     // grows with each press of any key or button: which of a frame's presses came first
 };
 
 struct Pointer {
@@ -45,6 +46,8 @@ struct ControllerState {
   float leftTrigger = 0;    // 0 .. 1
   float rightTrigger = 0;
   ButtonState a, b, start, back;
+  ButtonState x, y, leftShoulder, rightShoulder;
+  ButtonState dpadUp, dpadDown, dpadLeft, dpadRight;
 };
 
 // How the screen is turned relative to the device's natural (portrait) axes.
@@ -70,6 +73,7 @@ class Input {
   bool GetKey(Key k) const { return keys_[Index(k)].held; }
   bool GetKeyDown(Key k) const { return keys_[Index(k)].pressed; }
   bool GetKeyUp(Key k) const { return keys_[Index(k)].released; }
+  const ButtonState& KeyState(Key k) const { return keys_[Index(k)]; }
   bool AnyKeyDown() const;
 
   const std::array<Pointer, kMaxPointers>& pointers() const { return pointers_; }

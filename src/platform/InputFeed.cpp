@@ -98,7 +98,8 @@ std::string_view KeyScriptName(Key key) {
 
 namespace {
 constexpr std::string_view kPadNames[] = {"A", "B", "Start", "Back", "LeftTrigger", "RightTrigger",
-                                          "StickLeft", "StickRight", "StickUp", "StickDown"};
+                                          "StickLeft", "StickRight", "StickUp", "StickDown", "DpadUp",
+                                          "DpadDown", "DpadLeft", "DpadRight", "LeftShoulder", "RightShoulder", "X", "Y"};
 static_assert(std::size(kPadNames) == static_cast<std::size_t>(PadControl::Count));
 }  // namespace
 
@@ -128,6 +129,14 @@ bool PadControlHeld(const ControllerState& pad, PadControl control) {
     case PadControl::StickRight: return pad.leftStickX > 0.35f;
     case PadControl::StickUp: return pad.leftStickY > 0.35f;
     case PadControl::StickDown: return pad.leftStickY < -0.35f;
+    case PadControl::DpadUp: return pad.dpadUp.held;
+    case PadControl::DpadDown: return pad.dpadDown.held;
+    case PadControl::DpadLeft: return pad.dpadLeft.held;
+    case PadControl::DpadRight: return pad.dpadRight.held;
+    case PadControl::LeftShoulder: return pad.leftShoulder.held;
+    case PadControl::RightShoulder: return pad.rightShoulder.held;
+    case PadControl::X: return pad.x.held;
+    case PadControl::Y: return pad.y.held;
     case PadControl::Count: break;
   }
   return false;
@@ -151,6 +160,14 @@ void FeedPad(Input& input, DeviceState& device, PadControl control, bool down) {
     case PadControl::StickRight: c.leftStickX = full; break;
     case PadControl::StickUp: c.leftStickY = full; break;
     case PadControl::StickDown: c.leftStickY = -full; break;
+    case PadControl::DpadUp: input.SetControllerButton(c.dpadUp, down); break;
+    case PadControl::DpadDown: input.SetControllerButton(c.dpadDown, down); break;
+    case PadControl::DpadLeft: input.SetControllerButton(c.dpadLeft, down); break;
+    case PadControl::DpadRight: input.SetControllerButton(c.dpadRight, down); break;
+    case PadControl::LeftShoulder: input.SetControllerButton(c.leftShoulder, down); break;
+    case PadControl::RightShoulder: input.SetControllerButton(c.rightShoulder, down); break;
+    case PadControl::X: input.SetControllerButton(c.x, down); break;
+    case PadControl::Y: input.SetControllerButton(c.y, down); break;
     case PadControl::Count: break;
   }
 }

@@ -15,7 +15,10 @@ enum class PointerPhase { Down, Move, Up };
 
 // A game controller's controls as a script presses them: the buttons, and the
 // triggers and the left stick pushed all the way.
-enum class PadControl { A, B, Start, Back, LeftTrigger, RightTrigger, StickLeft, StickRight, StickUp, StickDown, Count };
+enum class PadControl {
+  A, B, Start, Back, LeftTrigger, RightTrigger, StickLeft, StickRight, StickUp, StickDown,
+  DpadUp, DpadDown, DpadLeft, DpadRight, LeftShoulder, RightShoulder, X, Y, Count
+};
 bool PadControlFromName(std::string_view name, PadControl& out);
 std::string_view PadControlName(PadControl control);
 // The control's value in a controller state: held, or pushed past what the

@@ -4,12 +4,44 @@
 #include <cmath>
 #include <climits>
 #include <cstdint>
+#include <ctime>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+
+namespace kestrio {
+
+std::optional<std::string> JsonDepthProblem(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;  // the escaped character cannot close the string
+      else if (c == '"') inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"': inString = true; break;
+      case '[':
+      case '{':
+        if (++depth > limit)
+          return "the text nests deeper than " + std::to_string(limit) + " levels (at byte " + std::to_string(i) + ")";
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default: break;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace kestrio
 
 namespace kestrio::json_detail {
 
@@ -289,6 +321,10 @@ std::string Finish(Writer& w) { return static_cast<DocWriter&>(w).Text(); }
 
 std::unique_ptr<Reader> MakeReader(std::string_view text, std::string* error) {
   if (error) error->clear();
+  if (auto deep = JsonDepthProblem(text)) {
+    if (error) *error = *deep;
+    return nullptr;
+  }
   Doc doc;
   try {
     doc = Doc::parse(text.begin(), text.end());
@@ -310,17 +346,22 @@ void StoreText(KeyValueStore& store, std::string_view key, const std::string& te
 
 std::optional<std::string> LoadText(KeyValueStore& store, std::string_view key) {
   auto text = store.GetString(key);
-  if (!text && store.HasKey(key)) {
-    // An integer where a record belongs: keep it before the caller writes
-    // fresh defaults over the key.
-    KeepCorrupt(store, key, std::to_string(store.GetInt(key, 0)), "the value is not text");
-  }
+  // Something other than text where a record belongs: keep it before the
+  // caller writes fresh defaults over the key.
+  if (!text && store.HasKey(key)) KeepCorrupt(store, key, "the value is not text");
   return text;
 }
 
-void KeepCorrupt(KeyValueStore& store, std::string_view key, const std::string& text, const std::string& why) {
-  std::string kept = std::string(key) + ".corrupt";
-  store.SetString(kept, text);
+void KeepCorrupt(KeyValueStore& store, std::string_view key, const std::string& why) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+  const std::string base = std::string(key) + ".corrupt-" + stamp;
+  std::string kept = base;
+  for (int n = 2; store.HasKey(kept); ++n) kept = base + "-" + std::to_string(n);
+  store.CopyValue(key, kept);
   store.Save();
   log::Warn("store: the value of \"" + std::string(key) + "\" does not read (" + why + "); kept it under \"" + kept +
             "\"");

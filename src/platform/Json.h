@@ -17,6 +17,14 @@
 
 namespace kestrio {
 
+// Every JSON text the game reads (saved records, assets, layouts) nests at
+// most this deep; real ones stay under ten. Checked on the raw text before a
+// document is built, so hostile nesting never reaches a recursive walk.
+constexpr int kJsonMaxDepth = 64;
+
+// Nothing when text nests arrays and objects no deeper than limit, else why.
+std::optional<std::string> JsonDepthProblem(std::string_view text, int limit = kJsonMaxDepth);
+
 namespace json_detail {
 
 // Type-erased document cursor implemented over the JSON library.
@@ -157,8 +165,8 @@ bool FromJson(std::string_view text, T& record, std::string* error = nullptr) {
 
 class KeyValueStore;
 // Store helpers used by every manager: write a record under a key; read it
-// back over a record. A stored text that does not read is kept under
-// key + ".corrupt" and logged; the record keeps its values.
+// back over a record. A stored value that does not read is kept under
+// key + ".corrupt-<UTC time>" and logged; the record keeps its values.
 template <class T>
 void StoreRecord(KeyValueStore& store, std::string_view key, const T& record);
 template <class T>
@@ -167,7 +175,9 @@ bool LoadRecord(KeyValueStore& store, std::string_view key, T& record);
 namespace json_detail {
 void StoreText(KeyValueStore& store, std::string_view key, const std::string& text);
 std::optional<std::string> LoadText(KeyValueStore& store, std::string_view key);
-void KeepCorrupt(KeyValueStore& store, std::string_view key, const std::string& text, const std::string& why);
+// Copies the stored value of key, bytes and type as they are, to
+// key + ".corrupt-<UTC time>[-n]" (a second fault never overwrites the first).
+void KeepCorrupt(KeyValueStore& store, std::string_view key, const std::string& why);
 }  // namespace json_detail
 
 template <class T>
@@ -180,7 +190,7 @@ bool LoadRecord(KeyValueStore& store, std::string_view key, T& record) {
   if (!text) return false;
   std::string why;
   if (FromJson(*text, record, &why)) return true;
-  json_detail::KeepCorrupt(store, key, *text, why);
+  json_detail::KeepCorrupt(store, key, why);
   return false;
 }
 

@@ -307,6 +307,8 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
       else if (f[0] == "cylinder") b.Cone(v[3], v[3], v[4], axis, segments);
       else if (f[0] == "cone") b.Cone(v[3], v[4], v[5], axis, segments);
       else b.Sphere(v[3], segments);
+      if (mesh.vertices.size() > kModelMaxVertices)
+        return fail("the model has more than " + std::to_string(kModelMaxVertices) + " vertices");
     }
     repeatCount = 1;
     repeatStep = Vec3(0, 0, 0);

@@ -32,6 +32,11 @@ struct ModelMesh {
   Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
 };
 
+// A model's vertices in total; the biggest shipped model has a few thousand.
+// Building stops at the limit, so a short file of repeated spheres cannot
+// take gigabytes.
+constexpr std::size_t kModelMaxVertices = 100000;
+
 // Parses model text; on failure returns nothing and sets error to "file:line: what".
 std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view fileName, std::string* error);
 

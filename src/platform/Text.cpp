@@ -63,6 +63,12 @@ int RoundToInt(double v) {
   return static_cast<int>(r);
 }
 
+int AddSaturating(int a, long long b) {
+  if (b > 0 && a > INT_MAX - b) return INT_MAX;
+  if (b < 0 && a < INT_MIN - b) return INT_MIN;
+  return static_cast<int>(a + b);
+}
+
 double RoundHalfEven(double v, int decimals) {
   if (!std::isfinite(v) || v == 0) return v;
   char sci[64];

@@ -8,6 +8,8 @@ namespace kestrio {
 
 // Half to even, as every rounding in the game unless a rule names ceiling or floor.
 int RoundToInt(double v);
+// a + b held at the int range instead of wrapping (coin balances, counters).
+int AddSaturating(int a, long long b);
 double RoundHalfEven(double v, int decimals);  // e.g. RoundHalfEven(1.005, 2)
 float Round2(float v);                         // to 2 decimals, half to even
 

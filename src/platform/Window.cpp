@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/AudioSystem.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/InputFeed.h"
@@ -60,7 +61,17 @@ Window::Window(Engine& engine, WindowConfig config)
     return;
   }
   impl_->subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl_->subsystems |= SDL_INIT_GAMECONTROLLER;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    impl_->subsystems |= SDL_INIT_GAMECONTROLLER;
+    // SDL's own database is built in; the player's file adds or overrides pads.
+    if (!config_.controllerMappings.empty()) {
+      if (SDL_RWops* f = SDL_RWFromFile(config_.controllerMappings.c_str(), "rb")) {
+        const int added = SDL_GameControllerAddMappingsFromRW(f, 1);
+        if (added < 0) log::Warn("controller mappings " + config_.controllerMappings + ": " + SDL_GetError());
+        else log::Info("controller mappings: " + std::to_string(added) + " from " + config_.controllerMappings);
+      }
+    }
+  }
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) impl_->subsystems |= SDL_INIT_SENSOR;
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -130,8 +141,15 @@ Window::Window(Engine& engine, WindowConfig config)
   ok_ = true;
 }
 
+void Window::Rumble(float low, float high, int milliseconds) {
+  if (!impl_->controller || milliseconds <= 0) return;
+  auto motor = [](float v) { return static_cast<Uint16>(std::fmin(1.0f, std::fmax(0.0f, v)) * 65535.0f); };
+  SDL_GameControllerRumble(impl_->controller, motor(low), motor(high), static_cast<Uint32>(milliseconds));
+}
+
 Window::~Window() {
   engine_.SetDrawHook(nullptr);
+  if (paused_) AudioSystem::Current().SetSuspended(false);
   engine_.SetUrlOpener(nullptr);
   if (impl_->context) SDL_GL_MakeCurrent(impl_->window, impl_->context);
   renderer_.reset();
@@ -169,6 +187,7 @@ void Window::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   if (paused) Input::Global().ReleaseAll();
+  AudioSystem::Current().SetSuspended(paused);
   engine_.NotifyAppPause(paused);
 }
 
@@ -326,6 +345,14 @@ void Window::HandleEvent(const void* raw) {
           break;
         case SDL_CONTROLLER_BUTTON_START: in.SetControllerButton(c.start, down); break;
         case SDL_CONTROLLER_BUTTON_BACK: in.SetControllerButton(c.back, down); break;
+        case SDL_CONTROLLER_BUTTON_X: in.SetControllerButton(c.x, down); break;
+        case SDL_CONTROLLER_BUTTON_Y: in.SetControllerButton(c.y, down); break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: in.SetControllerButton(c.leftShoulder, down); break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: in.SetControllerButton(c.rightShoulder, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: in.SetControllerButton(c.dpadUp, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.SetControllerButton(c.dpadDown, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.SetControllerButton(c.dpadLeft, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.SetControllerButton(c.dpadRight, down); break;
         default: break;
       }
       break;
@@ -358,6 +385,7 @@ void Window::Present() {
   int target = engine_.device().targetFrameRate;
   // A minimised or paused window keeps a slow pace rather than spinning.
   if (paused_ && (target <= 0 || target > 10)) target = 10;
+  if (!engine_.config().paced) target = 0;
   if (target > 0) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double frame = 1.0 / target;
@@ -448,6 +476,14 @@ void Window::QueuePad(PadControl control, bool down) {
     case PadControl::StickRight: axis(SDL_CONTROLLER_AXIS_LEFTX, 32767); break;
     case PadControl::StickUp: axis(SDL_CONTROLLER_AXIS_LEFTY, -32767); break;
     case PadControl::StickDown: axis(SDL_CONTROLLER_AXIS_LEFTY, 32767); break;
+    case PadControl::DpadUp: button(SDL_CONTROLLER_BUTTON_DPAD_UP); break;
+    case PadControl::DpadDown: button(SDL_CONTROLLER_BUTTON_DPAD_DOWN); break;
+    case PadControl::DpadLeft: button(SDL_CONTROLLER_BUTTON_DPAD_LEFT); break;
+    case PadControl::DpadRight: button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); break;
+    case PadControl::LeftShoulder: button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER); break;
+    case PadControl::RightShoulder: button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER); break;
+    case PadControl::X: button(SDL_CONTROLLER_BUTTON_X); break;
+    case PadControl::Y: button(SDL_CONTROLLER_BUTTON_Y); break;
     case PadControl::Count: return;
   }
   SDL_PushEvent(&e);

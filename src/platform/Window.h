@@ -35,6 +35,9 @@ struct WindowConfig {
   bool vsync = true;
   bool hidden = false;      // for tests and benchmarks that only read pixels
   int msaaSamples = 4;      // 0 turns multisampling off; falls back to 0 when refused
+  // Extra controller mappings in the format SDL reads (gamecontrollerdb.txt);
+  // a missing file is fine.
+  std::string controllerMappings;
 };
 
 class Window {
@@ -58,6 +61,9 @@ class Window {
   void Present();
   // PumpEvents, engine.Step(FrameDelta()), Present. False once quitting.
   bool RunFrame();
+
+  // Shakes the controller where it can (low and high frequency motors 0..1).
+  void Rumble(float low, float high, int milliseconds);
 
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }

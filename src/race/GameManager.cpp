@@ -8,6 +8,7 @@
 #include "data/MissionManager.h"
 #include "data/UserExperienceManager.h"
 #include "hud/HUDManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/ParticleEffect.h"
@@ -128,8 +129,6 @@ void GameManager::OnFrame() {
   if (!device.backPressedThisFrame) return;
   const PopupManager* popups = PopupManager::Instance();
   if (popups && popups->landingScreen) return;
-  const UserExperienceManager* ux = UserExperienceManager::Instance();
-  if (!ux || !ux->ux.tut) return;
   HUDManager* hud = HUDManager::Instance();
   if (!hud) return;
   if (hud->pauseMenu) hud->PauseGame(false);
@@ -137,14 +136,18 @@ void GameManager::OnFrame() {
   else if (hud->rewardPopup) hud->RewardPopup(false);
   else if (hud->noInternet) hud->Internet(false);
   else if (hud->powerPopup) hud->PowerPopup(false);
-  else if (gameState == Enums::GameState::Running) hud->PauseGame(true);
+  else if (hud->CanPause()) hud->PauseGame(true);
 }
 
 void GameManager::OnAppPause(bool paused) {
   if (duplicate_) return;
   engine().SetTimeScale(paused ? 0.0f : 1.0f);
-  if (paused && gameState == Enums::GameState::Running)
-    if (HUDManager* hud = HUDManager::Instance()) hud->PauseGame(true);
+  if (!paused) return;
+  // The pause menu comes up (also over a resume countdown, which would
+  // otherwise stand frozen) and stays up when the app comes back.
+  if (HUDManager* hud = HUDManager::Instance(); hud && hud->CanPauseOrStopCountdown()) hud->PauseGame(true);
+  // The app may be killed in the background: fold the log in while it can.
+  if (KeyValueStore* store = engine().store()) store->Checkpoint();
 }
 
 void GameManager::GameOver(Enums::GameState state) {
@@ -153,6 +156,10 @@ void GameManager::GameOver(Enums::GameState state) {
   if (bikeController) bikeController->maxDist = static_cast<float>(bikeController->RoadZ());
   gameState = state;
   HUDManager* hud = HUDManager::Instance();
+  if (hud && state != Enums::GameState::Paused && state != Enums::GameState::Running) hud->RaceEnded();
+  // The end of a race writes the bikes, the career and the profile: one
+  // commit, so the profile never advances without the career.
+  KeyValueStore::Batch end(engine().store());
   switch (state) {
     case Enums::GameState::Continue:
       if (isEndless()) {
@@ -313,6 +320,17 @@ void GameManager::MissionFailed() {
   if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelFailed(i + 1);
 }
 
-void GameManager::OnDestroyed() { ReleaseInstance(this); }
+void GameManager::OnDestroyed() {
+  // After a race, away from its frames: the log is folded into the file here
+  // rather than by SQLite in the middle of some save.
+  if (!duplicate_)
+    if (KeyValueStore* store = engine().store()) {
+      store->Checkpoint();
+      // And the rolling backup after a mission's end, so a damaged store
+      // later costs at most the races after it.
+      if (gameState == Enums::GameState::Completed || gameState == Enums::GameState::Failed) store->Backup();
+    }
+  ReleaseInstance(this);
+}
 
 }  // namespace kestrio

@@ -76,6 +76,11 @@ int RunSummary(AppSession& session) {
   std::printf("mission: %d of %d\n", missions->curMission + 1, missions->missionCount());
   std::printf("catalogue: %zu bikes, %zu missions\n", bikes->bikeUI.size(), missions->missionList.size());
   engine->Quit();
+  // Defaults that a fresh install could not write are not a profile.
+  if (session.store->mode() == KeyValueStore::Mode::ReadWrite && !session.store->writeError().empty()) {
+    std::fprintf(stderr, "kestrio: the profile was not saved: %s\n", session.store->writeError().c_str());
+    return 1;
+  }
   return 0;
 }
 
@@ -91,7 +96,10 @@ int RunRace(AppSession& session) {
 AppSession::AppSession() = default;
 
 AppSession::~AppSession() {
-  if (store) store->Checkpoint();
+  if (store) {
+    store->Checkpoint();
+    store->Backup();  // the rolling backup: a damaged store costs at most the next session
+  }
   store.reset();
   log::CloseFile();
 }
@@ -176,8 +184,28 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
 
+  // A save that cannot be used is said before anything is played: a race
+  // whose progress would be thrown away does not start.
+  if (const std::string problem = session.store->problem(); !problem.empty()) {
+    std::fprintf(stderr, "kestrio: %s\n", problem.c_str());
+    // Nobody is there to ask in a headless or scripted run: it does not play.
+    if (session.options.headless || !session.options.input.empty()) {
+      if (session.options.race || session.options.endless || !session.options.input.empty()) return 1;
+      if (session.store->mode() == KeyValueStore::Mode::Memory) return 1;
+      // Read-only: the summary below shows the real profile under this warning.
+    }
+    // The window asks the player in its own popup before the start screen.
+  }
+
   // 5. The mode.
-  if (!session.options.headless) return RunWindowedGame(session.options, session);
+  if (!session.options.headless) {
+    const int status = RunWindowedGame(session.options, session);
+    if (status == 0 && session.store->mode() == KeyValueStore::Mode::ReadWrite && !session.store->writeError().empty()) {
+      std::fprintf(stderr, "kestrio: progress was not saved: %s\n", session.store->writeError().c_str());
+      return 1;
+    }
+    return status;
+  }
   if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);

@@ -34,9 +34,9 @@ void AudioOut::Frame(double unscaledSeconds) {
   audio.Advance(unscaledSeconds);
 }
 
-void AudioOut::End() {
-  AudioSystem::Shutdown();
+bool AudioOut::End(std::string* error) {
   gHeard = true;
+  return AudioSystem::Shutdown(error);
 }
 
 }  // namespace kestrio

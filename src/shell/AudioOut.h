@@ -27,7 +27,8 @@ class AudioOut {
   static void Frame(double unscaledSeconds);
   // False between a Begin of a headless run without a file and its End.
   static bool Heard();
-  static void End();
+  // Closes the output; false (error says why) when the file failed to write.
+  static bool End(std::string* error = nullptr);
 };
 
 }  // namespace kestrio

@@ -41,8 +41,18 @@ bool ParseUnsigned(const std::string& s, uint64_t& out) {
   return true;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
+// Seconds of game time: plain decimals ("90", "2.5") up to ten days; no sign,
+// exponent, hex or spaces, so nothing odd becomes a huge or a zero frame count.
+constexpr double kMaxSeconds = 864000;
+
+bool ParseSeconds(const std::string& s, double& out) {
+  std::size_t digits = 0, dots = 0;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') ++digits;
+    else if (c == '.') ++dots;
+    else return false;
+  }
+  if (digits == 0 || dots > 1 || digits > 16) return false;
   errno = 0;
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
@@ -117,7 +127,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--seconds" || name == "--at") {
       if (!value(v)) return fail(needs());
       double s = 0;
-      if (!ParseDouble(v, s) || s < 0) return fail("option " + name + " needs a number of seconds of 0 or more, not '" + v + "'");
+      if (!ParseSeconds(v, s) || s > kMaxSeconds)
+        return fail("option " + name + " needs a number of seconds from 0 to 864000 (ten days), such as 90 or 2.5, not '" + v +
+                    "'");
       (name == "--seconds" ? o.seconds : o.screenshotAt) = s;
     } else if (name == "--continue") {
       if (!value(v)) return fail(needs());

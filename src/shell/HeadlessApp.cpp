@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/KeyValueStore.h"
 #include "platform/ui/UiOverlay.h"
 #include "shell/AppSession.h"
 #include "shell/AudioOut.h"
@@ -51,7 +52,7 @@ int RunHeadlessApp(AppSession& session) {
   ScriptedInput player(std::move(script));
   Input& in = Input::Global();
   DirectInputSink sink(in, device);
-  PlayerLoop loop(opts, false);
+  PlayerLoop loop(opts, false, *engine, overlay.events());
   int status = 0;
   while (!device.quitRequested) {
     in.BeginFrame();
@@ -71,9 +72,17 @@ int RunHeadlessApp(AppSession& session) {
   }
 
   if (opts.listWidgets) PrintWidgets(player, *engine, stdout);
-  AudioOut::End();
+  std::string audioEndError;
+  if (!AudioOut::End(&audioEndError)) {
+    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioEndError.c_str());
+    if (status == 0) status = 1;
+  }
   in.ReleaseAll();
   engine->Quit();
+  if (status == 0 && session.store && !session.store->writeError().empty()) {
+    std::fprintf(stderr, "kestrio: progress was not saved: %s\n", session.store->writeError().c_str());
+    status = 1;
+  }
   return status;
 }
 

@@ -9,6 +9,7 @@
 #include "data/MissionManager.h"
 #include "hud/HUDManager.h"
 #include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Text.h"
 #include "race/BikeController.h"
 #include "race/GameManager.h"
@@ -111,7 +112,15 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     if (ended && ++extraFrames >= static_cast<uint64_t>(kResultSeconds * 60)) break;
   }
 
-  AudioOut::End();
+  std::string audioEndError;
+  const bool audioWritten = AudioOut::End(&audioEndError);
+  if (!audioWritten)
+    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioEndError.c_str());
+  // A summary of progress the save did not keep would be a lie: say why instead.
+  if (const KeyValueStore* store = engine.store(); store && !store->writeError().empty()) {
+    std::fprintf(stderr, "kestrio: the race's progress was not saved: %s\n", store->writeError().c_str());
+    return 1;
+  }
 
   const BikeController* bike = gm ? gm->bikeController : nullptr;
   // What the result step paid into the profile (the result screen's total).
@@ -132,7 +141,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
                bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, hud ? hud->coinsPaid : 0,
                base->stats.level, static_cast<double>(frame) / 60.0);
   std::fflush(out);
-  return 0;
+  return audioWritten ? 0 : 1;
 }
 
 }  // namespace kestrio

@@ -1,9 +1,10 @@
 #pragma once
 // What the app does each frame with the player's keys and game controller,
-// besides the HUD's own buttons (pointers reach those through the interface
-// event system): the race buttons, pause and resume, the next race and quit.
-// The window and headless scripted runs share it, so a script plays the same
-// in both.
+// besides the pointers (which reach the widgets through the interface event
+// system): the interface keys (focus, accept, back, pause) and the race
+// buttons. The window and headless scripted runs share it, so a script plays
+// the same in both.
+#include "shell/InterfaceKeys.h"
 #include "shell/RaceControls.h"
 
 namespace kestrio {
@@ -11,27 +12,29 @@ namespace kestrio {
 class Engine;
 class GameManager;
 class Input;
+class UiEventSystem;
 struct Options;
 
 class PlayerLoop {
  public:
-  // chatty: say on stdout what the keys do (the window).
-  PlayerLoop(const Options& opts, bool chatty) : opts_(opts), chatty_(chatty) {}
+  // chatty: say on stdout what happens (the window). `events` is the event
+  // system the pointers go to, which the focus presses through too.
+  PlayerLoop(const Options& opts, bool chatty, Engine& engine, UiEventSystem& events)
+      : opts_(opts), chatty_(chatty), keys_(engine, events) {}
 
-  // After the frame's input is in, before the engine steps. False: the
-  // player quit (the frame is not run).
+  // After the frame's input is in and its pointers have reached the event
+  // system, before the engine steps. False: the app is quitting.
   bool BeforeStep(Engine& engine, Input& input);
+
+  InterfaceKeys& keys() { return keys_; }
 
  private:
   const Options& opts_;
   bool chatty_;
+  InterfaceKeys keys_;
   RaceControls controls_;
   const GameManager* configured_ = nullptr;
-  bool ended_ = false, nextRequested_ = false;
+  bool ended_ = false;
 };
-
-// After a race: Endless runs again; a completed mission moves on to the next
-// open one; anything else is ridden again.
-void StartNextRace(Engine& engine, bool chatty);
 
 }  // namespace kestrio

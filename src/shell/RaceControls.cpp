@@ -1,5 +1,7 @@
 #include "shell/RaceControls.h"
 
+#include "race/BikeController.h"
+#include "race/GameManager.h"
 #include "race/InputController.h"
 
 namespace kestrio {
@@ -20,21 +22,6 @@ ControlState ReadControls(const Input& in) {
   return s;
 }
 
-LoopAction ReadLoopAction(const Input& in, Enums::GameState state, bool pauseMenuOpen) {
-  const ControllerState& pad = in.controller();
-  if (state == Enums::GameState::Completed || state == Enums::GameState::Failed) {
-    if (in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::Back) || pad.back.pressed) return LoopAction::Quit;
-    if (in.GetKeyDown(Key::Enter) || pad.start.pressed) return LoopAction::NextRace;
-    return LoopAction::None;
-  }
-  if (in.GetKeyDown(Key::P) || pad.start.pressed) {
-    if (state == Enums::GameState::Running) return LoopAction::Pause;
-    if (pauseMenuOpen) return LoopAction::Resume;
-  }
-  if (pauseMenuOpen && in.GetKeyDown(Key::Q)) return LoopAction::Quit;
-  return LoopAction::None;
-}
-
 void RaceControls::Apply(const ControlState& now, InputController& input) {
   if (now.accelerate != last_.accelerate) {
     if (now.accelerate) input.OnAccelerationPressed();
@@ -53,6 +40,19 @@ void RaceControls::Apply(const ControlState& now, InputController& input) {
     else input.OnRightButtonReleased();
   }
   last_ = now;
+}
+
+bool CrashRumble::Crashed(const GameManager* race) {
+  const BikeController* bike = race ? race->bikeController : nullptr;
+  if (race != race_) {
+    race_ = race;
+    crashes_ = bike ? bike->crash : 0;
+    return false;
+  }
+  if (!bike) return false;
+  const bool crashed = bike->crash > crashes_;
+  crashes_ = bike->crash;
+  return crashed;
 }
 
 }  // namespace kestrio

@@ -7,6 +7,7 @@
 
 namespace kestrio {
 
+class GameManager;
 class InputController;
 
 struct ControlState {
@@ -19,14 +20,6 @@ struct ControlState {
 // left stick steers beyond its dead zone.
 ControlState ReadControls(const Input& input);
 
-// What the window's loop does with this frame's keys, besides the race buttons.
-enum class LoopAction { None, Pause, Resume, NextRace, Quit };
-
-// P or the pad's Start pauses a running race and resumes from the pause menu;
-// Q on the pause menu quits. A finished race (Completed, Failed): Enter or
-// Start for the next race, Escape, the back key or the pad's Back to quit.
-LoopAction ReadLoopAction(const Input& input, Enums::GameState state, bool pauseMenuOpen);
-
 class RaceControls {
  public:
   static constexpr float kTriggerThreshold = 0.3f;
@@ -38,6 +31,17 @@ class RaceControls {
 
  private:
   ControlState last_;
+};
+
+// True once for each crash of the race's bike (the crash count the race
+// publishes): the window shakes the controller then.
+class CrashRumble {
+ public:
+  bool Crashed(const GameManager* race);
+
+ private:
+  const GameManager* race_ = nullptr;
+  int crashes_ = 0;
 };
 
 }  // namespace kestrio

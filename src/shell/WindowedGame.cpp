@@ -15,6 +15,7 @@
 #include "data/SettingsManager.h"
 #include "menu/MenuManager.h"
 #include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
@@ -29,6 +30,7 @@
 #include "shell/InputRecorder.h"
 #include "shell/InputScript.h"
 #include "shell/PlayerLoop.h"
+#include "shell/SaveProblemPopup.h"
 #include "shell/PopupManager.h"
 #include "shell/ScriptedInput.h"
 
@@ -37,6 +39,7 @@ namespace kestrio {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr const char* kControllerMappingsFile = "gamecontrollerdb.txt";
 // A screenshot run whose game clock stalls (an app pause stops scaled time)
 // still ends: it takes the picture after this much real time past T.
 constexpr double kScreenshotGrace = 60;
@@ -88,6 +91,26 @@ bool ApplyGraphicsOptions(const Options& opts, SettingPrefs& prefs) {
   return prefs.quality != before.quality || prefs.frameRateCap != before.frameRateCap || prefs.vsync != before.vsync;
 }
 
+namespace {
+
+bool AskAboutTheSave(Engine& engine, Window& window, UiOverlay& overlay, const std::string& problem) {
+  SaveProblemPopup popup(engine, problem);
+  if (!popup.ok()) return false;
+  while (popup.choice() == SaveProblemPopup::Choice::Pending) {
+    if (!window.PumpEvents()) return false;  // the window was closed
+    Input& in = window.input();
+    overlay.Feed(in, window.width(), window.height());
+    popup.Update(in);
+    engine.Step(window.FrameDelta());
+    window.Present();
+  }
+  const bool play = popup.choice() == SaveProblemPopup::Choice::Play;
+  log::Info(play ? "playing without saving" : "quit at the save warning");
+  return play;
+}
+
+}  // namespace
+
 int RunWindowedGame(const Options& opts, AppSession& session) {
   const bool shooting = !opts.screenshot.empty();
   const double shootAt = opts.screenshotAt.value_or(0);
@@ -118,6 +141,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   wc.width = opts.width;
   wc.height = opts.height;
   wc.fullscreen = opts.fullscreen;
+  // Pads SDL does not know yet: the player's own mappings in the data folder.
+  if (!session.dataDir.empty()) wc.controllerMappings = session.dataDir + "/" + kControllerMappingsFile;
   // Screenshot runs and scripts draw as fast as they can; a recording keeps
   // the player's pace.
   const bool fast = shooting || (player && !recorder);
@@ -159,6 +184,16 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (draw) win->DrawFrame(e);
   });
 
+  // A save that cannot be used is said in the window before anything is
+  // played; the player may go on without saving or quit.
+  if (!shooting && !player && session.store && !session.store->problem().empty()) {
+    if (!AskAboutTheSave(*engine, *window, overlay, session.store->problem())) {
+      closeWindow();
+      engine->Quit();
+      return 1;
+    }
+  }
+
   // The start screen, then "Persistent" and behind its loading screen the
   // menu, or the race --race N or --endless names. Screenshot runs are
   // repeatable captures and go straight to "Persistent".
@@ -184,9 +219,10 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   }
 
   if (!opts.autopilot && !player)
-    Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause (Q on the pause "
-        "menu quits), Escape back; in the menu Left/Right pick, M missions, Tab Career/Endless, Enter rides");
-  PlayerLoop loop(opts, true);
+    Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause, Escape back; "
+        "off the road the arrows move the focus, Enter or Space presses it, and in the garage Left/Right pick the bike");
+  PlayerLoop loop(opts, true, *engine, overlay.events());
+  CrashRumble rumble;
   WindowInputSink sink(*window);
   engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
   engine->device().screenHeight = window->height();
@@ -224,6 +260,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       break;
     }
     const GameManager* gm = GameManager::Instance();
+    if (rumble.Crashed(gm)) window->Rumble(0.7f, 0.9f, 350);
     const PopupManager* popups = PopupManager::Instance();
     const bool menuUp = MenuManager::Instance() && !(popups && popups->landingScreen.shown());
     if (!firstFrameSeen && ((raceFirst && gm && gm->bikeController) || (!raceFirst && menuUp))) {
@@ -266,7 +303,11 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       if (status == 0) status = 1;
     }
   }
-  AudioOut::End();
+  std::string audioEndError;
+  if (!AudioOut::End(&audioEndError)) {
+    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioEndError.c_str());
+    status = 1;
+  }
   closeWindow();
   engine->Quit();
   return status;

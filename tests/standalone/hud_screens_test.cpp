@@ -83,6 +83,7 @@ class HudScreens : public ::testing::Test {
     EngineConfig config;
     config.headless = false;
     config.seed = 11;
+    config.paced = false;  // the settings manager sets a 60 fps cap: frames here need not wait for it
     engine_ = std::make_unique<Engine>(config);
     engine_->SetStore(store_.get());
     WindowConfig wc;

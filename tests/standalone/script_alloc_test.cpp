@@ -67,7 +67,7 @@ TEST(ScriptAllocations, AScriptPlayedIntoARaceAllocatesNothingPerFrame) {
   UiOverlay overlay(engine);
   Input& in = Input::Global();
   DirectInputSink sink(in, engine.device());
-  PlayerLoop loop(opts, false);
+  PlayerLoop loop(opts, false, engine, overlay.events());
   auto frame = [&] {
     in.BeginFrame();
     ASSERT_NE(player.BeforeFrame(engine, sink, 1280, 720), ScriptedInput::Status::Failed) << player.failure();

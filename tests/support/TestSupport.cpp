@@ -31,3 +31,10 @@ int RunCommand(const std::string& command, std::string* output) {
 }
 
 }  // namespace kestrio::test
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under LeakSanitizer a display driver unloaded at exit leaves its leaks
+// without a module to name, and tests/lsan.supp cannot match them. Keeping
+// libraries loaded lets the suppressions name the system libraries.
+extern "C" int dlclose(void*) { return 0; }
+#endif

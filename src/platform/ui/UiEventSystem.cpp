@@ -66,7 +66,10 @@ void UiEventSystem::PointerDown(int id, float x, float y) {
     p->dragTarget = tree_.nodes()[v].scroll;
     p->dragToLocal = tree_.nodes()[v].toScreen.Inverse();
   }
-  if (p->pressed) p->pressed->PointerDown(Event(*p, {0, 0}));
+  if (p->pressed) {
+    lastPressed_ = p->pressed;
+    p->pressed->PointerDown(Event(*p, {0, 0}));
+  }
 }
 
 void UiEventSystem::PointerMove(int id, float x, float y) {
@@ -133,12 +136,14 @@ bool UiEventSystem::IsOverWidget(float x, float y) {
 }
 
 void UiEventSystem::ForgetEverywhere(UiPressable* widget, bool notify) {
-  for (UiEventSystem* sys : Systems())
+  for (UiEventSystem* sys : Systems()) {
+    if (sys->lastPressed_ == widget) sys->lastPressed_ = nullptr;
     for (auto& p : sys->pointers_)
       if (p.id >= 0 && p.pressed == widget) {
         p.pressed = nullptr;
         if (notify) widget->PointerCancel(sys->Event(p, {0, 0}));
       }
+  }
 }
 
 void UiEventSystem::ForgetEverywhere(UiScrollView* view, bool notify) {

@@ -38,6 +38,13 @@ class UiEventSystem {
   // Is a touchable widget under this window point?
   bool IsOverWidget(float x, float y);
   int pointersDown() const;
+  // The widget the latest pointer press went to since the last call (the
+  // keyboard focus follows it), or null.
+  UiPressable* TakeLastPressed() {
+    UiPressable* p = lastPressed_;
+    lastPressed_ = nullptr;
+    return p;
+  }
 
   // Drops every reference to a widget that goes away; with notify the widget
   // hears a release (or drag end) for each pointer that held it.
@@ -61,6 +68,7 @@ class UiEventSystem {
   Engine* engine_;
   UiTree tree_;
   std::array<Pointer, kMaxPointers> pointers_{};
+  UiPressable* lastPressed_ = nullptr;
 };
 
 }  // namespace kestrio

@@ -4,6 +4,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
@@ -24,6 +25,7 @@ using nlohmann::json;
 // Reads members without exceptions: a member of the wrong type is noted and skipped.
 struct Reader {
   std::string& error;
+  int widgets = 0;
 
   void Note(const std::string& where, const char* key, const char* want) {
     if (error.empty()) error = where + "." + key + " should be " + want;
@@ -136,6 +138,11 @@ void BuildWidget(Engine& engine, Reader& r, const json& j, GameObject& parent, c
     r.Note(parentPath, "children", "a list of widgets");
     return;
   }
+  if (++r.widgets > kUiLayoutMaxWidgets) {
+    if (r.widgets == kUiLayoutMaxWidgets + 1)
+      r.error = "more than " + std::to_string(kUiLayoutMaxWidgets) + " widgets (the limit)";
+    return;
+  }
   std::string name = "Widget";
   r.Text(j, "name", name, parentPath);
   const std::string where = parentPath + "/" + name;
@@ -234,8 +241,33 @@ std::string UiLayout::Setting(std::string_view key, std::string_view fallback) c
   return it == settings.end() ? std::string(fallback) : it->second;
 }
 
+std::optional<std::string> CheckUiLayoutText(std::string_view text) {
+  if (auto deep = JsonDepthProblem(text)) return deep;
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return "not a JSON object";
+  // Counted with a list of pending widgets rather than by recursion.
+  std::vector<const json*> pending;
+  if (auto it = doc.find("widgets"); it != doc.end() && it->is_array())
+    for (const json& w : *it) pending.push_back(&w);
+  std::size_t count = 0;
+  while (!pending.empty()) {
+    const json* w = pending.back();
+    pending.pop_back();
+    if (++count > static_cast<std::size_t>(kUiLayoutMaxWidgets))
+      return "more than " + std::to_string(kUiLayoutMaxWidgets) + " widgets (the limit)";
+    if (!w->is_object()) continue;
+    if (auto it = w->find("children"); it != w->end() && it->is_array())
+      for (const json& c : *it) pending.push_back(&c);
+  }
+  return std::nullopt;
+}
+
 UiLayout BuildUiLayoutFromText(Engine& engine, std::string_view text, GameObject* parent) {
   UiLayout layout;
+  if (auto deep = JsonDepthProblem(text)) {
+    layout.error = *deep;
+    return layout;
+  }
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     layout.error = "not a JSON object";

@@ -17,6 +17,7 @@
 // {checkmark: a child's name, on} and "layer" {alpha, blocksTouches,
 // sortOrder, interactable}; "children".
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,14 @@ struct UiLayout {
 // the wrong type are reported in `error` and left at their defaults.
 UiLayout BuildUiLayout(Engine& engine, std::string_view asset, GameObject* parent = nullptr);
 UiLayout BuildUiLayoutFromText(Engine& engine, std::string_view text, GameObject* parent = nullptr);
+
+// A layout builds at most this many widgets (the HUD has about 200); nesting
+// is bounded by the JSON depth limit, so building never recurses deeply.
+constexpr int kUiLayoutMaxWidgets = 2000;
+
+// The content check of a layout's text: nothing when it reads as a layout
+// within the limits, else why.
+std::optional<std::string> CheckUiLayoutText(std::string_view text);
 
 // "#rrggbb" or "#rrggbbaa"; false for anything else.
 bool ParseUiColor(std::string_view hex, Color& out);

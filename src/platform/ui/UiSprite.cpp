@@ -128,6 +128,13 @@ const UiSprite* UiSpriteAtlas::Get(std::string_view name) {
     if (m == name) return nullptr;
   std::string rel = "ui/" + std::string(name) + ".png";
   std::optional<std::string> path = assets::Resolve(rel);
+  // The header's size is checked first: a tiny file may declare a huge image.
+  std::string tooBig;
+  if (path && !assets::CheckPng(*path, &tooBig)) {
+    log::Error("ui: sprite " + *path + " " + tooBig);
+    missing_.emplace_back(name);
+    return nullptr;
+  }
   SDL_Surface* loaded = path ? IMG_Load(path->c_str()) : nullptr;
   if (!loaded) {
     log::Warn("ui: sprite not found: " + rel);

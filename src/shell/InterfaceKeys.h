@@ -1,0 +1,51 @@
+#pragma once
+// The keyboard and game controller on every screen, through the screens' own
+// widgets: the arrows or the d-pad move the focus ring (the top layer only),
+// Enter, Space or the pad's A press the focused widget as a tap would, and
+// Escape or the pad's B is the device's back key, which each screen handles
+// by its own rules. While a race is being ridden the same keys ride instead
+// (RaceControls): only P or Start, which pauses a running race, act here.
+// The window and scripted headless runs both call it each frame, so a key in
+// a script goes the player's way.
+#include <cstdint>
+
+#include "platform/Input.h"
+#include "platform/ui/UiFocus.h"
+
+namespace kestrio {
+
+class Engine;
+class MenuManager;
+class UiEventSystem;
+struct DeviceState;
+
+class InterfaceKeys {
+ public:
+  // How far the stick must lean to count as a d-pad press.
+  static constexpr float kStickPress = 0.6f;
+
+  InterfaceKeys(Engine& engine, UiEventSystem& events);
+
+  // After the frame's input is in and its pointers have reached the event
+  // system, before the engine steps.
+  void Frame(const Input& input);
+
+  // A race is on the road and nothing covers it: the keys ride.
+  static bool Riding();
+
+  UiFocus& focus() { return focus_; }
+
+ private:
+  void NoteDevice(const Input& input, DeviceState& device);
+  bool StickLean(const ControllerState& pad, UiDirection& dir);
+  MenuManager* Garage();  // the menu, when its garage page is up
+  bool PickBike(int step, bool always);
+  void TurnMode();
+  void FollowMissions();
+
+  Engine* engine_;
+  UiFocus focus_;
+  int stickHeld_ = -1;  // the direction the stick already pressed, until it comes back
+};
+
+}  // namespace kestrio
