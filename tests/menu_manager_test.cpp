@@ -35,6 +35,7 @@
 #include "scenes/GameLevelScene.h"
 #include "scenes/MainMenuScene.h"
 #include "shell/AdsManager.h"
+#include "shell/AnalyticsManager.h"
 #include "shell/PopupManager.h"
 #include "support/GameStart.h"
 
@@ -555,10 +556,17 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   EXPECT_FALSE(m.sound->isOn());
   Seconds(0.5);
   EXPECT_NEAR(m.sound->gameObject().GetComponent<UiRect>()->anchoredPosition().x, MenuManager::kKnobOff, 0.01f);
+  // The race-records switch: the player's tap turns collection off.
+  ASSERT_TRUE(m.analytics->isOn());
+  m.analytics->SetIsOn(false);
+  EXPECT_FALSE(SettingsManager::Instance()->prefs.analytics);
+  EXPECT_FALSE(AnalyticsManager::CollectionAllowed());
   Restart();
   EXPECT_FALSE(SettingsManager::Instance()->prefs.music) << "remembered on the next start";
+  EXPECT_FALSE(SettingsManager::Instance()->prefs.analytics);
   MenuManager& again = Open();
   EXPECT_FALSE(again.music->isOn());
+  EXPECT_FALSE(again.analytics->isOn());
 }
 
 TEST_F(Menu, TheModeSwitchTurnsEndlessOnAndOff) {

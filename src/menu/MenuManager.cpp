@@ -23,6 +23,7 @@
 #include "presentation/MenuMusic.h"
 #include "presentation/UIButtonSound.h"
 #include "shell/AdsManager.h"
+#include "shell/AnalyticsManager.h"
 #include "shell/PopupManager.h"
 
 namespace kestrio {
@@ -104,6 +105,7 @@ void MenuManager::OnFirstEnable() {
   if (SettingsManager* s = SettingsManager::Instance()) {
     Sound(s->prefs.sound);
     Music(s->prefs.music);
+    Analytics(s->prefs.analytics);
   }
 
   const int cur = bikeManager ? bikeManager->curBike : 0;
@@ -165,6 +167,7 @@ void MenuManager::BindButtons() {
   bind(buyBikeButton, [this] { buyBikePressed(); });
   if (sound) sound->onChanged.Add([this](bool) { Sound(sound->isOn()); });
   if (music) music->onChanged.Add([this](bool) { Music(music->isOn()); });
+  if (analytics) analytics->onChanged.Add([this](bool) { Analytics(analytics->isOn()); });
   // The popups' own close controls.
   bind(statClose, [this] { Stats(false); }, ButtonSound::Close);
   bind(settingClose, [this] { Settings(false); }, ButtonSound::Close);
@@ -292,6 +295,17 @@ void MenuManager::Music(bool on) {
     s->Save();
   }
   if (menuMusic) menuMusic->SetOn(on);
+}
+
+void MenuManager::Analytics(bool on) {
+  SlideKnob(analytics, on);
+  if (analytics) analytics->SetIsOn(on);
+  SettingsManager* s = SettingsManager::Instance();
+  if (s && s->prefs.analytics != on) {
+    s->prefs.analytics = on;
+    s->Save();
+  }
+  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->RefreshCollection();
 }
 
 // ---- The back key ----

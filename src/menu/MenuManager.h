@@ -98,6 +98,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   UiButton* upgradeBtn = nullptr;
   UiToggle* sound = nullptr;
   UiToggle* music = nullptr;
+  UiToggle* analytics = nullptr;  // keep race starts and results in the local analytics log
   UiText* currentBalance = nullptr;
   MenuList<BikeTumbnail> bikeTumbnail;
   MenuList<MissionTumbnail> missionTumbnail;
@@ -253,6 +254,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
     v("upgradeBtn", upgradeBtn);
     v("sound", sound);
     v("music", music);
+    v("analytics", analytics);
     v("currentBalance", currentBalance);
     v("bikeTumbnail", bikeTumbnail);
     v("missionTumbnail", missionTumbnail);
@@ -353,6 +355,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   void RewardStatUpdate();
   void Sound(bool on);
   void Music(bool on);
+  void Analytics(bool on);
   // Popups: true puts it up, false takes it down.
   void Stats(bool stat);
   void Settings(bool stat);

@@ -174,6 +174,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   AddScrollView(index.Find("modeViewport"), index.Find("modeContent"), true);
   AddToggle(index.Find("sound"), "soundOn", index);
   AddToggle(index.Find("music"), "musicOn", index);
+  AddToggle(index.Find("analytics"), "analyticsOn", index);
 
   // The header's player level is scene content the controller never writes.
   if (const BaseManager* base = BaseManager::Instance())
