@@ -94,9 +94,8 @@ void GameModeScroll::UpdateListItemPositions() {
     snap::HorizontalRange(*_scroll_rect, *_listContainerTransform, _listContainerMaxPosition,
                           _listContainerMinPosition);
     _listContainerSize = _listContainerMaxPosition - _listContainerMinPosition;
-    const Vec3& at = _listContainerTransform->localPosition();
-    for (int i = 0; i < _pages; ++i)
-      _pageAnchorPositions[static_cast<std::size_t>(i)] = {_listContainerMaxPosition - _itemSize * static_cast<float>(i), at.y, at.z};
+    snap::LayHorizontalAnchors(_pageAnchorPositions, _pages, _listContainerMaxPosition, _itemSize,
+                               _listContainerTransform->localPosition());
     _startingPage = std::min(_startingPage, _pages);
     ResetPage();
     PageChanged(CurrentPage());
@@ -106,9 +105,7 @@ void GameModeScroll::UpdateListItemPositions() {
 }
 
 void GameModeScroll::ResetPage() {
-  if (!_scroll_rect) return;
-  _scroll_rect->SetHorizontalNormalizedPosition(
-      _pages >= 2 ? static_cast<float>(_startingPage) / static_cast<float>(_pages - 1) : 0.0f);
+  if (_scroll_rect) snap::ResetHorizontal(*_scroll_rect, _startingPage, _pages);
 }
 
 int GameModeScroll::CurrentPage() const {

@@ -36,4 +36,14 @@ int PageAt(float contentX, float max, float size, float itemSize, int pages) {
   return std::clamp(page, 0, std::max(pages, 0));
 }
 
+void LayHorizontalAnchors(std::vector<Vec3>& anchors, int pages, float max, float itemSize, const Vec3& at) {
+  for (int i = 0; i < pages && i < static_cast<int>(anchors.size()); ++i)
+    anchors[static_cast<std::size_t>(i)] = {max - itemSize * static_cast<float>(i), at.y, at.z};
+}
+
+void ResetHorizontal(UiScrollView& view, int startingPage, int pages) {
+  view.SetHorizontalNormalizedPosition(pages >= 2 ? static_cast<float>(startingPage) / static_cast<float>(pages - 1)
+                                                  : 0.0f);
+}
+
 }  // namespace kestrio::snap

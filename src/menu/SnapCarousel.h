@@ -2,6 +2,8 @@
 // What the three snap carousels share: counting the items, reading the
 // content's scroll range through the view's normalized positions, and the
 // page a content position rests nearest to.
+#include <vector>
+
 #include "platform/Math.h"
 
 namespace kestrio {
@@ -25,6 +27,13 @@ void VerticalRange(UiScrollView& view, const Transform& content, float& max, flo
 // item size, rounded half to even, within [0, pages] (the last bound is the
 // page count itself: a list dragged past its last anchor can report it).
 int PageAt(float contentX, float max, float size, float itemSize, int pages);
+
+// One resting place per page along x, a page's width apart from `max`, at
+// the content's current y and z.
+void LayHorizontalAnchors(std::vector<Vec3>& anchors, int pages, float max, float itemSize, const Vec3& at);
+
+// Puts the view at the starting page, without a tween.
+void ResetHorizontal(UiScrollView& view, int startingPage, int pages);
 
 }  // namespace snap
 }  // namespace kestrio
