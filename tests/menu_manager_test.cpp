@@ -561,9 +561,28 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   m.analytics->SetIsOn(false);
   EXPECT_FALSE(SettingsManager::Instance()->prefs.analytics);
   EXPECT_FALSE(AnalyticsManager::CollectionAllowed());
+  // Graphics: each press steps on and wraps; the frame rate applies at once.
+  struct Step {
+    UiButton* button;
+    const char* shows;
+  } steps[] = {{m.qualityButton, "HIGH"}, {m.qualityButton, "LOW"}, {m.frameRateButton, "30"},
+               {m.frameRateButton, "60"}, {m.frameRateButton, "NO LIMIT"}};
+  EXPECT_EQ(m.qualityText->text(), "MEDIUM");
+  EXPECT_EQ(m.frameRateText->text(), "AUTO");
+  for (const Step& st : steps) {
+    st.button->Click();
+    EXPECT_EQ((st.button == m.qualityButton ? m.qualityText : m.frameRateText)->text(), st.shows);
+  }
+  EXPECT_EQ(engine().device().targetFrameRate, 0);
+  m.frameRateButton->Click();
+  EXPECT_EQ(m.frameRateText->text(), "AUTO");
+  EXPECT_EQ(engine().device().targetFrameRate, SettingsManager::DefaultFrameRate(engine().device()));
+  m.frameRateButton->Click();  // 30, kept for the next start
   Restart();
   EXPECT_FALSE(SettingsManager::Instance()->prefs.music) << "remembered on the next start";
   EXPECT_FALSE(SettingsManager::Instance()->prefs.analytics);
+  EXPECT_EQ(SettingsManager::Instance()->prefs.quality, SettingsManager::kQualityLow);
+  EXPECT_EQ(SettingsManager::Instance()->prefs.frameRateCap, 30);
   MenuManager& again = Open();
   EXPECT_FALSE(again.music->isOn());
   EXPECT_FALSE(again.analytics->isOn());

@@ -26,8 +26,10 @@ void SettingsManager::SetUpDevice(DeviceState& device) {
   device.autoRotation = true;
   device.sleepTimeout = -2;  // follow the system setting
   device.qualityLevel = kQualityLevel;
-  device.targetFrameRate = device.systemMemoryMB <= kLowMemoryMB ? 30 : 60;
+  device.targetFrameRate = DefaultFrameRate(device);
 }
+
+int SettingsManager::DefaultFrameRate(const DeviceState& device) { return device.systemMemoryMB <= kLowMemoryMB ? 30 : 60; }
 
 int SettingsManager::MsaaSamples(int quality) {
   if (quality <= kQualityLow) return 0;
@@ -36,7 +38,7 @@ int SettingsManager::MsaaSamples(int quality) {
 
 void SettingsManager::ApplyGraphics(DeviceState& device) const {
   device.qualityLevel = std::clamp(prefs.quality, kQualityLow, kQualityHigh);
-  if (prefs.frameRateCap >= 0) device.targetFrameRate = prefs.frameRateCap;
+  device.targetFrameRate = prefs.frameRateCap >= 0 ? prefs.frameRateCap : DefaultFrameRate(device);
 }
 
 void SettingsManager::OnCreate() { duplicate_ = !ClaimInstance(this); }

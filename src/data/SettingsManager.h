@@ -19,6 +19,8 @@ class SettingsManager : public ComponentOf<SettingsManager>, public SingleInstan
   static void SetUpDevice(DeviceState& device);
   // The saved graphics settings over that set-up: quality level and frame cap.
   void ApplyGraphics(DeviceState& device) const;
+  // 30 frames a second on a machine with little memory, else 60.
+  static int DefaultFrameRate(const DeviceState& device);
   // Multisampling by quality level: none at low, where a software rasteriser
   // pays for every sample of every pixel and the resolve on top; 2 at medium, 4 at high.
   static int MsaaSamples(int quality);

@@ -1,5 +1,7 @@
 #include "menu/MenuManager.h"
 
+#include <algorithm>
+
 #include "data/BaseManager.h"
 #include "data/MissionManager.h"
 #include "data/PPConstants.h"
@@ -106,6 +108,7 @@ void MenuManager::OnFirstEnable() {
     Sound(s->prefs.sound);
     Music(s->prefs.music);
     Analytics(s->prefs.analytics);
+    GraphicsStatUpdate();
   }
 
   const int cur = bikeManager ? bikeManager->curBike : 0;
@@ -168,6 +171,8 @@ void MenuManager::BindButtons() {
   if (sound) sound->onChanged.Add([this](bool) { Sound(sound->isOn()); });
   if (music) music->onChanged.Add([this](bool) { Music(music->isOn()); });
   if (analytics) analytics->onChanged.Add([this](bool) { Analytics(analytics->isOn()); });
+  bind(qualityButton, [this] { NextQuality(); });
+  bind(frameRateButton, [this] { NextFrameRate(); });
   // The popups' own close controls.
   bind(statClose, [this] { Stats(false); }, ButtonSound::Close);
   bind(settingClose, [this] { Settings(false); }, ButtonSound::Close);
@@ -295,6 +300,35 @@ void MenuManager::Music(bool on) {
     s->Save();
   }
   if (menuMusic) menuMusic->SetOn(on);
+}
+
+void MenuManager::NextQuality() {
+  SettingsManager* s = SettingsManager::Instance();
+  if (!s) return;
+  s->prefs.quality = s->prefs.quality >= SettingsManager::kQualityHigh ? SettingsManager::kQualityLow
+                                                                       : s->prefs.quality + 1;
+  s->Save();
+  GraphicsStatUpdate();
+}
+
+void MenuManager::NextFrameRate() {
+  SettingsManager* s = SettingsManager::Instance();
+  if (!s) return;
+  int& cap = s->prefs.frameRateCap;
+  cap = cap < 0 ? 30 : cap == 30 ? 60 : cap == 60 ? 0 : -1;
+  s->Save();
+  s->ApplyGraphics(engine().device());
+  GraphicsStatUpdate();
+}
+
+void MenuManager::GraphicsStatUpdate() {
+  const SettingsManager* s = SettingsManager::Instance();
+  if (!s) return;
+  static constexpr const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
+  if (qualityText)
+    qualityText->SetText(kQuality[std::clamp(s->prefs.quality, SettingsManager::kQualityLow, SettingsManager::kQualityHigh)]);
+  const int cap = s->prefs.frameRateCap;
+  if (frameRateText) frameRateText->SetText(cap < 0 ? "AUTO" : cap == 30 ? "30" : cap == 60 ? "60" : "NO LIMIT");
 }
 
 void MenuManager::Analytics(bool on) {

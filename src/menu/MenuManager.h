@@ -99,6 +99,11 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   UiToggle* sound = nullptr;
   UiToggle* music = nullptr;
   UiToggle* analytics = nullptr;  // keep race starts and results in the local analytics log
+  // Graphics: each press steps to the next choice.
+  UiButton* qualityButton = nullptr;
+  UiText* qualityText = nullptr;
+  UiButton* frameRateButton = nullptr;
+  UiText* frameRateText = nullptr;
   UiText* currentBalance = nullptr;
   MenuList<BikeTumbnail> bikeTumbnail;
   MenuList<MissionTumbnail> missionTumbnail;
@@ -255,6 +260,10 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
     v("sound", sound);
     v("music", music);
     v("analytics", analytics);
+    v("qualityButton", qualityButton);
+    v("qualityText", qualityText);
+    v("frameRateButton", frameRateButton);
+    v("frameRateText", frameRateText);
     v("currentBalance", currentBalance);
     v("bikeTumbnail", bikeTumbnail);
     v("missionTumbnail", missionTumbnail);
@@ -356,6 +365,11 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   void Sound(bool on);
   void Music(bool on);
   void Analytics(bool on);
+  // Low, medium, high (multisampling; takes effect at the next start).
+  void NextQuality();
+  // Automatic, 30, 60, unlimited frames a second (at once).
+  void NextFrameRate();
+  void GraphicsStatUpdate();
   // Popups: true puts it up, false takes it down.
   void Stats(bool stat);
   void Settings(bool stat);
