@@ -59,7 +59,7 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
   engine.Step(1.0f / 60);
   WindowConfig wc;
   wc.vsync = false;
-  // The second argument is the quality level (multisampling as the game sets it).
+  // The second argument is the quality level (multisampling and scenery as the game sets them).
   wc.msaaSamples = SettingsManager::MsaaSamples(static_cast<int>(state.range(1)));
   Window window(engine, wc);
   if (!window.ok()) {
@@ -67,6 +67,7 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
     return;
   }
   engine.device().targetFrameRate = 0;  // no cap: measure the work
+  engine.device().qualityLevel = static_cast<int>(state.range(1));  // and the scenery it lays
   // The HUD as the game draws it, over the 3D scene (the third argument 0 leaves it out, to see what it costs).
   UiOverlay overlay(engine);
   const bool hud = state.range(2) != 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/MissionData.h"
 #include "platform/Assets.h"
@@ -199,6 +200,61 @@ TEST_F(WorldInRace, EndlessBuildsTheCoinPoolAndLaysRows) {
   race.Seconds(12);
   EXPECT_GT(coins->curCount + race.bike().collectable, 0);
   EXPECT_EQ(race.engine().objects().size(), objects);
+}
+
+// Scenery models laid on each segment of a race at one quality level, in the
+// order the road config lists the segments.
+std::vector<int> SceneryModelsPerSegment(int quality, double* roadZAfter = nullptr) {
+  test::RaceFixture race{3, 6, 7};
+  race.engine().device().qualityLevel = quality;
+  GameLevelOptions o;
+  o.autopilot = true;
+  race.StartRace(0, true, o);
+  std::vector<int> counts;
+  for (const GameObject* seg : race.engine().FindComponent<LevelManager>()->_levelSequences) {
+    int n = 0;
+    for (const Transform* piece : seg->transform().children())
+      if (piece->gameObject().GetComponent<EnviromentRotator>())
+        for (const Transform* model : piece->children())
+          n += model->gameObject().GetComponent<MeshRenderer>() ? 1 : 0;
+    counts.push_back(n);
+  }
+  if (roadZAfter) {
+    race.Seconds(20);
+    *roadZAfter = race.bike().RoadZ();
+  }
+  return counts;
+}
+
+TEST(SceneryDensity, LowQualityLaysFewerModelsOnEverySegmentAndTheRaceRidesTheSame) {
+  RoadConfig cfg;
+  ASSERT_TRUE(LoadRoadConfig(cfg));
+  std::vector<int> all, always;
+  for (const RoadSegment& s : cfg.segments) {
+    int a = 0, b = 0;
+    for (const SceneryPiece& p : s.scenery)
+      for (const SceneryModel& m : p.models) {
+        ++a;
+        b += m.minQuality <= 0 ? 1 : 0;
+      }
+    all.push_back(a);
+    always.push_back(b);
+  }
+  double lowZ = 0, mediumZ = 0;
+  const std::vector<int> low = SceneryModelsPerSegment(0, &lowZ);
+  const std::vector<int> medium = SceneryModelsPerSegment(1, &mediumZ);
+  // Medium lays every model the config lists, as before quality levels; high does too.
+  EXPECT_EQ(medium, all);
+  EXPECT_EQ(SceneryModelsPerSegment(2), all);
+  EXPECT_EQ(low, always);
+  ASSERT_EQ(low.size(), medium.size());
+  for (std::size_t i = 0; i < low.size(); ++i) {
+    EXPECT_GE(low[i], 1) << cfg.segments[i].name;  // no bare verge
+    EXPECT_LT(low[i], medium[i]) << cfg.segments[i].name;
+  }
+  // Scenery is only looks: the same seed rides the same race at either level.
+  EXPECT_GT(mediumZ, 100);
+  EXPECT_EQ(lowZ, mediumZ);
 }
 
 }  // namespace

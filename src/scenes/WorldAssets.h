@@ -55,12 +55,15 @@ struct TrafficConfig {
 };
 
 // A model placed relative to the segment's origin (models are authored in
-// segment space: z 0..60, right-hand verge at x > 0).
+// segment space: z 0..60, right-hand verge at x > 0). minQuality is the lowest
+// graphics quality level that lays it (0: always), so a slow machine rides
+// past sparser verges.
 struct SceneryModel {
   std::string model;
   float x = 0, y = 0, z = 0;
+  int minQuality = 0;
   template <class V>
-  void Visit(V& v) { v("model", model); v("x", x); v("y", y); v("z", z); }
+  void Visit(V& v) { v("model", model); v("x", x); v("y", y); v("z", z); v("minQuality", minQuality); }
 };
 
 // A piece that mirrors to either verge: its two models take the two colour schemes.

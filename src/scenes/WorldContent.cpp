@@ -82,7 +82,7 @@ void BuildTraffic(Engine& engine, const TrafficConfig& cfg) {
   }
 }
 
-void BuildRoad(Engine& engine, const RoadConfig& cfg) {
+void BuildRoad(Engine& engine, const RoadConfig& cfg, int quality) {
   std::vector<GameObject*> segments;
   segments.reserve(cfg.segments.size());
   for (const RoadSegment& seg : cfg.segments) {
@@ -99,11 +99,14 @@ void BuildRoad(Engine& engine, const RoadConfig& cfg) {
       GameObject& p = engine.CreateObject("Scenery" + std::to_string(pieceNo++), &root);
       p.transform().SetLocalPosition(Vec3(0, 0, centre));
       for (const SceneryModel& m : piece.models) {
+        // Left out, not hidden: a model never laid costs nothing to draw or to move.
+        if (m.minQuality > quality) continue;
         // Named after the model's last path part (npos + 1 is 0: a bare name is kept whole).
         GameObject& child = engine.CreateObject(m.model.substr(m.model.rfind('/') + 1), &p);
         child.transform().SetLocalPosition(Vec3(m.x, m.y, m.z - centre));
         child.AddComponent<MeshRenderer>(m.model);
       }
+      // Kept at every quality: each rotator draws from the race's random stream.
       p.AddComponent<EnviromentRotator>();
     }
     segments.push_back(&root);
@@ -135,7 +138,7 @@ void BuildRoadWorld(Engine& engine, bool endless) {
 
   RoadConfig road;
   LoadRoadConfig(road);
-  BuildRoad(engine, road);
+  BuildRoad(engine, road, engine.device().qualityLevel);
 
   // The spawner removes itself at start in any other race, so only Endless needs it.
   if (endless) {

@@ -223,7 +223,7 @@ const std::vector<OptionHelp>& OptionRows() {
        "same seed gives the same picture)"},
       {"--audio-out FILE", "write the game's sound to FILE (WAV) instead of the sound device"},
       {"--quality=low|medium|high",
-       "graphics quality: multisampling off, 2x or 4x (default medium); kept as the saved setting"},
+       "graphics quality: multisampling off, 2x or 4x, sparser scenery at low (default medium); kept as the saved setting"},
       {"--frame-cap=30|60|unlimited",
        "frame-rate cap (default 60, 30 with little memory); kept as the saved setting"},
       {"--vsync=on|off", "wait for the display's refresh (default on); kept as the saved setting"},
