@@ -59,8 +59,9 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
   engine.Step(1.0f / 60);
   WindowConfig wc;
   wc.vsync = false;
-  // The second argument is the quality level (multisampling and scenery as the game sets them).
+  // The second argument is the quality level (multisampling, resolution scale and scenery as the game sets them).
   wc.msaaSamples = SettingsManager::MsaaSamples(static_cast<int>(state.range(1)));
+  wc.resolutionScale = SettingsManager::ResolutionScale(static_cast<int>(state.range(1)));
   Window window(engine, wc);
   if (!window.ok()) {
     state.SkipWithError(window.error().c_str());

@@ -24,6 +24,9 @@ class SettingsManager : public ComponentOf<SettingsManager>, public SingleInstan
   // Multisampling by quality level: none at low, where a software rasteriser
   // pays for every sample of every pixel and the resolve on top; 2 at medium, 4 at high.
   static int MsaaSamples(int quality);
+  // The 3D scene's resolution against the window's: three quarters at low
+  // (a quarter of the pixels shaded fewer than at full size), full above.
+  static float ResolutionScale(int quality);
   static constexpr int kQualityLow = 0, kQualityHigh = 2;
 
   void OnCreate() override;

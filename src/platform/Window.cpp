@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/AudioSystem.h"
@@ -21,6 +22,17 @@ struct Window::Impl {
   SDL_JoystickID controllerId = -1;
   SDL_Sensor* accelerometer = nullptr;
   Uint32 subsystems = 0;
+  // The scaled scene's image and depth, remade when their size changes.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneW = 0, sceneH = 0;
+  bool multisampled = false;
+  void DropSceneTarget() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneW = sceneH = 0;
+  }
 };
 
 namespace {
@@ -111,6 +123,9 @@ Window::Window(Engine& engine, WindowConfig config)
   SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
   SDL_SetWindowMinimumSize(impl_->window, 480, 270);
 
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  impl_->multisampled = samples > 0;
   renderer_ = std::make_unique<Renderer>();
   if (!renderer_->ok()) {
     error_ = renderer_->error();
@@ -152,6 +167,7 @@ Window::~Window() {
   if (paused_) AudioSystem::Current().SetSuspended(false);
   engine_.SetUrlOpener(nullptr);
   if (impl_->context) SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  if (impl_->context) impl_->DropSceneTarget();
   renderer_.reset();
   if (impl_->controller) SDL_GameControllerClose(impl_->controller);
   if (impl_->accelerometer) SDL_SensorClose(impl_->accelerometer);
@@ -160,9 +176,61 @@ Window::~Window() {
   if (impl_->subsystems) SDL_QuitSubSystem(impl_->subsystems);
 }
 
+bool Window::BindSceneTarget(int w, int h) {
+  const float scale = config_.resolutionScale;
+  if (!(scale > 0 && scale < 1) || impl_->multisampled || w <= 0 || h <= 0) return false;
+  const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
+  Impl& im = *impl_;
+  if (im.sceneFbo && (im.sceneW != sw || im.sceneH != sh)) im.DropSceneTarget();
+  if (!im.sceneFbo) {
+    glGenFramebuffers(1, &im.sceneFbo);
+    glGenRenderbuffers(1, &im.sceneColor);
+    glGenRenderbuffers(1, &im.sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, im.sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sw, sh);
+    glBindRenderbuffer(GL_RENDERBUFFER, im.sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, sh);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, im.sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, im.sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      // Once is enough: the window draws at full size from then on.
+      log::Warn("scaled scene target refused: drawing at full size");
+      im.DropSceneTarget();
+      config_.resolutionScale = 1;
+      return false;
+    }
+    im.sceneW = sw;
+    im.sceneH = sh;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
+  return true;
+}
+
 void Window::DrawFrame(Engine& engine) {
   const int w = width(), h = height();
-  renderer_->Render(engine, w, h);
+  if (BindSceneTarget(w, h)) {
+    Impl& im = *impl_;
+    renderer_->Render(engine, im.sceneW, im.sceneH);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, im.sceneW, im.sceneH, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    // The overlay draws over the stretched scene and tests against a cleared depth.
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    sceneWidth_ = im.sceneW;
+    sceneHeight_ = im.sceneH;
+  } else {
+    renderer_->Render(engine, w, h);
+    sceneWidth_ = w;
+    sceneHeight_ = h;
+  }
   if (overlay_) overlay_(engine, w, h);
 }
 

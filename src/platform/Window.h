@@ -35,6 +35,11 @@ struct WindowConfig {
   bool vsync = true;
   bool hidden = false;      // for tests and benchmarks that only read pixels
   int msaaSamples = 4;      // 0 turns multisampling off; falls back to 0 when refused
+  // Below 1 the 3D scene is drawn into a smaller off-screen image and
+  // stretched over the window, the overlay at full size: fewer pixels to
+  // shade on a slow GPU. Only without multisampling (a multisampled window
+  // cannot take the stretch); ignored otherwise.
+  float resolutionScale = 1;
   // Extra controller mappings in the format SDL reads (gamecontrollerdb.txt);
   // a missing file is fine.
   std::string controllerMappings;
@@ -79,6 +84,9 @@ class Window {
   // What the draw hook does: the 3D scene, then the overlay. A loop that
   // installs its own hook (to skip frames) calls this for the frames it draws.
   void DrawFrame(Engine& engine);
+  // The size the last frame's 3D scene was drawn at (the drawable size unless scaled).
+  int sceneWidth() const { return sceneWidth_; }
+  int sceneHeight() const { return sceneHeight_; }
   Input& input() { return Input::Global(); }
   // Queue input as the devices would send it (input scripts): it takes the
   // player's path through the next PumpEvents. Pointers in drawable pixels;
@@ -99,6 +107,7 @@ class Window {
   void SetPaused(bool paused);
   void UpdateAccelerometer();
   void ApplyDeviceSettings();
+  bool BindSceneTarget(int w, int h);  // false: draw straight to the window
 
   Engine& engine_;
   WindowConfig config_;
@@ -113,6 +122,7 @@ class Window {
   unsigned long long lastPump_ = 0;
   unsigned long long lastPresent_ = 0;
   int appliedSleepTimeout_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
   std::unique_ptr<Renderer> renderer_;
   std::function<void(Engine&, int, int)> overlay_;
   std::unique_ptr<Impl> impl_;

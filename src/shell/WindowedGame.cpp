@@ -148,6 +148,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   const bool fast = shooting || (player && !recorder);
   wc.vsync = !fast && graphics.vsync;
   wc.msaaSamples = SettingsManager::MsaaSamples(graphics.quality);
+  wc.resolutionScale = SettingsManager::ResolutionScale(graphics.quality);
   auto window = std::make_unique<Window>(*engine, wc);
   if (!window->ok()) {
     std::fprintf(stderr, "kestrio: cannot open the game window: %s (use --headless to race without one)\n",

@@ -3,6 +3,7 @@
 // window's translation of SDL events into input, pause and quit.
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 
 #include <chrono>
@@ -162,6 +163,54 @@ TEST_F(RenderTest, DrawsSkyRoadVehicleAndBike) {
   EXPECT_TRUE(IsRoadGrey(ColourOf(empty, {-1.5625f, 0.65f, 12.7f})));
   EXPECT_GT(ColourOf(empty, {1.5625f, 0.95f, -0.3f}).DistanceTo(rider), 0.1f);
   EXPECT_EQ(window->renderer().stats().instances, 3);
+}
+
+// At a resolution scale below 1 the 3D scene is drawn small and stretched over
+// the whole window; the overlay still gets, and fills, the full-size window.
+TEST_F(RenderTest, AScaledSceneIsStretchedOverTheWindowUnderAFullSizeOverlay) {
+  Road(3);
+  Place("models/vehicles/sedan", {-1.5625f, 0, 15}, Color(0.85f, 0.1f, 0.1f));
+  struct Case {
+    float scale;
+    int sceneW, sceneH;
+  };
+  for (const Case& c : {Case{0.75f, 960, 540}, Case{0.5f, 640, 360}, Case{1, 1280, 720}}) {
+    window.reset();
+    WindowConfig wc;
+    wc.vsync = false;
+    wc.msaaSamples = 0;
+    wc.resolutionScale = c.scale;
+    window = std::make_unique<Window>(*engine, wc);
+    ASSERT_TRUE(window->ok()) << window->error();
+    int overlayW = 0, overlayH = 0;
+    // A red square in the window's far corner, where a scene-sized target would not reach.
+    window->SetOverlay([&](Engine&, int w, int h) {
+      overlayW = w;
+      overlayH = h;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(w - 20, h - 20, 20, 20);
+      glClearColor(1, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+    });
+    Picture pic(Frame("scaled"));
+    ASSERT_TRUE(pic.ok());
+    EXPECT_EQ(window->sceneWidth(), c.sceneW) << c.scale;
+    EXPECT_EQ(window->sceneHeight(), c.sceneH) << c.scale;
+    EXPECT_EQ(overlayW, 1280);
+    EXPECT_EQ(overlayH, 720);
+    EXPECT_EQ(pic.width(), 1280);
+    EXPECT_EQ(pic.height(), 720);
+    // The scene fills the window: sky over its top, road and car where the camera puts them.
+    EXPECT_GT(pic.At(1200, 60).b, 0.6f) << c.scale << " " << pic.At(1200, 60);
+    EXPECT_TRUE(IsRoadGrey(ColourOf(pic, {-4.6f, 0, 6}))) << c.scale << " " << ColourOf(pic, {-4.6f, 0, 6});
+    const Rgb paint = ColourOf(pic, {-1.5625f, 0.65f, 12.7f});
+    EXPECT_GT(paint.r, paint.g + 0.25f) << c.scale << " " << paint;
+    const Rgb corner = pic.At(1270, 9);
+    EXPECT_GT(corner.r, 0.9f) << c.scale << " " << corner;
+    EXPECT_LT(corner.g, 0.1f) << c.scale << " " << corner;
+    window->SetOverlay(nullptr);
+  }
 }
 
 TEST_F(RenderTest, AFullRoadWithTrafficTakesAHandfulOfDrawCalls) {
