@@ -36,7 +36,7 @@ int SettingsManager::MsaaSamples(int quality) {
   return quality >= kQualityHigh ? 4 : 2;
 }
 
-float SettingsManager::ResolutionScale(int quality) { return quality <= kQualityLow ? 0.75f : 1.0f; }
+float SettingsManager::ResolutionScale(int /*quality*/) { return 1.0f; }
 
 void SettingsManager::ApplyGraphics(DeviceState& device) const {
   device.qualityLevel = std::clamp(prefs.quality, kQualityLow, kQualityHigh);

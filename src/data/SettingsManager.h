@@ -24,8 +24,10 @@ class SettingsManager : public ComponentOf<SettingsManager>, public SingleInstan
   // Multisampling by quality level: none at low, where a software rasteriser
   // pays for every sample of every pixel and the resolve on top; 2 at medium, 4 at high.
   static int MsaaSamples(int quality);
-  // The 3D scene's resolution against the window's: three quarters at low
-  // (a quarter of the pixels shaded fewer than at full size), full above.
+  // The 3D scene's resolution against the window's. Full size at every level
+  // for now: under the software rasteriser the stretch to the window costs
+  // more than the pixels a three-quarter scene saves (the low-quality race
+  // frame went from 3.0 to 3.8-4.1 ms). The one place to turn it on.
   static float ResolutionScale(int quality);
   static constexpr int kQualityLow = 0, kQualityHigh = 2;
 
