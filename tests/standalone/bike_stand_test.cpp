@@ -25,6 +25,7 @@
 #include "scenes/PersistentObjects.h"
 #include "support/AllocationCounter.h"
 #include "support/DisplayEnvironment.h"
+#include "support/GameWindow.h"
 #include "support/GameStart.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
@@ -87,18 +88,12 @@ class BikeStandWindow : public ::testing::Test {
     wc.height = kH;
     wc.vsync = false;
     wc.hidden = true;
-    window_ = std::make_unique<Window>(*engine_, wc);
+    test::OpenGameWindow(*engine_, wc, window_, overlay_);
     ASSERT_TRUE(window_->ok()) << window_->error();
     engine_->device().targetFrameRate = 0;
-    overlay_ = std::make_unique<UiOverlay>(*engine_);
-    UiOverlay* overlay = overlay_.get();
-    window_->SetOverlay([overlay](Engine& e, int w, int h) { overlay->Draw(e, w, h); });
   }
   void TearDown() override {
-    if (window_) window_->SetOverlay(nullptr);
-    if (overlay_) overlay_->Shutdown();
-    overlay_.reset();
-    window_.reset();
+    test::CloseGameWindow(window_, overlay_);
     if (engine_) engine_->Quit();
     engine_.reset();
   }

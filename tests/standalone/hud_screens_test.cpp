@@ -28,6 +28,7 @@
 #include "scenes/PersistentObjects.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRace.h"
+#include "support/GameWindow.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
@@ -90,23 +91,12 @@ class HudScreens : public ::testing::Test {
     wc.width = kW;
     wc.height = kH;
     wc.vsync = false;
-    window_ = std::make_unique<Window>(*engine_, wc);
+    test::OpenGameWindow(*engine_, wc, window_, overlay_, &draw_);
     ASSERT_TRUE(window_->ok()) << window_->error();
     engine_->device().targetFrameRate = 0;
-    overlay_ = std::make_unique<UiOverlay>(*engine_);
-    // As the windowed game wires it: the HUD is the window's overlay. Only
-    // the frames kept are drawn; the rest of the race runs at full speed.
-    UiOverlay* overlay = overlay_.get();
-    window_->SetOverlay([overlay](Engine& e, int w, int h) { overlay->Draw(e, w, h); });
-    engine_->SetDrawHook([this](Engine& e) {
-      if (draw_) window_->DrawFrame(e);
-    });
   }
   void TearDown() override {
-    if (window_) window_->SetOverlay(nullptr);
-    if (overlay_) overlay_->Shutdown();
-    overlay_.reset();
-    window_.reset();
+    test::CloseGameWindow(window_, overlay_);
     if (engine_) engine_->Quit();
     engine_.reset();
     display_.reset();

@@ -29,6 +29,7 @@
 #include "shell/GameFlow.h"
 #include "shell/PopupManager.h"
 #include "support/Screenshot.h"
+#include "support/GameWindow.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
@@ -55,21 +56,12 @@ class MenuScreens : public ::testing::TestWithParam<Size> {
     wc.width = s.w;
     wc.height = s.h;
     wc.vsync = false;
-    window_ = std::make_unique<Window>(*engine_, wc);
+    test::OpenGameWindow(*engine_, wc, window_, overlay_, &draw_);
     ASSERT_TRUE(window_->ok()) << window_->error();
     engine_->device().targetFrameRate = 0;
-    overlay_ = std::make_unique<UiOverlay>(*engine_);
-    UiOverlay* overlay = overlay_.get();
-    window_->SetOverlay([overlay](Engine& e, int w, int h) { overlay->Draw(e, w, h); });
-    engine_->SetDrawHook([this](Engine& e) {
-      if (draw_) window_->DrawFrame(e);
-    });
   }
   void TearDown() override {
-    if (window_) window_->SetOverlay(nullptr);
-    if (overlay_) overlay_->Shutdown();
-    overlay_.reset();
-    window_.reset();
+    test::CloseGameWindow(window_, overlay_);
     if (engine_) engine_->Quit();
     engine_.reset();
     display_.reset();

@@ -27,6 +27,7 @@
 #include "shell/HeadlessRace.h"
 #include "shell/StartScreen.h"
 #include "support/Screenshot.h"
+#include "support/GameWindow.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
@@ -60,22 +61,13 @@ class ShellScreens : public ::testing::Test {
     wc.width = kW;
     wc.height = kH;
     wc.vsync = false;
-    window_ = std::make_unique<Window>(*engine_, wc);
+    test::OpenGameWindow(*engine_, wc, window_, overlay_, &draw_);
     ASSERT_TRUE(window_->ok()) << window_->error();
     // Links would reach a browser on the test display: the buttons are not pressed here.
     engine_->SetUrlOpener(nullptr);
-    overlay_ = std::make_unique<UiOverlay>(*engine_);
-    UiOverlay* overlay = overlay_.get();
-    window_->SetOverlay([overlay](Engine& e, int w, int h) { overlay->Draw(e, w, h); });
-    engine_->SetDrawHook([this](Engine& e) {
-      if (draw_) window_->DrawFrame(e);
-    });
   }
   void TearDown() override {
-    if (window_) window_->SetOverlay(nullptr);
-    if (overlay_) overlay_->Shutdown();
-    overlay_.reset();
-    window_.reset();
+    test::CloseGameWindow(window_, overlay_);
     if (engine_) engine_->Quit();
     engine_.reset();
     display_.reset();
