@@ -283,22 +283,20 @@ void MenuManager::SlideKnob(UiToggle* toggle, bool on) {
   UiTween::AnchoredPosition(*rect, {on ? kKnobOn : kKnobOff, p.y}, kKnobSeconds);
 }
 
-void MenuManager::Sound(bool on) {
-  SlideKnob(sound, on);
-  if (sound) sound->SetIsOn(on);
-  if (SettingsManager* s = SettingsManager::Instance()) {
-    s->prefs.sound = on;
+void MenuManager::SetSwitch(UiToggle* toggle, bool on, bool SettingPrefs::*setting) {
+  SlideKnob(toggle, on);
+  if (toggle) toggle->SetIsOn(on);
+  SettingsManager* s = SettingsManager::Instance();
+  if (s && s->prefs.*setting != on) {
+    s->prefs.*setting = on;
     s->Save();
   }
 }
 
+void MenuManager::Sound(bool on) { SetSwitch(sound, on, &SettingPrefs::sound); }
+
 void MenuManager::Music(bool on) {
-  SlideKnob(music, on);
-  if (music) music->SetIsOn(on);
-  if (SettingsManager* s = SettingsManager::Instance()) {
-    s->prefs.music = on;
-    s->Save();
-  }
+  SetSwitch(music, on, &SettingPrefs::music);
   if (menuMusic) menuMusic->SetOn(on);
 }
 
@@ -332,13 +330,7 @@ void MenuManager::GraphicsStatUpdate() {
 }
 
 void MenuManager::Analytics(bool on) {
-  SlideKnob(analytics, on);
-  if (analytics) analytics->SetIsOn(on);
-  SettingsManager* s = SettingsManager::Instance();
-  if (s && s->prefs.analytics != on) {
-    s->prefs.analytics = on;
-    s->Save();
-  }
+  SetSwitch(analytics, on, &SettingPrefs::analytics);
   if (AnalyticsManager* a = AnalyticsManager::Instance()) a->RefreshCollection();
 }
 

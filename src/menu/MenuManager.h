@@ -18,6 +18,8 @@
 
 namespace kestrio {
 
+struct SettingPrefs;
+
 class BikeTumbnail;
 class GameModeScroll;
 class MenuMusic;
@@ -448,6 +450,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   void OfferFreeUpgrade();
   void SetHomeOrder(int order);
   void SlideKnob(UiToggle* toggle, bool on);
+  // A settings switch: its knob slides, it shows `on`, and the setting is saved when it changed.
+  void SetSwitch(UiToggle* toggle, bool on, bool SettingPrefs::*setting);
   void NeedMoreCoins(int shortfall);
   void ShowDone(int bike, const char* line);
   void SelectNewestReachable();

@@ -8,6 +8,15 @@
 
 namespace kestrio::snap {
 
+namespace {
+// One resting place per page along x, an item apart from `max`, at the
+// content's current y and z.
+void LayHorizontalAnchors(std::vector<Vec3>& anchors, int pages, float max, float itemSize, const Vec3& at) {
+  for (int i = 0; i < pages && i < static_cast<int>(anchors.size()); ++i)
+    anchors[static_cast<std::size_t>(i)] = {max - itemSize * static_cast<float>(i), at.y, at.z};
+}
+}  // namespace
+
 int ActiveChildren(const Transform& content) {
   int n = 0;
   for (Transform* c : content.children()) n += c->gameObject().activeInHierarchy();
@@ -36,9 +45,17 @@ int PageAt(float contentX, float max, float size, float itemSize, int pages) {
   return std::clamp(page, 0, std::max(pages, 0));
 }
 
-void LayHorizontalAnchors(std::vector<Vec3>& anchors, int pages, float max, float itemSize, const Vec3& at) {
-  for (int i = 0; i < pages && i < static_cast<int>(anchors.size()); ++i)
-    anchors[static_cast<std::size_t>(i)] = {max - itemSize * static_cast<float>(i), at.y, at.z};
+
+RowMeasure MeasureRow(UiScrollView& view, const Transform& content, int visible, float itemSize,
+                      std::vector<Vec3>& anchors) {
+  RowMeasure m;
+  m.items = ActiveChildren(content);
+  anchors.resize(static_cast<std::size_t>(m.items));
+  if (m.items == 0) return m;
+  m.pages = std::max(m.items - visible + 1, 1);
+  HorizontalRange(view, content, m.max, m.min);
+  LayHorizontalAnchors(anchors, m.pages, m.max, itemSize, content.localPosition());
+  return m;
 }
 
 void ResetHorizontal(UiScrollView& view, int startingPage, int pages) {

@@ -28,9 +28,17 @@ void VerticalRange(UiScrollView& view, const Transform& content, float& max, flo
 // page count itself: a list dragged past its last anchor can report it).
 int PageAt(float contentX, float max, float size, float itemSize, int pages);
 
-// One resting place per page along x, a page's width apart from `max`, at
-// the content's current y and z.
-void LayHorizontalAnchors(std::vector<Vec3>& anchors, int pages, float max, float itemSize, const Vec3& at);
+// A horizontal row measured: its active items and, when there are any, its
+// pages for `visible` items per view, its scroll range (content x at the
+// start, `max`, and at the far end, `min`) and one anchor per page, an item
+// apart. Leaves the view at the far end.
+struct RowMeasure {
+  int items = 0;
+  int pages = 0;
+  float max = 0, min = 0;
+};
+RowMeasure MeasureRow(UiScrollView& view, const Transform& content, int visible, float itemSize,
+                      std::vector<Vec3>& anchors);
 
 // Puts the view at the starting page, without a tween.
 void ResetHorizontal(UiScrollView& view, int startingPage, int pages);

@@ -48,21 +48,19 @@ void ThumbnailScroll::UpdateListItemPositions() {
   if (!_scroll_rect || !_listContainerRectTransform) return;
   Vec2 size = _scroll_rect->contentSize();
   if (size == _listContainerCachedSize) return;
-  int n = snap::ActiveChildren(*_listContainerTransform);
-  _pageAnchorPositions.resize(static_cast<std::size_t>(n));
+  const snap::RowMeasure m =
+      snap::MeasureRow(*_scroll_rect, *_listContainerTransform, ItemsVisibleAtOnce, _itemSize, _pageAnchorPositions);
   _itemsCount = 0;
-  if (n > 0) {
-    _pages = std::max(n - ItemsVisibleAtOnce + 1, 1);
-    snap::HorizontalRange(*_scroll_rect, *_listContainerTransform, _listContainerMaxPosition,
-                          _listContainerMinPosition);
-    _listContainerSize = _listContainerMaxPosition - _listContainerMinPosition;
-    snap::LayHorizontalAnchors(_pageAnchorPositions, _pages, _listContainerMaxPosition, _itemSize,
-                               _listContainerTransform->localPosition());
+  if (m.items > 0) {
+    _pages = m.pages;
+    _listContainerMaxPosition = m.max;
+    _listContainerMinPosition = m.min;
+    _listContainerSize = m.max - m.min;
     _startingPage = std::min(_startingPage, _pages);
     snap_.Kill();
     ResetPage();
   }
-  _itemsCount = n;
+  _itemsCount = m.items;
   _listContainerCachedSize = size;
 }
 
