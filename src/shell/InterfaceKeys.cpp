@@ -191,11 +191,13 @@ void InterfaceKeys::Frame(const Input& in) {
       case Do::NextBike: PickBike(1, true); break;
       case Do::Mode: TurnMode(); break;
       case Do::Accept:
-        if (!focus_.focused()) {
-          focus_.Move(UiDirection::Down);  // the first key shows where the focus is before anything is pressed
-        } else if (!focus_.ringShown()) {
+        // The first key shows where the focus is before anything is pressed.
+        if (!focus_.ringShown()) {
           focus_.ShowRing(true);
-          focus_.Update();
+          focus_.Update();  // drops a focus that went away meanwhile
+          if (!focus_.focused()) focus_.Move(UiDirection::Down);
+        } else if (!focus_.focused()) {
+          focus_.Move(UiDirection::Down);
         } else {
           focus_.Activate();
         }

@@ -138,6 +138,7 @@ bool UiEventSystem::IsOverWidget(float x, float y) {
 void UiEventSystem::ForgetEverywhere(UiPressable* widget, bool notify) {
   for (UiEventSystem* sys : Systems()) {
     if (sys->lastPressed_ == widget) sys->lastPressed_ = nullptr;
+    if (sys->focus == widget) sys->focus = nullptr;
     for (auto& p : sys->pointers_)
       if (p.id >= 0 && p.pressed == widget) {
         p.pressed = nullptr;

@@ -40,6 +40,10 @@ class UiEventSystem {
   int pointersDown() const;
   // The widget the latest pointer press went to since the last call (the
   // keyboard focus follows it), or null.
+  // The keyboard focus (UiFocus moves it). It lives here because this is
+  // where a widget that is disabled or goes away is forgotten.
+  UiPressable* focus = nullptr;
+
   UiPressable* TakeLastPressed() {
     UiPressable* p = lastPressed_;
     lastPressed_ = nullptr;

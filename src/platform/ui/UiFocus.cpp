@@ -73,12 +73,16 @@ int UiFocus::IndexOf(const UiPressable* p) const {
   return -1;
 }
 
-GameObject* UiFocus::focusedObject() const { return focused_ ? focusedObject_ : nullptr; }
+UiPressable* UiFocus::focused() const { return events_->focus; }
+
+GameObject* UiFocus::focusedObject() const {
+  return events_->focus ? &events_->focus->component().gameObject() : nullptr;
+}
 
 bool UiFocus::Move(UiDirection direction) {
   Gather();
   ringShown_ = true;
-  const int from = IndexOf(focused_);
+  const int from = IndexOf(events_->focus);
   int best = -1;
   float bestScore = std::numeric_limits<float>::max();
   if (from < 0) {
@@ -118,17 +122,16 @@ bool UiFocus::Move(UiDirection direction) {
     PlaceRing(from >= 0 ? &candidates_[static_cast<std::size_t>(from)].screen : nullptr);
     return false;
   }
-  focused_ = candidates_[static_cast<std::size_t>(best)].pressable;
-  focusedObject_ = candidates_[static_cast<std::size_t>(best)].object;
+  events_->focus = candidates_[static_cast<std::size_t>(best)].pressable;
   PlaceRing(&candidates_[static_cast<std::size_t>(best)].screen);
   return true;
 }
 
 bool UiFocus::Activate() {
   Gather();
-  const int at = IndexOf(focused_);
+  const int at = IndexOf(events_->focus);
   if (at < 0) {
-    focused_ = nullptr;
+    events_->focus = nullptr;
     return false;
   }
   TapAt(candidates_[static_cast<std::size_t>(at)].screen);
@@ -154,20 +157,22 @@ void UiFocus::TapAt(const UiBox& box) {
 }
 
 void UiFocus::Follow(UiPressable* pressed) {
-  focused_ = pressed;
-  focusedObject_ = pressed ? &pressed->component().gameObject() : nullptr;
+  events_->focus = pressed;
 }
 
 void UiFocus::Update() {
   if (UiPressable* p = events_->TakeLastPressed()) Follow(p);
-  if (!focused_ && !ringShown_) {
+  // Without the ring there is nothing to place: a race whose pedals took the
+  // focus does not walk the widget tree every frame. Move, Activate and Press
+  // check the focus themselves.
+  if (!ringShown_) {
     PlaceRing(nullptr);
     return;
   }
   Gather();
-  const int at = IndexOf(focused_);
-  if (at < 0) focused_ = nullptr;
-  PlaceRing(at >= 0 && ringShown_ ? &candidates_[static_cast<std::size_t>(at)].screen : nullptr);
+  const int at = IndexOf(events_->focus);
+  if (at < 0) events_->focus = nullptr;
+  PlaceRing(at >= 0 ? &candidates_[static_cast<std::size_t>(at)].screen : nullptr);
 }
 
 void UiFocus::PlaceRing(const UiBox* box) {

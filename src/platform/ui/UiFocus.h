@@ -42,11 +42,13 @@ class UiFocus {
   bool Press(const UiPressable* widget);
   // Gives the focus to a widget (a pointer pressed it); null clears it.
   void Follow(UiPressable* pressed);
-  // Each frame, after the frame's input: drops a focus that went away
-  // (hidden, disabled, covered by a popup) and places the ring.
+  // Each frame, after the frame's input: follows a pointer press and, while
+  // the ring shows, drops a focus that is covered and places the ring. (A
+  // widget that is disabled or goes away loses the focus at once, in the
+  // event system.)
   void Update();
 
-  UiPressable* focused() const { return focused_; }
+  UiPressable* focused() const;
   GameObject* focusedObject() const;
   // The ring shows only while the player navigates with keys or a pad.
   bool ringShown() const { return ringShown_; }
@@ -70,8 +72,6 @@ class UiFocus {
   UiEventSystem* events_;
   UiTree tree_;
   std::vector<Candidate> candidates_;
-  UiPressable* focused_ = nullptr;  // only dereferenced once found among the candidates
-  GameObject* focusedObject_ = nullptr;
   bool ringShown_ = false;
   GameObject* ring_ = nullptr;  // canvas with four edge bars
 };
