@@ -675,6 +675,7 @@ void Engine::Quit() {
   if (!in_->inStep && in_->resuming == 0) ProcessDestroyQueue();
 }
 
+namespace {
 bool IsWebLink(std::string_view url) {
   auto starts = [&url](std::string_view prefix) { return url.substr(0, prefix.size()) == prefix; };
   const std::size_t scheme = starts("https://") ? 8 : starts("http://") ? 7 : 0;
@@ -684,6 +685,7 @@ bool IsWebLink(std::string_view url) {
     if (c <= ' ' || c >= 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\' || c == '<' || c == '>') return false;
   return true;
 }
+}  // namespace
 
 bool Engine::OpenURL(std::string url) {
   if (!IsWebLink(url)) {

@@ -197,9 +197,6 @@ class Engine {
   Internals* in_;
 };
 
-// An http or https address of printable characters without quotes or spaces.
-bool IsWebLink(std::string_view url);
-
 // Components that must have one live instance use this: the first claims
 // Instance(); a later copy destroys its own object when it is created.
 template <class T>

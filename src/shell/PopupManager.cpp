@@ -89,11 +89,8 @@ void PopupManager::QuitGame() {
 }
 
 void PopupManager::CrosPromotion(const std::string& url) {
-  if (!IsWebLink(url)) {
-    log::Warn("failed");
-    return;
-  }
-  engine().OpenURL(url);
+  // The engine opens web links only.
+  if (!engine().OpenURL(url)) log::Warn("failed");
 }
 
 }  // namespace kestrio
