@@ -36,7 +36,7 @@ constexpr std::size_t kReservedInstances = 128;  // per mesh; more only grows th
 // is what a software rasteriser pays for on every pixel. Positions arrive
 // camera-relative, so the eye is the origin. The colour comes with its
 // layer's scheme already applied (one colour buffer per scheme slot, made on
-// the CPU): per-vertex scheme maths was a tenth of the race frame.
+// the CPU), so the vertex work that the draw thread does alone is lighter.
 const char* kMeshVS = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -144,6 +144,7 @@ struct GpuMesh {
   std::vector<InstanceData> instances;  // this frame; capacity kept
   std::vector<InstanceData> mirrored;   // drawn with the other winding (negative scale)
   bool mixedSchemes = false;            // this frame's instances use more than one slot
+  float nearest = 0;                    // this frame: the closest instance centre from the eye
 };
 
 void Uniform3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
@@ -565,6 +566,9 @@ void Renderer::Impl::Push(int id, const Mat4& world, const Color& tint, float sc
   }
   const bool mirror = !particle && glm::determinant(glm::mat3(model)) < 0;
   auto& batch = mirror ? gm.mirrored : gm.instances;
+  const float distance = glm::length(Vec3(model * Vec4(gm.centre, 1)));
+  if (gm.instances.empty() && gm.mirrored.empty()) gm.nearest = distance;
+  else gm.nearest = std::min(gm.nearest, distance);
   if (batch.empty()) (particle ? particleOrder : mirror ? mirroredOrder : opaqueOrder).push_back(id);
   else if (batch.front().scheme != scheme) gm.mixedSchemes = true;
   InstanceData d;
@@ -595,6 +599,14 @@ void Renderer::EndScene() {
   if (!r.inScene) return;
   r.inScene = false;
   const CameraView& cam = r.cv;
+
+  // Near meshes first, so the depth test turns away the road and scenery
+  // behind the bike, its dash and the traffic before they are shaded.
+  const auto nearer = [&r](int a, int b) {
+    return r.meshes[static_cast<std::size_t>(a)].nearest < r.meshes[static_cast<std::size_t>(b)].nearest;
+  };
+  std::sort(r.opaqueOrder.begin(), r.opaqueOrder.end(), nearer);
+  std::sort(r.mirroredOrder.begin(), r.mirroredOrder.end(), nearer);
 
   // A mesh seen on layers of different schemes draws once per slot.
   const auto bySlot = [](const InstanceData& a, const InstanceData& b) { return a.scheme < b.scheme; };
