@@ -188,7 +188,7 @@ void BM_ProfileSaveAfterCheckpoint(benchmark::State& state) {
   auto store = kestrio::KeyValueStore::Open(dir.File("store.db"));
   kestrio::UserStats profile = MidCareerStats();
   const std::string career(14000, 'c');
-  SaveTimes times, first;
+  SaveTimes times, first, checkpoints;
   for (auto _ : state) {
     for (int i = 0; i < 4; ++i) {
       double commit = 0;
@@ -199,12 +199,20 @@ void BM_ProfileSaveAfterCheckpoint(benchmark::State& state) {
       if (i == 0) first.Add(us, commit, before, after, i);
     }
     state.PauseTiming();
+    double commit = 0;
+    const Switches before = Switches::Now();
+    const auto start = std::chrono::steady_clock::now();
     store->Checkpoint();
+    checkpoints.Add(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count(), commit,
+                    before, Switches::Now(), 0);
     state.ResumeTiming();
   }
   times.Report(state);
   state.counters["first_p50_us"] = first.Median();
   state.counters["first_max_us"] = first.Max();
+  // The checkpoint itself (opening the pause menu makes one in a frame).
+  state.counters["checkpoint_p50_us"] = checkpoints.Median();
+  state.counters["checkpoint_max_us"] = checkpoints.Max();
 }
 BENCHMARK(BM_ProfileSaveAfterCheckpoint)->Iterations(2500)->Unit(benchmark::kMicrosecond);
 
