@@ -66,11 +66,6 @@ Window::Window(Engine& engine, WindowConfig config)
     SDL_SetHint(SDL_HINT_ORIENTATIONS, orientations.c_str());
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  // On X11 an ES context through EGL: SDL's GLX path makes and drops a whole
-  // extra context just to read the extensions, which under a software
-  // rasteriser costs some 60 ms of every start. GLX stays the fallback below,
-  // and SDL_VIDEO_X11_FORCE_EGL in the environment still decides.
-  const bool eglChosenHere = SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1") == SDL_TRUE;
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = std::string("SDL video: ") + SDL_GetError();
@@ -99,15 +94,7 @@ Window::Window(Engine& engine, WindowConfig config)
   int h = config_.height > 0 ? config_.height : 720;
   if (h > w) std::swap(w, h);  // landscape
 
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const int samples = attempt % 2 == 0 ? config_.msaaSamples : 0;
-    if (attempt == 2) {
-      if (!eglChosenHere) break;
-      // EGL gave no context at all: the same again through GLX.
-      SDL_GL_UnloadLibrary();
-      SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-      log::Info("window: no context through EGL (" + error_ + "), trying GLX");
-    }
+  for (int samples : {config_.msaaSamples, 0}) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -125,6 +112,7 @@ Window::Window(Engine& engine, WindowConfig config)
     error_ = std::string("OpenGL ES 3.0 context: ") + SDL_GetError();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     impl_->window = nullptr;
+    if (samples == 0) break;
   }
   if (!impl_->context) {
     log::Error(error_);
