@@ -7,6 +7,7 @@
 #include "data/MissionManager.h"
 #include "platform/Engine.h"
 #include "scenes/GameLevelScene.h"
+#include "scenes/HudLayout.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/PersistentObjects.h"
 #include "scenes/PersistentScene.h"
@@ -103,7 +104,8 @@ int StartGameFlow(Engine& engine, const Options& opts) {
 
 int StartAppFlow(Engine& engine, const Options& opts) {
   if (const int status = StartGameFlow(engine, opts)) return status;
-  RegisterStartScreen(engine);
+  // While the start screen is up, the screens that follow it are made ready out of sight.
+  RegisterStartScreen(engine, {kLoadingLayout, kPopupsLayout, RaceChosen(opts) ? kHudLayout : kMainMenuLayout});
   engine.LoadScene(StartScreen::kSceneName);  // in place of the queued "Persistent"
   return 0;
 }

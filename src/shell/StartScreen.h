@@ -4,6 +4,7 @@
 // privacy links) and, once it is given, loads "Persistent", whose loading
 // screen then loads the next scene. Without consent the app stays here.
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Routine.h"
@@ -50,8 +51,10 @@ class StartScreen : public ComponentOf<StartScreen> {
   Routine loading_;
 };
 
-// Builds the screen from assets/shell/start.json into the current scene.
-void BuildStartScreen(Engine& engine);
-void RegisterStartScreen(Engine& engine);
+// Builds the screen from assets/shell/start.json into the current scene;
+// `warmLayouts` are the layouts of the screens that follow, built out of sight
+// while this one is up (see ScreenWarmup).
+void BuildStartScreen(Engine& engine, const std::vector<std::string>& warmLayouts = {});
+void RegisterStartScreen(Engine& engine, std::vector<std::string> warmLayouts = {});
 
 }  // namespace kestrio
