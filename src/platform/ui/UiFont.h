@@ -61,7 +61,11 @@ class UiFont {
   const UiGlyph& Glyph(char32_t codepoint, int bucket);
   // Rasterizes printable ASCII (and any extra characters) for texts of this
   // many pixels ahead of time, so a race never makes glyphs mid-frame.
+  // Makes the glyphs a text at this size will need: all of printable ASCII up
+  // to kPrewarmAsciiBucket pixels, digits and number punctuation above, and
+  // the characters of `extra` at any size.
   void Prewarm(float pixels, std::string_view extra = {});
+  static constexpr int kPrewarmAsciiBucket = 96;
   UiFontMetrics Metrics(int bucket);
 
   const std::string& path() const { return path_; }
