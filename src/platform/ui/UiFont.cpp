@@ -48,7 +48,7 @@ UiGlyphAtlas& UiGlyphAtlas::Shared() {
 }
 
 UiGlyphAtlas::UiGlyphAtlas()
-    : pixels_(static_cast<std::size_t>(size_) * size_, 0), rowVersion_(static_cast<std::size_t>(size_), 1) {}
+    : pixels_(static_cast<std::size_t>(size_) * size_), rowVersion_(static_cast<std::size_t>(size_), 1) {}
 
 void UiGlyphAtlas::ChangedRows(uint32_t since, int& top, int& bottom) const {
   top = size_;
