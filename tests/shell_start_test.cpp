@@ -195,8 +195,11 @@ TEST(ScreenWarmup, MakesTheNextScreensReadyOutOfSightAndKeepsNothing) {
   const std::size_t canvases = UiCanvas::Live().size();
   ScreenWarmup& warm = engine.CreateObject("StartScreen").AddComponent<ScreenWarmup>();
   warm.layouts = {kLoadingLayout, kPopupsLayout, kHudLayout};
-  for (int i = 0; i < 5; ++i) engine.Step(kFrame);
-  EXPECT_EQ(warm.warmed(), 3u);
+  int stepped = 0;
+  warm.steps = {[&] { ++stepped; }};
+  for (int i = 0; i < 6; ++i) engine.Step(kFrame);
+  EXPECT_EQ(warm.warmed(), 4u);
+  EXPECT_EQ(stepped, 1) << "the step runs once, after the layouts";
   EXPECT_EQ(UiCanvas::Live().size(), canvases);
   for (const auto& o : engine.objects()) EXPECT_NE(o->name(), "ScreenWarmup") << "a copy was kept";
 
@@ -211,6 +214,11 @@ TEST(ScreenWarmup, MakesTheNextScreensReadyOutOfSightAndKeepsNothing) {
     std::vector<UiWarmedFace> faces;
     UiPrewarmTextGlyphs(*layout.root, layout.root->GetComponent<UiCanvas>()->scaleFactor(), faces);
     EXPECT_FALSE(faces.empty());
+    // The pictures the code switches to by the layout's "sprite:" settings too.
+    for (const auto& [key, value] : layout.settings)
+      if (key.rfind("sprite:", 0) == 0) {
+        EXPECT_NE(UiSpriteAtlas::Shared().Get(value), nullptr) << value;
+      }
   }
   EXPECT_EQ(UiFont::rasterizations(), glyphs);
   std::vector<uint32_t> after;

@@ -11,6 +11,7 @@
 #include "scenes/MainMenuScene.h"
 #include "scenes/PersistentObjects.h"
 #include "scenes/PersistentScene.h"
+#include "scenes/SoundContent.h"
 #include "shell/CommandLine.h"
 #include "shell/StartScreen.h"
 
@@ -105,7 +106,9 @@ int StartGameFlow(Engine& engine, const Options& opts) {
 int StartAppFlow(Engine& engine, const Options& opts) {
   if (const int status = StartGameFlow(engine, opts)) return status;
   // While the start screen is up, the screens that follow it are made ready out of sight.
-  RegisterStartScreen(engine, {kLoadingLayout, kPopupsLayout, RaceChosen(opts) ? kHudLayout : kMainMenuLayout});
+  const bool race = RaceChosen(opts);
+  RegisterStartScreen(engine, {kLoadingLayout, kPopupsLayout, race ? kHudLayout : kMainMenuLayout},
+                      {[race] { PreloadSceneClips(race); }});
   engine.LoadScene(StartScreen::kSceneName);  // in place of the queued "Persistent"
   return 0;
 }

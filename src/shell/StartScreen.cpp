@@ -71,10 +71,15 @@ Routine StartScreen::LoadingScreen(std::string scene) {
   }
 }
 
-void BuildStartScreen(Engine& engine, const std::vector<std::string>& warmLayouts) {
+void BuildStartScreen(Engine& engine, const std::vector<std::string>& warmLayouts,
+                      const std::vector<std::function<void()>>& warmSteps) {
   GameObject& object = engine.CreateObject("StartScreen");
   StartScreen& screen = object.AddComponent<StartScreen>();
-  if (!warmLayouts.empty()) object.AddComponent<ScreenWarmup>().layouts = warmLayouts;
+  if (!warmLayouts.empty() || !warmSteps.empty()) {
+    ScreenWarmup& warm = object.AddComponent<ScreenWarmup>();
+    warm.layouts = warmLayouts;
+    warm.steps = warmSteps;
+  }
   UiLayout layout = BuildUiLayout(engine, "shell/start.json", &object);
   if (!layout) return;
   if (!layout.error.empty()) log::Warn("shell/start.json: " + layout.error);
@@ -82,9 +87,10 @@ void BuildStartScreen(Engine& engine, const std::vector<std::string>& warmLayout
     log::Warn("shell/start.json has no widget " + missing);
 }
 
-void RegisterStartScreen(Engine& engine, std::vector<std::string> warmLayouts) {
-  engine.RegisterScene(StartScreen::kSceneName,
-                       [warm = std::move(warmLayouts)](Engine& e) { BuildStartScreen(e, warm); });
+void RegisterStartScreen(Engine& engine, std::vector<std::string> warmLayouts,
+                         std::vector<std::function<void()>> warmSteps) {
+  engine.RegisterScene(StartScreen::kSceneName, [layouts = std::move(warmLayouts), steps = std::move(warmSteps)](
+                                                    Engine& e) { BuildStartScreen(e, layouts, steps); });
 }
 
 }  // namespace kestrio
