@@ -367,6 +367,42 @@ TEST(AdsManager, APaidContinueResumesThroughTheCountdownAndAnUnpaidOneOpensNoInt
   }
 }
 
+// With a player there the offer waits for them, unless the command line answered
+// for them; then the advert it starts also closes itself, and only that one.
+TEST(AdsManager, AContinueAnsweredForThePlayerRidesOnAndClosesOnlyItsOwnAdvert) {
+  for (const bool forPlayer : {false, true}) {
+    SCOPED_TRACE(forPlayer);
+    test::RaceFixture race(3, 6, 1, /*playerThere=*/true);
+    GameLevelOptions options = test::RaceFixture::NoWorld();
+    options.acceptContinue = true;
+    options.answerForPlayer = forPlayer;
+    race.StartRace(0, true, options);
+    AdsManager& ads = *AdsManager::Instance();
+    AdService& service = *ads.service();
+    ASSERT_TRUE(service.present);
+    ASSERT_FALSE(service.autoClose);
+    race.gm().GameOver(GS::Continue);
+    race.Seconds(0.5 + service.settings.loadSeconds + 0.1);
+    EXPECT_EQ(ads.rewardedShows, forPlayer ? 1 : 0);
+    if (!forPlayer) {
+      race.Seconds(5);
+      EXPECT_EQ(race.gm().gameState, GS::Failed) << "nobody answered: the offer lapsed";
+      continue;
+    }
+    EXPECT_TRUE(service.showing());
+    race.Seconds(service.settings.rewardedSeconds + 0.1);
+    EXPECT_FALSE(service.showing()) << "closed by itself";
+    EXPECT_EQ(race.gm().gameState, GS::Paused);
+    race.Seconds(3.1);
+    EXPECT_EQ(race.gm().gameState, GS::Running);
+    // An advert the player asks for later waits for the player.
+    ads.rewarded = Kind::DoubleReward;
+    ads.RewardedShow();
+    race.Seconds(service.settings.loadSeconds + service.settings.rewardedSeconds + 0.5);
+    EXPECT_TRUE(service.showing());
+  }
+}
+
 TEST(AdsManager, APaidDoubleRewardStartsNoCountdown) {
   test::RaceFixture race;
   race.StartRace(0);

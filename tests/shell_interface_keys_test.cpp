@@ -297,8 +297,18 @@ int SavedCoins(KeyValueStore& store) {
   return std::stoi(m[1]);
 }
 
+double SavedKm(KeyValueStore& store) {
+  const std::string save = store.GetString("save").value_or("");
+  std::smatch m;
+  if (!std::regex_search(save, m, std::regex("\"distance\": (-?[0-9.eE+-]+)"))) return -1;
+  return std::stod(m[1]);
+}
+
 TEST(InterfaceKeys, EveryWayOfLeavingARacePaysTheSame) {
   enum class Leave { HomeFromPause, CloseWhilePaused, CloseWhileRunning, CloseDuringOffer };
+  // Also once the road has moved back under the bike: the distance is along the road.
+  for (const double origin : {0.0, 5000.0}) {
+  SCOPED_TRACE(origin);
   int paid[4] = {};
   for (Leave how : {Leave::HomeFromPause, Leave::CloseWhilePaused, Leave::CloseWhileRunning, Leave::CloseDuringOffer}) {
     SCOPED_TRACE(static_cast<int>(how));
@@ -306,7 +316,9 @@ TEST(InterfaceKeys, EveryWayOfLeavingARacePaysTheSame) {
     StartHud(race, Mission(MT::Ride, 50, 100));
     race.Seconds(2.5);
     const int before = race.base().stats.reward;
-    race.Place(0, 1234);  // 1.23 km: 19 coins
+    const double kmBefore = race.base().stats.distance;
+    race.bike().originZ = origin;
+    race.Place(0, 1234);  // 1.23 km: 19 coins; 6.23 km: 105
     race.bike().overtakeCount = 3;  // 15
     race.bike().highspeedTime = 10;  // 10
     switch (how) {
@@ -320,8 +332,10 @@ TEST(InterfaceKeys, EveryWayOfLeavingARacePaysTheSame) {
     }
     race.engine().Quit();  // the window closes
     paid[static_cast<int>(how)] = SavedCoins(race.store()) - before;
+    EXPECT_NEAR(SavedKm(race.store()) - kmBefore, (origin + 1234) / 1000, 0.001) << "the ride in the lifetime figures";
   }
-  for (int p : paid) EXPECT_EQ(p, 44);
+  for (int p : paid) EXPECT_EQ(p, origin == 0 ? 44 : 119);
+  }
 }
 
 TEST(InterfaceKeys, TheRumbleFollowsEachCrashOnce) {

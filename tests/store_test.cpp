@@ -136,12 +136,27 @@ TEST(KeyValueStore, CheckpointFoldsPendingChangesIntoTheMainFile) {
   store->SetString("ux", "{\"hint\": true}");
   store->Checkpoint();  // commits as well: the app may be killed in the background
 
-  EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+  // The log is emptied and started again at once (its header and one small
+  // commit), so the next save appends instead of restarting it: a restart
+  // syncs the log's header to disk, milliseconds in the middle of a frame.
+  const std::string started = ReadFile(path + "-wal");
+  EXPECT_EQ(started.size(), 32u + 24u + 4096u);
+  store->SetString("save", "level 2");
+  ASSERT_TRUE(store->Save());
+  const std::string appended = ReadFile(path + "-wal");
+  EXPECT_GT(appended.size(), started.size());
+  EXPECT_EQ(appended.substr(0, 32), started.substr(0, 32)) << "the save restarted the log";
   // The main file alone, without its log, holds the value.
   std::filesystem::copy_file(path, dir.File("copy.db"));
   auto copy = KeyValueStore::Open(dir.File("copy.db"));
   EXPECT_TRUE(copy->movedAsidePath().empty());
   EXPECT_EQ(copy->GetString("ux"), "{\"hint\": true}");
+
+  // A later session finds no log (a clean close folds it in) and starts one as it opens.
+  store.reset();
+  auto again = KeyValueStore::Open(path);
+  EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 32u + 24u + 4096u);
+  EXPECT_EQ(again->GetString("save"), "level 2");
 }
 
 struct BadFileCase {

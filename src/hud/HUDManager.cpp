@@ -92,6 +92,7 @@ HUDManager::HUDManager(const HUDManager& o) : HUDManager() {
   dangerColor = o.dangerColor;
   disableColor = o.disableColor;
   continueChoice = o.continueChoice;
+  answerForPlayer = o.answerForPlayer;
 }
 
 std::vector<std::string> HUDManager::BindWidgets(GameObject& root) {

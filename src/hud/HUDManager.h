@@ -222,9 +222,11 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   // The headless runner's answer to the continue offer. With an answer set,
   // a headless race taps it as soon as the offer has arrived (and the fail
   // button of a no-internet popup a second after it opens); None leaves the
-  // offer to the player. A windowed race always leaves it to the player.
+  // offer to the player. A windowed race leaves it to the player unless
+  // answerForPlayer is set; then an accepted advert also closes itself.
   enum class ContinueChoice : uint8_t { None, Decline, Accept };
   ContinueChoice continueChoice = ContinueChoice::None;
+  bool answerForPlayer = false;
 
   // What was asked of the HUD (tests and the headless summary read these).
   int crashCalls = 0, continueCalls = 0, missionCompleteCalls = 0, nextMissionCalls = 0, homeCalls = 0;
@@ -458,7 +460,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void LeaveTo(const char* scene);
   void ResultArrived();
   void OfferArrived();
-  bool headlessAnswer() const;
+  bool AnswersItself() const;
   bool ClockStopped() const;
   // The shared panel slide, keeping the popup's closing flag.
   void SlideIn(HudPopup& popup, UiAction onShown = {}, float delay = 0);

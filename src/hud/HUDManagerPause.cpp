@@ -149,8 +149,8 @@ void HUDManager::BindControls() {
   hold(rightButton, input, &InputController::OnRightButtonPressed, &InputController::OnRightButtonReleased);
 }
 
-bool HUDManager::headlessAnswer() const {
-  return continueChoice != ContinueChoice::None && !engine().config().playerAnswers();
+bool HUDManager::AnswersItself() const {
+  return continueChoice != ContinueChoice::None && (answerForPlayer || !engine().config().playerAnswers());
 }
 
 // ---- Pause and countdown ----
@@ -249,9 +249,15 @@ void HUDManager::OfferArrived() {
   if (adsFill) UiTween::Fill(*adsFill, 0, 5).SetEase(Ease::Linear).OnComplete(lapse);
   else engine().tweens().Sequence().AppendInterval(5).AppendCallback(lapse);
   if (AdsManager* a = AdsManager::Instance()) a->rewarded = Enums::RewardedAds::Continue;
-  if (headlessAnswer()) {
-    if (continueChoice == ContinueChoice::Accept) AdsYes();
-    else AdsNo();
+  if (AnswersItself()) {
+    if (continueChoice == ContinueChoice::Accept) {
+      // Nobody is there to close the advert a window shows.
+      if (AdsManager* a = AdsManager::Instance())
+        if (AdService* service = a->service(); service && engine().config().playerAnswers()) service->closeNext = true;
+      AdsYes();
+    } else {
+      AdsNo();
+    }
   }
 }
 
@@ -276,7 +282,7 @@ void HUDManager::Internet(bool show) {
     return;
   }
   SlideIn(noInternet);
-  if (headlessAnswer()) {
+  if (AnswersItself()) {
     if (failRoutine_.running()) StopRoutine(failRoutine_);
     failRoutine_ = PressFailLater();
     StartRoutine(failRoutine_);

@@ -314,7 +314,7 @@ void HUDManager::OnAppQuit() {
   const GS state = State();
   if (state == GS::Completed || state == GS::Failed) return;  // the result step paid
   // Where the race stands now, as the pause menu would record it.
-  if (state == GS::Running && bike) bike->maxDist = bike->transform().position().z;
+  if (state == GS::Running && bike) bike->maxDist = static_cast<float>(bike->RoadZ());
   leaving_ = true;
   RecordStats(endless_, ComputeRows(false));
 }

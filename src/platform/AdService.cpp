@@ -222,6 +222,7 @@ void AdService::ShowRewardedVideo(std::string_view unit, std::string_view) {
   const bool ready = u.state == State::Ready && !showing();
   if (!ready || settings.fill == AdFill::FailToShow) {
     if (u.state == State::Ready) u.state = State::Idle;
+    closeNext = false;
     // A failure to play is always followed by a close, so the caller can finish.
     Post(Ev::RewardedFailedToPlay, i, ready ? &kFailedToShow : &kNotReady);
     Post(Ev::RewardedClosed, i);
@@ -255,6 +256,7 @@ void AdService::BeginShow(int unit) {
 }
 
 void AdService::EndShow() {
+  closeNext = false;
   if (showing_ >= 0) units_[static_cast<std::size_t>(showing_)].state = State::Idle;  // a shown advert is used up
   showing_ = -1;
   closeActive_ = false;
@@ -290,6 +292,7 @@ void AdService::Advance() {
     if (u.state == State::Loading && now + kEps >= u.until) {
       if (settings.fill == AdFill::NoFill) {
         u.state = State::Idle;
+        if (rewarded) closeNext = false;  // the advert it was meant for never comes
         Post(rewarded ? Ev::RewardedFailed : Ev::InterstitialFailed, i, &kNoFill);
       } else {
         u.state = State::Ready;
@@ -304,7 +307,7 @@ void AdService::Advance() {
   if (showing() && !closeActive_ && secondsLeft() <= kEps) {
     closeActive_ = true;
     if (IsRewarded(showing_)) Post(Ev::RewardedReward, showing_);
-    if (autoClose) Close();
+    if (autoClose || closeNext) Close();
   }
 }
 

@@ -69,6 +69,7 @@ class AdService : public ComponentOf<AdService> {
   AdServiceSettings settings;
   bool present = false;    // draw the adverts (set from the engine: windowed runs)
   bool autoClose = false;  // close an advert as soon as its close control becomes active (headless runs)
+  bool closeNext = false;  // like autoClose, for the next advert shown only
   std::vector<HouseAdvert> adverts;  // shown in turn; a plain card when empty
   int interstitialRequests = 0, rewardedRequests = 0;  // requests received (diagnostics)
   std::string rewardLabel = "reward";

@@ -266,6 +266,17 @@ struct KeyValueStore::Impl {
     return kept;
   }
 
+  // The first commit into an empty log writes the log's header and syncs it
+  // to disk, a wait of milliseconds. Made here (it rewrites the schema
+  // version as it stands) after opening and after each checkpoint, so a save,
+  // likely made in a frame, only appends to the log.
+  void StartLog() {
+    if (!db || !sqlite3_get_autocommit(db)) return;
+    std::string reason;
+    const std::string sql = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    if (Exec(sql.c_str(), reason) != SQLITE_OK) log::Warn("store: starting the log failed: " + reason);
+  }
+
   int Exec(const char* sql, std::string& reason) {
     char* msg = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
@@ -474,6 +485,7 @@ struct KeyValueStore::Impl {
     }
     if ((rc = Prepare(reason)) != SQLITE_OK) return rc;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
+    StartLog();
     return SQLITE_OK;
   }
 
@@ -800,7 +812,9 @@ void KeyValueStore::Checkpoint() {
   // BUSY only means a reader held the log; the next checkpoint catches up.
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
     impl_->ReportError("checkpoint", rc, false);  // the commits themselves are kept in the log
+    return;
   }
+  if (rc == SQLITE_OK) impl_->StartLog();
 }
 
 bool KeyValueStore::Backup() {

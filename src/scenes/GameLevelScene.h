@@ -12,6 +12,7 @@ struct GameLevelOptions {
   bool autopilot = false;
   float autopilotMistakes = -1;  // chance per decision of a deliberate slip; negative keeps the default
   bool acceptContinue = false;   // the headless answer to the continue offer: accept, else decline
+  bool answerForPlayer = false;  // give that answer in a window too (the command line named it)
   bool advertPays = true;        // whether a rewarded advert pays out
   bool world = true;             // the road world (tests of the bike alone leave it out)
   // Buttons on the desktop; a window build may choose Tilt when the device has an accelerometer.

@@ -136,6 +136,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (v == "accept") o.continueAnswer = ContinueAnswer::Accept;
       else if (v == "decline") o.continueAnswer = ContinueAnswer::Decline;
       else return fail("option --continue must be accept or decline, not '" + v + "'");
+      o.continueGiven = true;
     } else if (name == "--ads") {
       if (!value(v)) return fail(needs());
       if (v == "ok") o.ads = AdsMode::Ok;
@@ -207,8 +208,8 @@ const std::vector<OptionHelp>& OptionRows() {
       {"--autopilot", "let the game ride the bike"},
       {"--seconds S", "stop after S seconds of game time (in the window: of the race)"},
       {"--continue=accept|decline",
-       "headless runs: answer to the continue offer after a crash (default decline; a window or an input script "
-       "leaves it to the player)"},
+       "answer to the continue offer after a crash (headless default decline); given in a window, the game answers "
+       "for the player and closes the advert itself; with an input script the script answers"},
       {"--ads=ok|nofill|fail",
        "how the local advert service answers: nofill fails every load with \"no fill\", fail loads but fails "
        "every show (default ok)"},

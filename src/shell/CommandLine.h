@@ -25,6 +25,7 @@ struct Options {
   bool autopilot = false;
   std::optional<double> seconds;     // --seconds S of game time
   ContinueAnswer continueAnswer = ContinueAnswer::Decline;
+  bool continueGiven = false;        // --continue was given: a window run answers for the player too
   bool trace = false;
   // Window.
   bool fullscreen = false;

@@ -42,6 +42,8 @@ void RegisterRaceScene(Engine& engine, const Options& opts) {
   GameLevelOptions level;
   level.autopilot = opts.autopilot;
   level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
+  // An input script answers for itself; otherwise a --continue given on the command line stands in a window too.
+  level.answerForPlayer = opts.continueGiven && opts.input.empty();
   level.advertPays = true;  // the ad service's own fill decides
   RegisterGameLevelScene(engine, level);
 }

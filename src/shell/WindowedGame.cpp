@@ -290,7 +290,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       else std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", player->screenshotDue().c_str());
       player->ScreenshotTaken();
     }
-    window->Present();
+    // A screenshot run fast-forwards without drawing: nothing to swap either.
+    if (draw) window->Present();
     if (scriptOver) break;
   }
 

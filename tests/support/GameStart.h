@@ -26,9 +26,10 @@ class GameStart {
   static constexpr int kMemoryMB = 4096;
 
   explicit GameStart(KeyValueStore& store, const Catalogue& catalogue = ShippedCatalogue(),
-                     int systemMemoryMB = kMemoryMB, uint64_t seed = 1) {
+                     int systemMemoryMB = kMemoryMB, uint64_t seed = 1, bool playerThere = false) {
     EngineConfig config;
     config.seed = seed;
+    config.scripted = playerThere;  // someone answers dialogs and adverts, as in a window
     engine_ = std::make_unique<Engine>(config);
     engine_->SetStore(&store);
     engine_->device().systemMemoryMB = systemMemoryMB;

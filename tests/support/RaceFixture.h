@@ -21,9 +21,10 @@ namespace kestrio::test {
 
 class RaceFixture {
  public:
-  explicit RaceFixture(std::size_t bikes = 3, std::size_t missions = 6, uint64_t seed = 1)
+  // playerThere: the run has someone to answer the game's offers and close its adverts (a window).
+  explicit RaceFixture(std::size_t bikes = 3, std::size_t missions = 6, uint64_t seed = 1, bool playerThere = false)
       : store_(KeyValueStore::Open(":memory:")),
-        start_(*store_, ShippedCatalogue(bikes, missions), GameStart::kMemoryMB, seed) {}
+        start_(*store_, ShippedCatalogue(bikes, missions), GameStart::kMemoryMB, seed, playerThere) {}
 
   static constexpr float kFrame = 1.0f / 60.0f;
 
