@@ -1,6 +1,7 @@
 #include "shell/GameFlow.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
@@ -105,12 +106,13 @@ int StartGameFlow(Engine& engine, const Options& opts) {
   return 0;
 }
 
-int StartAppFlow(Engine& engine, const Options& opts) {
+int StartAppFlow(Engine& engine, const Options& opts, std::vector<std::function<void()>> warmSteps) {
   if (const int status = StartGameFlow(engine, opts)) return status;
   // While the start screen is up, the screens that follow it are made ready out of sight.
   const bool race = RaceChosen(opts);
+  warmSteps.insert(warmSteps.begin(), [race] { PreloadSceneClips(race); });
   RegisterStartScreen(engine, {kLoadingLayout, kPopupsLayout, race ? kHudLayout : kMainMenuLayout},
-                      {[race] { PreloadSceneClips(race); }});
+                      std::move(warmSteps));
   engine.LoadScene(StartScreen::kSceneName);  // in place of the queued "Persistent"
   return 0;
 }
