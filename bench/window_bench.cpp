@@ -130,6 +130,9 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
   const double raceMs = Median(race) * 1000, bareMs = Median(bare) * 1000;
   double drawSum = 0;
   for (int d : draws) drawSum += d;
+  GLint samples = 0;  // what the driver gave: it may round the asked count up
+  glGetIntegerv(GL_SAMPLES, &samples);
+  state.counters["samples"] = samples;
   state.counters["frames"] = static_cast<double>(race.size());
   state.counters["race_ms"] = raceMs;
   state.counters["bare_ms"] = bareMs;

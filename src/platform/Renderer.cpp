@@ -34,20 +34,20 @@ constexpr std::size_t kReservedInstances = 128;  // per mesh; more only grows th
 // Lighting and fog are worked out per vertex (the long road faces are split
 // so the fog stays smooth along them): the fragment shader only blends, which
 // is what a software rasteriser pays for on every pixel. Positions arrive
-// camera-relative, so the eye is the origin.
+// camera-relative, so the eye is the origin. The colour comes with its
+// layer's scheme already applied (one colour buffer per scheme slot, made on
+// the CPU), so the vertex work that the draw thread does alone is lighter.
 const char* kMeshVS = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
+layout(location = 2) in vec4 aColor;  // w: how much a tint repaints this vertex
 layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iTint;
-layout(location = 8) in vec2 iScheme;  // scheme slot, tint everything (1) or paint only (0)
+layout(location = 8) in float iTintAll;  // 1 tints everything, 0 the paint only
 uniform mat4 uViewProj;
-uniform vec4 uSchemeFoliage[4];
-uniform vec4 uSchemeMul[4];
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -63,22 +63,7 @@ out float vAlpha;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
-  vec3 c = aColor;
-  int s = int(iScheme.x + 0.5);
-  if (s > 0) {
-    float green = clamp((c.g - max(c.r, c.b)) * 6.0, 0.0, 1.0);
-    float lum = dot(c, vec3(0.3, 0.59, 0.11));
-    vec3 foliage = uSchemeFoliage[s].rgb * (lum / 0.42);
-    c = mix(c, foliage, green * uSchemeFoliage[s].a) * uSchemeMul[s].rgb;
-  }
-  // The tint repaints the light neutral parts (body paint); glass, tyres,
-  // lights and other coloured parts keep their own colour.
-  float lum = dot(aColor, vec3(0.3, 0.59, 0.11));
-  float mx = max(aColor.r, max(aColor.g, aColor.b));
-  float mn = min(aColor.r, min(aColor.g, aColor.b));
-  float sat = mx > 0.0 ? (mx - mn) / mx : 0.0;
-  float paint = max(iScheme.y, clamp((lum - 0.7) * 6.0, 0.0, 1.0) * clamp(1.0 - sat * 4.0, 0.0, 1.0));
-  c *= mix(vec3(1.0), iTint.rgb, paint);
+  vec3 c = aColor.rgb * mix(vec3(1.0), iTint.rgb, max(iTintAll, aColor.w));
 
   vec3 n = normalize(mat3(m) * aNormal);
   float dist = length(w.xyz);
@@ -151,11 +136,15 @@ struct GpuMesh {
   std::string path;
   bool loaded = false;
   GLuint vao = 0, vbo = 0, ibo = 0;
+  std::array<GLuint, kSchemes> colours{};  // per scheme slot: rgb as painted, w the paint mask
+  std::vector<Vec3> baseColours;           // the model's own, kept to repaint a slot
   GLsizei indexCount = 0;
   Vec3 centre{0, 0, 0};
   float radius = 0;
   std::vector<InstanceData> instances;  // this frame; capacity kept
   std::vector<InstanceData> mirrored;   // drawn with the other winding (negative scale)
+  bool mixedSchemes = false;            // this frame's instances use more than one slot
+  float nearest = 0;                    // this frame: the closest instance centre from the eye
 };
 
 void Uniform3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
@@ -174,7 +163,7 @@ struct Renderer::Impl {
   GLuint instanceBuffer = 0;
   std::size_t instanceCapacity = 0;  // in instances
   struct {
-    GLint viewProj, schemeFoliage, schemeMul, toLight, lightColor, ambientSky, ambientGround, fogColor,
+    GLint viewProj, toLight, lightColor, ambientSky, ambientGround, fogColor,
         fogStart, fogDensity, specular, rim, unlit;
   } mu{};
   struct {
@@ -201,6 +190,9 @@ struct Renderer::Impl {
   void Push(int id, const Mat4& world, const Color& tint, float scheme, bool tintAll, bool particle);
   bool Upload(GpuMesh& gm, const ModelMesh& mesh);
   void Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, std::size_t firstInstance);
+  void DrawRange(GpuMesh& gm, std::size_t firstInstance, std::size_t count, int slot);
+  void Paint(GpuMesh& gm, int slot);
+  std::vector<Vec4> painted;  // scratch for Paint
 };
 
 int Renderer::Impl::MeshFor(const std::string& path) {
@@ -244,8 +236,10 @@ bool Renderer::Impl::Upload(GpuMesh& gm, const ModelMesh& mesh) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
                         reinterpret_cast<void*>(offsetof(ModelVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
-                        reinterpret_cast<void*>(offsetof(ModelVertex, color)));
+  gm.baseColours.reserve(mesh.vertices.size());
+  for (const auto& v : mesh.vertices) gm.baseColours.push_back(v.color);
+  glGenBuffers(kSchemes, gm.colours.data());
+  for (int slot = 0; slot < kSchemes; ++slot) Paint(gm, slot);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                mesh.indices.data(), GL_STATIC_DRAW);
@@ -258,8 +252,48 @@ bool Renderer::Impl::Upload(GpuMesh& gm, const ModelMesh& mesh) {
   return true;
 }
 
+// Slot 0 is the model's own colour. The paint mask: a tint repaints the light
+// neutral parts (body paint); glass, tyres, lights and other coloured parts
+// keep their own colour. It reads the model's colour, not the scheme's.
+void Renderer::Impl::Paint(GpuMesh& gm, int slot) {
+  const SceneryScheme& sc = schemes[static_cast<std::size_t>(slot)];
+  painted.clear();
+  painted.reserve(gm.baseColours.size());
+  for (const Vec3& c : gm.baseColours) {
+    const float lum = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+    Vec3 out = c;
+    if (slot > 0) {
+      const float green = std::clamp((c.g - std::max(c.r, c.b)) * 6.0f, 0.0f, 1.0f);
+      const Vec3 foliage = Vec3(sc.foliage.r, sc.foliage.g, sc.foliage.b) * (lum / 0.42f);
+      out = glm::mix(c, foliage, green * sc.foliageAmount) * Vec3(sc.multiplier.r, sc.multiplier.g, sc.multiplier.b);
+    }
+    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+    const float sat = mx > 0 ? (mx - mn) / mx : 0.0f;
+    const float paint = std::clamp((lum - 0.7f) * 6.0f, 0.0f, 1.0f) * std::clamp(1.0f - sat * 4.0f, 0.0f, 1.0f);
+    painted.emplace_back(out, paint);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, gm.colours[static_cast<std::size_t>(slot)]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(painted.size() * sizeof(Vec4)), painted.data(), GL_STATIC_DRAW);
+}
+
 void Renderer::Impl::Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, std::size_t firstInstance) {
+  if (!gm.mixedSchemes) {
+    DrawRange(gm, firstInstance, batch.size(), batch.empty() ? 0 : static_cast<int>(batch.front().scheme));
+    return;
+  }
+  // The batch was sorted by slot: one draw per run of a slot.
+  std::size_t from = 0;
+  for (std::size_t i = 1; i <= batch.size(); ++i)
+    if (i == batch.size() || batch[i].scheme != batch[from].scheme) {
+      DrawRange(gm, firstInstance + from, i - from, static_cast<int>(batch[from].scheme));
+      from = i;
+    }
+}
+
+void Renderer::Impl::DrawRange(GpuMesh& gm, std::size_t firstInstance, std::size_t count, int slot) {
   glBindVertexArray(gm.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gm.colours[static_cast<std::size_t>(std::clamp(slot, 0, kSchemes - 1))]);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   const std::size_t base = firstInstance * sizeof(InstanceData);
   for (GLuint c = 0; c < 4; ++c)
@@ -267,12 +301,11 @@ void Renderer::Impl::Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, s
                           reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
   glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                         reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
-  glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                        reinterpret_cast<void*>(base + offsetof(InstanceData, scheme)));
-  glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
-                          static_cast<GLsizei>(batch.size()));
+  glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                        reinterpret_cast<void*>(base + offsetof(InstanceData, tintAll)));
+  glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
   ++stats.drawCalls;
-  stats.triangles += static_cast<long>(gm.indexCount / 3) * static_cast<long>(batch.size());
+  stats.triangles += static_cast<long>(gm.indexCount / 3) * static_cast<long>(count);
 }
 
 void Renderer::Impl::BuildSky() {
@@ -318,7 +351,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     return;
   }
   auto mloc = [&](const char* n) { return glGetUniformLocation(r.meshProgram, n); };
-  r.mu = {mloc("uViewProj"), mloc("uSchemeFoliage"), mloc("uSchemeMul"), mloc("uToLight"),
+  r.mu = {mloc("uViewProj"), mloc("uToLight"),
           mloc("uLightColor"), mloc("uAmbientSky"), mloc("uAmbientGround"), mloc("uFogColor"), mloc("uFogStart"),
           mloc("uFogDensity"), mloc("uSpecular"), mloc("uRim"), mloc("uUnlit")};
   auto sloc = [&](const char* n) { return glGetUniformLocation(r.skyProgram, n); };
@@ -341,6 +374,7 @@ Renderer::~Renderer() {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    if (m.colours[0]) glDeleteBuffers(kSchemes, m.colours.data());
   }
   if (r.instanceBuffer) glDeleteBuffers(1, &r.instanceBuffer);
   if (r.skyVao) glDeleteVertexArrays(1, &r.skyVao);
@@ -388,6 +422,8 @@ void Renderer::SetLayerScheme(int layer, const SceneryScheme& scheme) {
     r.layerScheme[static_cast<std::size_t>(layer)] = slot;
   }
   r.schemes[static_cast<std::size_t>(slot)] = scheme;
+  for (auto& m : r.meshes)
+    if (m.loaded) r.Paint(m, slot);
 }
 
 void Renderer::ClearLayerScheme(int layer) {
@@ -505,6 +541,7 @@ void Renderer::BeginScene(const CameraView& cv, int width, int height) {
   for (auto& mesh : r.meshes) {
     mesh.instances.clear();
     mesh.mirrored.clear();
+    mesh.mixedSchemes = false;
   }
   r.opaqueOrder.clear();
   r.mirroredOrder.clear();
@@ -529,7 +566,11 @@ void Renderer::Impl::Push(int id, const Mat4& world, const Color& tint, float sc
   }
   const bool mirror = !particle && glm::determinant(glm::mat3(model)) < 0;
   auto& batch = mirror ? gm.mirrored : gm.instances;
+  const float distance = glm::length(Vec3(model * Vec4(gm.centre, 1)));
+  if (gm.instances.empty() && gm.mirrored.empty()) gm.nearest = distance;
+  else gm.nearest = std::min(gm.nearest, distance);
   if (batch.empty()) (particle ? particleOrder : mirror ? mirroredOrder : opaqueOrder).push_back(id);
+  else if (batch.front().scheme != scheme) gm.mixedSchemes = true;
   InstanceData d;
   const float* mp = glm::value_ptr(model);
   std::copy(mp, mp + 16, d.model);
@@ -559,6 +600,22 @@ void Renderer::EndScene() {
   r.inScene = false;
   const CameraView& cam = r.cv;
 
+  // Near meshes first, so the depth test turns away the road and scenery
+  // behind the bike, its dash and the traffic before they are shaded.
+  const auto nearer = [&r](int a, int b) {
+    return r.meshes[static_cast<std::size_t>(a)].nearest < r.meshes[static_cast<std::size_t>(b)].nearest;
+  };
+  std::sort(r.opaqueOrder.begin(), r.opaqueOrder.end(), nearer);
+  std::sort(r.mirroredOrder.begin(), r.mirroredOrder.end(), nearer);
+
+  // A mesh seen on layers of different schemes draws once per slot.
+  const auto bySlot = [](const InstanceData& a, const InstanceData& b) { return a.scheme < b.scheme; };
+  for (auto& gm : r.meshes)
+    if (gm.mixedSchemes) {
+      std::sort(gm.instances.begin(), gm.instances.end(), bySlot);
+      std::sort(gm.mirrored.begin(), gm.mirrored.end(), bySlot);
+    }
+
   // One upload for the frame, buckets back to back.
   std::size_t total = 0;
   for (int id : r.opaqueOrder) total += r.meshes[static_cast<std::size_t>(id)].instances.size();
@@ -587,19 +644,6 @@ void Renderer::EndScene() {
   glDisable(GL_BLEND);
   glUseProgram(r.meshProgram);
   glUniformMatrix4fv(r.mu.viewProj, 1, GL_FALSE, glm::value_ptr(r.viewProj));
-  {
-    std::array<float, kSchemes * 4> fol{}, mul{};
-    for (int s = 0; s < kSchemes; ++s) {
-      const auto& sc = r.schemes[static_cast<std::size_t>(s)];
-      float* f = &fol[static_cast<std::size_t>(s * 4)];
-      float* m = &mul[static_cast<std::size_t>(s * 4)];
-      f[0] = sc.foliage.r, f[1] = sc.foliage.g, f[2] = sc.foliage.b, f[3] = s == 0 ? 0.0f : sc.foliageAmount;
-      m[0] = sc.multiplier.r, m[1] = sc.multiplier.g, m[2] = sc.multiplier.b, m[3] = 1;
-      if (s == 0) m[0] = m[1] = m[2] = 1;
-    }
-    glUniform4fv(r.mu.schemeFoliage, kSchemes, fol.data());
-    glUniform4fv(r.mu.schemeMul, kSchemes, mul.data());
-  }
   const LightSettings& L = r.light;
   Vec3 toLight = -L.direction;
   toLight = glm::length(toLight) > 0 ? glm::normalize(toLight) : Vec3(0, 1, 0);

@@ -149,8 +149,11 @@ Window::Window(Engine& engine, WindowConfig config)
   lastPump_ = lastPresent_ = SDL_GetPerformanceCounter();
   appliedSleepTimeout_ = 0;
   ApplyDeviceSettings();
+  // A driver may round the sample count up (a software rasteriser gives 4
+  // for 2), and then pays for what it gave.
   log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(samples) +
+            " samples a pixel (asked " + std::to_string(config_.msaaSamples) + ")");
   // Links the game opens go to the desktop's browser while the window is up.
   engine_.SetUrlOpener([](const std::string& url) { OpenInBrowser(url); });
   ok_ = true;

@@ -296,6 +296,16 @@ TEST_F(RenderTest, SceneryLayersUseTheirColourSchemes) {
   EXPECT_GT(custom.b, custom.g) << custom;
   window->renderer().ClearLayerScheme(8);
   EXPECT_LT(crownColour(8, "layer8_cleared").DistanceTo(plain), 0.05f);
+
+  // One model on two schemes in the same frame: each copy keeps its own.
+  Place("models/scenery/trees", {0, 0, 0}, {}, 9);
+  Place("models/scenery/trees", {-8, 0, 0}, {}, 8);
+  Picture both(Frame("two_schemes"));
+  const Vec3 crownFront{17.448f, 5.334f, 11.146f - 1.8f};
+  Rgb summerCopy = ColourOf(both, crownFront + Vec3(-8, 0, 0));
+  Rgb autumnCopy = ColourOf(both, crownFront);
+  EXPECT_GT(summerCopy.g, summerCopy.r + 0.1f) << summerCopy;
+  EXPECT_GT(autumnCopy.r, autumnCopy.g * 0.9f) << autumnCopy;
 }
 
 TEST_F(RenderTest, ViewOverrideDecidesWhatIsSeen) {
