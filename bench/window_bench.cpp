@@ -8,14 +8,24 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "BenchDisplay.h"
+#include "data/PPSaveData.h"
 #include "data/SettingsManager.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -27,6 +37,9 @@
 #include "scenes/PersistentObjects.h"
 #include "shell/CommandLine.h"
 #include "shell/HeadlessRace.h"
+#include "shell/StartScreen.h"
+
+extern char** environ;
 
 namespace kestrio {
 namespace {
@@ -146,43 +159,145 @@ BENCHMARK(BM_WindowedEndlessRace)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// `kestrio --endless` on a fresh data folder started as a player starts it
-// (every frame drawn and presented, the real frame clock; not the screenshot
-// path, which draws only the frame it keeps), from the spawn until the game
-// prints its first race frame (read from its output as it comes); the game's
-// own figure from its process start is kept next to it.
+// A returning player's start: `kestrio --endless` on a data folder that a
+// first run has left behind with the consent given (every frame drawn and
+// presented, the real frame clock; not the screenshot path, which draws only
+// the frame it keeps), from the spawn until the game prints its first race
+// frame (read from its output as it comes). The game's own figure from its
+// process start is kept next to it, with and without the start screen's
+// fixed wait. A game that does not get there within kStartLimit is killed
+// and the benchmark fails.
+constexpr double kStartLimit = 30;
+
+// The data folder of a returning player: the defaults a first run writes,
+// then the consent, stored as the start screen stores it.
+bool SeedReturningPlayer(const std::string& dir, std::string& error) {
+  std::filesystem::remove_all(dir);
+  const std::string command = std::string(KESTRIO_BINARY) + " --headless --data-dir " + dir + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    error = "the first (headless) run failed";
+    return false;
+  }
+  auto store = KeyValueStore::Open(dir + "/kestrio.db");
+  if (!store || !store->problem().empty()) {
+    error = "the first run left no usable save";
+    return false;
+  }
+  PPSaveData::setPrivacyPolicyStatus(*store, true);
+  if (!store->Save()) {
+    error = "the consent could not be stored";
+    return false;
+  }
+  return true;
+}
+
+struct StartRun {
+  double spawnToLine = -1;  // s
+  double reported = -1;     // ms, the game's own figure
+  std::string error;
+};
+
+// Runs the game once with stdout read through a pipe, at most kStartLimit.
+StartRun TimeOneStart(const std::string& dir) {
+  StartRun run;
+  int out[2];
+  if (pipe(out) != 0) {
+    run.error = "no pipe";
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string binary = KESTRIO_BINARY;
+  std::vector<std::string> args{binary, "--data-dir", dir, "--endless", "--autopilot", "--seconds", "0.5"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const auto t0 = Clock::now();
+  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    run.error = "cannot start the game";
+    return run;
+  }
+  std::string pending;
+  bool timedOut = false;
+  char buf[512];
+  while (true) {
+    const double left = kStartLimit - std::chrono::duration<double>(Clock::now() - t0).count();
+    if (left <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd pfd{out[0], POLLIN, 0};
+    const int ready = poll(&pfd, 1, static_cast<int>(left * 1000) + 1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the game closed its output: it is ending
+    pending.append(buf, static_cast<std::size_t>(n));
+    for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
+      double ms = -1;
+      if (run.spawnToLine < 0 && std::sscanf(pending.c_str(), "kestrio: first race frame %lf ms", &ms) == 1) {
+        run.spawnToLine = std::chrono::duration<double>(Clock::now() - t0).count();
+        run.reported = ms;
+      }
+    }
+  }
+  close(out[0]);
+  if (timedOut) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const std::string limit = std::to_string(static_cast<int>(kStartLimit)) + " s (killed)";
+  if (timedOut)
+    run.error = run.spawnToLine < 0 ? "the game did not reach its first race frame within " + limit
+                                    : "the game did not end within " + limit;
+  else if (run.spawnToLine < 0)
+    run.error = "the game did not report its first race frame";
+  else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    run.error = "the game did not end cleanly";
+  return run;
+}
+
 void BM_StartToFirstRaceFrame(benchmark::State& state) {
   log::SetStderr(false);
   VirtualDisplay display;
   if (!StartBenchDisplay(state, display)) return;
-  const std::string dir = (std::filesystem::temp_directory_path() / "kestrio-window-bench").string();
-  std::vector<double> own;
-  for (auto _ : state) {
-    std::filesystem::remove_all(dir);
-    const std::string command = std::string(KESTRIO_BINARY) + " --data-dir " + dir +
-                                " --endless --autopilot --seconds 0.5 2>/dev/null";
-    const auto t0 = Clock::now();
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) {
-      state.SkipWithError("cannot start the game");
-      return;
-    }
-    char line[256];
-    double seen = -1, reported = -1;
-    while (std::fgets(line, sizeof line, p)) {
-      if (seen < 0 && std::sscanf(line, "kestrio: first race frame %lf ms", &reported) == 1)
-        seen = std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    const int status = pclose(p);
-    if (seen < 0 || status != 0) {
-      state.SkipWithError("the game did not report its first race frame");
-      return;
-    }
-    state.SetIterationTime(seen);
-    own.push_back(reported);
+  const auto base = std::filesystem::temp_directory_path() / ("kestrio-start-bench-" + std::to_string(getpid()));
+  const std::string seed = (base / "seed").string(), dir = (base / "run").string();
+  std::string error;
+  if (!SeedReturningPlayer(seed, error)) {
+    std::filesystem::remove_all(base);
+    state.SkipWithError(error.c_str());
+    return;
   }
-  std::filesystem::remove_all(dir);
+  std::vector<double> own, spawn;
+  for (auto _ : state) {
+    // Every start finds the folder as the first run left it.
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(seed, dir, std::filesystem::copy_options::recursive);
+    const StartRun run = TimeOneStart(dir);
+    if (!run.error.empty()) {
+      std::filesystem::remove_all(base);
+      state.SkipWithError(run.error.c_str());
+      return;
+    }
+    state.SetIterationTime(run.spawnToLine);
+    own.push_back(run.reported);
+    spawn.push_back(run.spawnToLine * 1000);
+  }
+  std::filesystem::remove_all(base);
   state.counters["own_ms"] = Median(own);
+  state.counters["own_less_wait_ms"] = Median(own) - StartScreen::kFirstWait * 1000;
+  state.counters["spawn_to_line_ms"] = Median(spawn);
 }
 BENCHMARK(BM_StartToFirstRaceFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

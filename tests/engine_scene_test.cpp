@@ -90,14 +90,14 @@ TEST_F(EngineScenes, UnknownSceneLogsAndChangesNothing) {
 TEST_F(EngineScenes, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   SceneLoad& load = engine.LoadSceneAsync("One");
   load.allowSceneActivation = false;
+  EXPECT_FLOAT_EQ(load.progress, 0.0f);
   std::vector<float> progress;
   for (int i = 0; i < 6; ++i) {
     engine.Step(0.01f);
     progress.push_back(load.progress);
   }
-  EXPECT_LT(progress[0], 0.9f);
-  EXPECT_FLOAT_EQ(progress[5], 0.9f);
-  for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
+  // Nothing loads in the background: ready at the end of the frame that asked, then held.
+  for (float p : progress) EXPECT_FLOAT_EQ(p, 0.9f);
   EXPECT_FALSE(load.isDone);
   EXPECT_EQ(engine.Find("A"), nullptr);
   EXPECT_TRUE(engine.isLoadingScene());

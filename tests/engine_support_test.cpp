@@ -1,4 +1,4 @@
-// Text assets by path and the log file.
+// Text assets by path, the log file, and buffers that start out zero.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
+#include "platform/ZeroedAllocator.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
@@ -80,6 +81,22 @@ TEST(Assets, FindsTheFoldersForEachKindOfCopy) {
   // A build-time tool knows no build folder and reads the sources it was given.
   assets::RootSearch tool = assets::FindRoots({"", dir.File("b/tools"), "", "", src});
   EXPECT_EQ(tool.roots, std::vector<std::string>{src});
+}
+
+// Atlas pages are sized without writing zeros over them: they must read zero
+// all the same, when made, grown, copied or filled with a value.
+TEST(ZeroedBytes, ReadZeroUntilWritten) {
+  ZeroedBytes page(1 << 22);
+  page[12345] = 7;
+  for (std::size_t i = 0; i < page.size(); i += 4093) ASSERT_EQ(page[i], 0) << i;
+  EXPECT_EQ(page[12345], 7);
+  page.resize(page.size() * 2);  // regrown into new memory
+  EXPECT_EQ(page[12345], 7);
+  for (std::size_t i = 1 << 22; i < page.size(); i += 4093) ASSERT_EQ(page[i], 0) << i;
+  ZeroedBytes copy = page;
+  EXPECT_EQ(copy[12345], 7);
+  ZeroedBytes filled(100, 255);
+  EXPECT_EQ(filled[99], 255);
 }
 
 TEST(Log, WritesFileKeepsPreviousRunAndFiltersLevels) {

@@ -64,17 +64,19 @@ TEST(LoadingScreen, TheBarLeadsTheLoadThenTheNextScenesControllerHidesIt) {
   ASSERT_NE(rig.popups->loadingFill, nullptr) << "the layout asset wired the bar";
   EXPECT_TRUE(rig.popups->landingScreen);
 
-  // Frame by frame until the switch: the bar is always 0.075 ahead of the load.
+  // Frame by frame up to and with the switch: the bar is always 0.075 ahead
+  // of the load as it stood at the end of the frame before.
   std::vector<float> fills, progress;
   while (rig.engine.activeScene() != "Next" && fills.size() < 20) {
     rig.engine.Step(kFrame);
-    if (rig.popups->async && rig.engine.activeScene() != "Next") {
+    if (rig.popups->async) {
       fills.push_back(rig.fill());
       progress.push_back(rig.popups->async->progress);
     }
   }
   ASSERT_EQ(rig.engine.activeScene(), "Next");
   ASSERT_GE(fills.size(), 2u);
+  EXPECT_LE(fills.size(), 3u) << "a load that has nothing left to do holds no idle frames";
   EXPECT_FLOAT_EQ(fills.front(), 0.075f) << "the bar never starts empty";
   for (std::size_t i = 0; i + 1 < fills.size(); ++i) EXPECT_NEAR(fills[i + 1], progress[i] + 0.075f, 1e-5f) << i;
   EXPECT_LT(fills.back(), 1.0f) << "not full before the load reports completion";

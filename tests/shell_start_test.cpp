@@ -1,5 +1,6 @@
 // The start screen: the display policy, the consent toggle and its warning,
-// the links, and the loading routine that consent starts, stops and resumes.
+// the links, the loading routine that consent starts, stops and resumes, and
+// what the screen makes ready for the screens after it.
 // Run headless with null drawing; the toggle and buttons are pressed through
 // the interface event system, as a player's finger (or a script) would.
 #include <gtest/gtest.h>
@@ -12,12 +13,20 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiFont.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiSprite.h"
+#include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
+#include "scenes/HudLayout.h"
+#include "scenes/PersistentScene.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFlow.h"
 #include "shell/PopupManager.h"
+#include "shell/ScreenWarmup.h"
 #include "shell/StartScreen.h"
 #include "support/GameStart.h"
 
@@ -171,6 +180,64 @@ TEST(StartScreen, TheLinksOpenOnlyWebAddresses) {
   }
   EXPECT_TRUE(app.engine().OpenURL("http://kestrio.example/a?b=c&d=%20"));
   EXPECT_EQ(urls.size(), 3u);
+}
+
+// What the start screen makes ready for the screens after it: their sprites
+// packed and their glyphs made, with nothing of the copies left behind.
+TEST(ScreenWarmup, MakesTheNextScreensReadyOutOfSightAndKeepsNothing) {
+  log::SetStderr(false);
+  EngineConfig config;
+  config.headless = false;  // something is drawn: a window run
+  Engine engine(config);
+  engine.device().screenWidth = 1280;
+  engine.device().screenHeight = 720;
+  engine.RegisterScene("Next", [](Engine&) {});
+  const std::size_t canvases = UiCanvas::Live().size();
+  ScreenWarmup& warm = engine.CreateObject("StartScreen").AddComponent<ScreenWarmup>();
+  warm.layouts = {kLoadingLayout, kPopupsLayout, kHudLayout};
+  int stepped = 0;
+  warm.steps = {[&] { ++stepped; }};
+  for (int i = 0; i < 6; ++i) engine.Step(kFrame);
+  EXPECT_EQ(warm.warmed(), 4u);
+  EXPECT_EQ(stepped, 1) << "the step runs once, after the layouts";
+  EXPECT_EQ(UiCanvas::Live().size(), canvases);
+  for (const auto& o : engine.objects()) EXPECT_NE(o->name(), "ScreenWarmup") << "a copy was kept";
+
+  // The screens themselves then find every glyph and sprite made.
+  const uint64_t glyphs = UiFont::rasterizations();
+  std::vector<uint32_t> pages;
+  for (const auto& p : UiSpriteAtlas::Shared().pages()) pages.push_back(p->version);
+  for (const char* asset : {kLoadingLayout, kPopupsLayout, kHudLayout}) {
+    SCOPED_TRACE(asset);
+    const UiLayout layout = BuildUiLayout(engine, asset);
+    ASSERT_TRUE(layout);
+    std::vector<UiWarmedFace> faces;
+    UiPrewarmTextGlyphs(*layout.root, layout.root->GetComponent<UiCanvas>()->scaleFactor(), faces);
+    EXPECT_FALSE(faces.empty());
+    // The pictures the code switches to by the layout's "sprite:" settings too.
+    for (const auto& [key, value] : layout.settings)
+      if (key.rfind("sprite:", 0) == 0) {
+        EXPECT_NE(UiSpriteAtlas::Shared().Get(value), nullptr) << value;
+      }
+  }
+  EXPECT_EQ(UiFont::rasterizations(), glyphs);
+  std::vector<uint32_t> after;
+  for (const auto& p : UiSpriteAtlas::Shared().pages()) after.push_back(p->version);
+  EXPECT_EQ(after, pages) << "no sprite was added";
+
+  // Once a scene load is under way the frames are the start's own, and headless nothing is drawn.
+  ScreenWarmup& late = engine.CreateObject("Late").AddComponent<ScreenWarmup>();
+  late.layouts = {kLoadingLayout};
+  engine.LoadSceneAsync("Next").allowSceneActivation = false;
+  for (int i = 0; i < 3; ++i) engine.Step(kFrame);
+  EXPECT_EQ(late.warmed(), 0u);
+  Engine headless;
+  ScreenWarmup& none = headless.CreateObject("StartScreen").AddComponent<ScreenWarmup>();
+  none.layouts = {kLoadingLayout};
+  for (int i = 0; i < 3; ++i) headless.Step(kFrame);
+  EXPECT_EQ(none.warmed(), 0u);
+  headless.Quit();
+  engine.Quit();
 }
 
 }  // namespace

@@ -62,6 +62,33 @@ TEST(UiText, PrewarmedGlyphsAreNotMadeAgain) {
   EXPECT_FALSE(g.indices.empty());
 }
 
+TEST(UiText, PrewarmingADisplaySizeLeavesTheOtherSizesInTheAtlas) {
+  UiFont* font = UiFont::Default();
+  ASSERT_NE(font, nullptr);
+  UiGlyphAtlas& atlas = UiGlyphAtlas::Shared();
+  atlas.Reset();
+  const uint32_t generation = atlas.generation();
+  font->Prewarm(30);
+  // A race's big clock and speed figure (200 px on a 1280x720 window), and a title.
+  font->Prewarm(200, "01:23");
+  font->Prewarm(130, "KESTRIO");
+  EXPECT_EQ(atlas.generation(), generation) << "the atlas was not started over";
+  const uint64_t made = UiFont::rasterizations();
+  for (const char* s : {"Score: 1234 km/h ~", "TIME UP"}) {
+    UiText t;
+    t.fontSize = 30;
+    t.SetText(s);
+    UiGeometry g;
+    t.BuildGeometry({-500, -50, 1000, 100}, 1, g);
+  }
+  UiText clock;
+  clock.fontSize = 200;
+  clock.SetText("-12:05.5 +3%");
+  UiGeometry g;
+  clock.BuildGeometry({-1000, -150, 2000, 300}, 1, g);
+  EXPECT_EQ(UiFont::rasterizations(), made) << "every glyph was made by the prewarm";
+}
+
 TEST(UiText, AlignmentPlacesTheLineInsideItsBox) {
   UiText t;
   t.fontSize = 32;

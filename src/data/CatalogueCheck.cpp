@@ -1,11 +1,13 @@
 #include "data/CatalogueCheck.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <set>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -307,30 +309,65 @@ int HoldToSaneRanges(MissionData& m) {
   return changed;
 }
 
+namespace {
+
+struct AssetFile {
+  std::filesystem::path file;
+  std::string asset;
+  bool png = false;
+  bool tooLarge = false;
+};
+
+std::optional<std::string> CheckAssetFile(const AssetFile& f) {
+  if (f.png) {
+    std::string why;
+    if (!assets::CheckPng(f.file.string(), &why)) return Problem(f.asset, "(file)", why);
+    return std::nullopt;
+  }
+  if (f.tooLarge)
+    return Problem(f.asset, "(file)", "is larger than the limit of " + std::to_string(assets::kMaxTextBytes) + " bytes");
+  std::string text;
+  if (auto why = ReadFile(f.file, text)) return Problem(f.asset, "(file)", *why);
+  return CheckAssetText(f.asset, text);
+}
+
+}  // namespace
+
 std::optional<std::string> CheckAssetFiles() {
+  std::vector<AssetFile> files;
   for (const std::string& root : assets::SearchRoots()) {
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec)) continue;
     std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied, ec);
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
-      const std::filesystem::path& file = it->path();
-      const std::string asset = std::filesystem::relative(file, root, ec).generic_string();
-      const std::string ext = file.extension().string();
-      if (ext == ".png") {
-        std::string why;
-        if (!assets::CheckPng(file.string(), &why)) return Problem(asset, "(file)", why);
-        continue;
+      AssetFile f;
+      f.file = it->path();
+      f.asset = std::filesystem::relative(f.file, root, ec).generic_string();
+      const std::string ext = f.file.extension().string();
+      f.png = ext == ".png";
+      if (!f.png && ext != ".json" && ext != ".mdl") continue;
+      if (!f.png) {
+        const std::uintmax_t bytes = it->file_size(ec);
+        f.tooLarge = ec || bytes > assets::kMaxTextBytes;
       }
-      if (ext != ".json" && ext != ".mdl") continue;
-      const std::uintmax_t bytes = it->file_size(ec);
-      if (ec || bytes > assets::kMaxTextBytes)
-        return Problem(asset, "(file)", "is larger than the limit of " + std::to_string(assets::kMaxTextBytes) + " bytes");
-      std::string text;
-      if (auto why = ReadFile(file, text)) return Problem(asset, "(file)", *why);
-      if (auto problem = CheckAssetText(asset, text)) return problem;
+      files.push_back(std::move(f));
     }
   }
+  // The files are read and parsed on a few threads (this is on the way to the
+  // start screen); the first problem in the order above is the one reported.
+  std::vector<std::optional<std::string>> problems(files.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) problems[i] = CheckAssetFile(files[i]);
+  };
+  const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  std::vector<std::thread> pool;
+  for (unsigned i = 0; i < helpers && files.size() > 8; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  for (auto& p : problems)
+    if (p) return p;
   return std::nullopt;
 }
 

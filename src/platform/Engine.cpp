@@ -427,7 +427,7 @@ void Engine::ProcessScenes() {
       load->progress = 1.0f;
       load->isDone = true;
     } else if (load->progress < 0.9f) {
-      load->progress = std::min(0.9f, load->progress + 0.3f);
+      load->progress = 0.9f;
     }
   }
   if (!in_->pendingScene.empty()) {

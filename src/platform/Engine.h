@@ -56,8 +56,11 @@ struct DeviceState {
   InputDevice lastInput = InputDevice::Pointer;  // kept by the app's key handling
 };
 
-// Asynchronous scene load: progress climbs over frames and stops at 0.9 until
-// activation is allowed; then the scene replaces the current one and isDone turns true.
+// Asynchronous scene load: progress starts at 0 and stops at 0.9 until
+// activation is allowed; then the scene replaces the current one and isDone
+// turns true. A scene is built from its content when it is switched to, so
+// nothing is left to load in the background: the load reaches 0.9 at the end
+// of the frame that asked for it, and a loading screen costs no idle frames.
 struct SceneLoad {
   std::string scene;
   float progress = 0;

@@ -131,7 +131,7 @@ Window::Window(Engine& engine, WindowConfig config)
     error_ = renderer_->error();
     return;
   }
-  renderer_->PreloadFolder("models");
+  if (config_.preloadModels) renderer_->PreloadFolder("models");
   engine_.SetDrawHook([this](Engine& e) { DrawFrame(e); });
 
   // Controllers already plugged in arrive as device-added events.

@@ -43,6 +43,9 @@ struct WindowConfig {
   // Extra controller mappings in the format SDL reads (gamecontrollerdb.txt);
   // a missing file is fine.
   std::string controllerMappings;
+  // Every model under models/ is read and uploaded when the window opens. Off:
+  // the owner preloads later (renderer().PreloadFolder) or models load at first use.
+  bool preloadModels = true;
 };
 
 class Window {

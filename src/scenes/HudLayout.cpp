@@ -66,7 +66,7 @@ UiCanvas* BuildHudLayoutFrom(Engine& engine, HUDManager& hud, Enums::SteeringTyp
 }
 
 UiCanvas* BuildHudLayout(Engine& engine, HUDManager& hud, Enums::SteeringType steering) {
-  return Finish(BuildUiLayout(engine, "hud/layout.json"), hud, steering);
+  return Finish(BuildUiLayout(engine, kHudLayout), hud, steering);
 }
 
 }  // namespace kestrio

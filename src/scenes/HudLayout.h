@@ -12,6 +12,8 @@ class Engine;
 class HUDManager;
 class UiCanvas;
 
+constexpr const char* kHudLayout = "hud/layout.json";
+
 // Builds the layout for `hud`; the steering type picks the steering guide's
 // wording. Returns the canvas, or null (and a log line) when the layout asset
 // is missing or broken, in which case the HUD runs without widgets.

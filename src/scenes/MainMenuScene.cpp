@@ -41,7 +41,6 @@ namespace kestrio {
 
 namespace {
 
-constexpr const char* kLayoutAsset = "menu/layout.json";
 constexpr float kStandSideways = 1.1f;  // metres: the stand sits in the left part of the view
 const Vec3 kStandStepBack{0, -0.45f, -1.6f};  // in the camera's own axes
 
@@ -226,7 +225,7 @@ MenuManager* BuildMainMenuSceneFrom(Engine& engine, std::string_view layoutText,
   return Build(engine, BuildUiLayoutFromText(engine, layoutText), missing);
 }
 
-MenuManager* BuildMainMenuScene(Engine& engine) { return Build(engine, BuildUiLayout(engine, kLayoutAsset), nullptr); }
+MenuManager* BuildMainMenuScene(Engine& engine) { return Build(engine, BuildUiLayout(engine, kMainMenuLayout), nullptr); }
 
 void RegisterMainMenuScene(Engine& engine) {
   engine.RegisterScene("MainMenu", [](Engine& e) { BuildMainMenuScene(e); });

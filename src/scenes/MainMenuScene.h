@@ -12,6 +12,8 @@ namespace kestrio {
 class Engine;
 class MenuManager;
 
+constexpr const char* kMainMenuLayout = "menu/layout.json";
+
 void RegisterMainMenuScene(Engine& engine);
 // The scene's objects, built into the current scene (the registered builder calls this).
 MenuManager* BuildMainMenuScene(Engine& engine);

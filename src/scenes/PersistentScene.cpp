@@ -24,7 +24,7 @@ void BuildPopupManager(Engine& engine, const PersistentSceneOptions& options) {
   PopupManager& popups = object.AddComponent<PopupManager>();
   popups.startScene = options.startScene;
 
-  UiLayout loading = BuildUiLayout(engine, "shell/loading.json", &object);
+  UiLayout loading = BuildUiLayout(engine, kLoadingLayout, &object);
   if (loading) {
     popups.landingScreen.object = loading.Find("LandingScreen");
     popups.loadingHolder.object = loading.Find("LandingScreen/Holder");
@@ -38,7 +38,7 @@ void BuildPopupManager(Engine& engine, const PersistentSceneOptions& options) {
       popups.minimumShowSeconds = static_cast<float>(std::atof(loading.Setting("minimumShowSeconds", "0").c_str()));
   }
 
-  UiLayout overlays = BuildUiLayout(engine, "shell/popups.json", &object);
+  UiLayout overlays = BuildUiLayout(engine, kPopupsLayout, &object);
   if (overlays) {
     popups.adsPopup.object = overlays.Find("AdsPopup");
     popups.quitPopup.object = overlays.Find("QuitPopup");

@@ -12,6 +12,10 @@ namespace kestrio {
 
 class Engine;
 
+// The layout assets the scene builds.
+constexpr const char* kLoadingLayout = "shell/loading.json";
+constexpr const char* kPopupsLayout = "shell/popups.json";
+
 struct PersistentSceneOptions {
   AdFill ads = AdFill::Ok;               // the ad service's fill
   std::string startScene = "MainMenu";   // what the loading screen loads first

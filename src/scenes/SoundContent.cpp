@@ -159,6 +159,20 @@ UIButtonSound& AddButtonSounds(GameObject& camera) {
   return ui;
 }
 
+void PreloadSceneClips(bool race) {
+  const auto fx = LoadContent<EffectsAsset>(kEffectsAsset);
+  for (const std::string* name : {&fx.clickSound, &fx.closeSound, &fx.selectSound}) Clip(*name);
+  if (!race) {
+    Clip(fx.musicClip);
+    return;
+  }
+  const auto e = LoadContent<EngineSoundAsset>(kEngineAsset);
+  for (const std::string* name : {&e.idleClip, &e.lowOnClip, &e.medOnClip, &e.highOnClip, &e.shiftingSoundClip,
+                                  &fx.crashClip, &fx.timerClip, &fx.railingClip, &fx.overtakeClip, &fx.failClip,
+                                  &fx.completeClip, &fx.collectClip, &fx.ambienceClip})
+    Clip(*name);
+}
+
 MenuMusic& AddMenuMusic(GameObject& host) {
   const auto fx = LoadContent<EffectsAsset>(kEffectsAsset);
   MenuMusic& music = host.AddComponent<MenuMusic>();

@@ -29,5 +29,9 @@ void AddRaceSound(Engine& engine, GameObject* camera);
 MenuMusic& AddMenuMusic(GameObject& host);
 // The interface clicks (click, close, select) on a scene's camera.
 UIButtonSound& AddButtonSounds(GameObject& camera);
+// Reads the clips a scene's sound uses into the clip cache ahead of the scene
+// (the race: engine, effects, ambience and interface; the menu: its music and
+// interface), so that building the scene reads no sound file.
+void PreloadSceneClips(bool race);
 
 }  // namespace kestrio

@@ -1,15 +1,18 @@
 #include "shell/GameFlow.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
 #include "platform/Engine.h"
 #include "scenes/GameLevelScene.h"
+#include "scenes/HudLayout.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/PersistentObjects.h"
 #include "scenes/PersistentScene.h"
+#include "scenes/SoundContent.h"
 #include "shell/CommandLine.h"
 #include "shell/StartScreen.h"
 
@@ -103,9 +106,13 @@ int StartGameFlow(Engine& engine, const Options& opts) {
   return 0;
 }
 
-int StartAppFlow(Engine& engine, const Options& opts) {
+int StartAppFlow(Engine& engine, const Options& opts, std::vector<std::function<void()>> warmSteps) {
   if (const int status = StartGameFlow(engine, opts)) return status;
-  RegisterStartScreen(engine);
+  // While the start screen is up, the screens that follow it are made ready out of sight.
+  const bool race = RaceChosen(opts);
+  warmSteps.insert(warmSteps.begin(), [race] { PreloadSceneClips(race); });
+  RegisterStartScreen(engine, {kLoadingLayout, kPopupsLayout, race ? kHudLayout : kMainMenuLayout},
+                      std::move(warmSteps));
   engine.LoadScene(StartScreen::kSceneName);  // in place of the queued "Persistent"
   return 0;
 }

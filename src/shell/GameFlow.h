@@ -2,6 +2,9 @@
 // How the app moves between scenes: "Persistent" first, then behind its
 // loading screen the menu (or the race a race option names). The windowed loop calls StartGameFlow once after the engine and
 // the persistent managers are up, then steps the engine as usual.
+#include <functional>
+#include <vector>
+
 #include "platform/AdService.h"
 
 namespace kestrio {
@@ -31,7 +34,9 @@ bool RaceChosen(const Options& opts);
 int StartGameFlow(Engine& engine, const Options& opts);
 
 // A launch: as StartGameFlow, with the start screen before "Persistent"; it
-// loads "Persistent" once the player has consented. Returns 0, or the exit status.
-int StartAppFlow(Engine& engine, const Options& opts);
+// loads "Persistent" once the player has consented. While it is up, the
+// screens after it are made ready; `warmSteps` are the caller's own steps for
+// that (the window's models). Returns 0, or the exit status.
+int StartAppFlow(Engine& engine, const Options& opts, std::vector<std::function<void()>> warmSteps = {});
 
 }  // namespace kestrio

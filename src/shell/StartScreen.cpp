@@ -1,5 +1,7 @@
 #include "shell/StartScreen.h"
 
+#include <utility>
+
 #include "data/PPConstants.h"
 #include "data/PPSaveData.h"
 #include "data/SettingsManager.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiToggle.h"
+#include "shell/ScreenWarmup.h"
 
 namespace kestrio {
 
@@ -68,9 +71,15 @@ Routine StartScreen::LoadingScreen(std::string scene) {
   }
 }
 
-void BuildStartScreen(Engine& engine) {
+void BuildStartScreen(Engine& engine, const std::vector<std::string>& warmLayouts,
+                      const std::vector<std::function<void()>>& warmSteps) {
   GameObject& object = engine.CreateObject("StartScreen");
   StartScreen& screen = object.AddComponent<StartScreen>();
+  if (!warmLayouts.empty() || !warmSteps.empty()) {
+    ScreenWarmup& warm = object.AddComponent<ScreenWarmup>();
+    warm.layouts = warmLayouts;
+    warm.steps = warmSteps;
+  }
   UiLayout layout = BuildUiLayout(engine, "shell/start.json", &object);
   if (!layout) return;
   if (!layout.error.empty()) log::Warn("shell/start.json: " + layout.error);
@@ -78,6 +87,10 @@ void BuildStartScreen(Engine& engine) {
     log::Warn("shell/start.json has no widget " + missing);
 }
 
-void RegisterStartScreen(Engine& engine) { engine.RegisterScene(StartScreen::kSceneName, BuildStartScreen); }
+void RegisterStartScreen(Engine& engine, std::vector<std::string> warmLayouts,
+                         std::vector<std::function<void()>> warmSteps) {
+  engine.RegisterScene(StartScreen::kSceneName, [layouts = std::move(warmLayouts), steps = std::move(warmSteps)](
+                                                    Engine& e) { BuildStartScreen(e, layouts, steps); });
+}
 
 }  // namespace kestrio

@@ -3,7 +3,9 @@
 // player's consent (the toggle, the warning while it is missing, the terms and
 // privacy links) and, once it is given, loads "Persistent", whose loading
 // screen then loads the next scene. Without consent the app stays here.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Routine.h"
@@ -50,8 +52,13 @@ class StartScreen : public ComponentOf<StartScreen> {
   Routine loading_;
 };
 
-// Builds the screen from assets/shell/start.json into the current scene.
-void BuildStartScreen(Engine& engine);
-void RegisterStartScreen(Engine& engine);
+// Builds the screen from assets/shell/start.json into the current scene;
+// `warmLayouts` are the layouts of the screens that follow, built out of sight
+// while this one is up, and `warmSteps` what else they need made ready (see
+// ScreenWarmup).
+void BuildStartScreen(Engine& engine, const std::vector<std::string>& warmLayouts = {},
+                      const std::vector<std::function<void()>>& warmSteps = {});
+void RegisterStartScreen(Engine& engine, std::vector<std::string> warmLayouts = {},
+                         std::vector<std::function<void()>> warmSteps = {});
 
 }  // namespace kestrio

@@ -149,6 +149,9 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   wc.vsync = !fast && graphics.vsync;
   wc.msaaSamples = SettingsManager::MsaaSamples(graphics.quality);
   wc.resolutionScale = SettingsManager::ResolutionScale(graphics.quality);
+  // Behind the start screen the models are read while it waits anyway.
+  const bool startScreen = !shooting && !opts.diagnostics;
+  wc.preloadModels = !startScreen;
   auto window = std::make_unique<Window>(*engine, wc);
   if (!window->ok()) {
     std::fprintf(stderr, "kestrio: cannot open the game window: %s (use --headless to race without one)\n",
@@ -204,7 +207,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     RegisterDiagnosticsScene(*engine);
     engine->LoadScene(kDiagnosticsScene);
   } else {
-    flow = shooting ? StartGameFlow(*engine, opts) : StartAppFlow(*engine, opts);
+    flow = shooting ? StartGameFlow(*engine, opts)
+                    : StartAppFlow(*engine, opts, {[win] { win->renderer().PreloadFolder("models"); }});
   }
   if (const int status = flow) {
     closeWindow();

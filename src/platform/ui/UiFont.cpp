@@ -48,7 +48,7 @@ UiGlyphAtlas& UiGlyphAtlas::Shared() {
 }
 
 UiGlyphAtlas::UiGlyphAtlas()
-    : pixels_(static_cast<std::size_t>(size_) * size_, 0), rowVersion_(static_cast<std::size_t>(size_), 1) {}
+    : pixels_(static_cast<std::size_t>(size_) * size_), rowVersion_(static_cast<std::size_t>(size_), 1) {}
 
 void UiGlyphAtlas::ChangedRows(uint32_t since, int& top, int& bottom) const {
   top = size_;
@@ -155,7 +155,15 @@ UiFontMetrics UiFont::Metrics(int bucket) {
 
 void UiFont::Prewarm(float pixels, std::string_view extra) {
   int bucket = BucketFor(pixels);
-  for (char32_t c = 32; c < 127; ++c) Glyph(c, bucket);
+  // Above this size printable ASCII takes a good part of the atlas (all of it
+  // at 256 px), and warming it would only start the atlas over and throw the
+  // other sizes away. Texts that big are titles and figures: their own
+  // characters and what numbers are written with.
+  if (bucket <= kPrewarmAsciiBucket) {
+    for (char32_t c = 32; c < 127; ++c) Glyph(c, bucket);
+  } else {
+    for (char c : std::string_view(" 0123456789.,:;+-%/()")) Glyph(static_cast<unsigned char>(c), bucket);
+  }
   for (std::size_t i = 0; i < extra.size();) Glyph(UiNextCodepoint(extra, i), bucket);
 }
 

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ZeroedAllocator.h"
+
 namespace kestrio {
 
 struct UiGlyph {
@@ -29,7 +31,7 @@ class UiGlyphAtlas {
  public:
   static UiGlyphAtlas& Shared();
   int size() const { return size_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }  // one byte per pixel, row 0 on top
+  const ZeroedBytes& pixels() const { return pixels_; }  // one byte per pixel, row 0 on top
   uint32_t version() const { return version_; }
   // Bumped when the atlas was full and started over: every text lays out again.
   uint32_t generation() const { return generation_; }
@@ -43,7 +45,7 @@ class UiGlyphAtlas {
  private:
   UiGlyphAtlas();
   int size_ = 2048;
-  std::vector<uint8_t> pixels_;
+  ZeroedBytes pixels_;
   std::vector<uint32_t> rowVersion_;  // the version that last wrote each row
   uint32_t version_ = 1, generation_ = 1;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
@@ -61,7 +63,11 @@ class UiFont {
   const UiGlyph& Glyph(char32_t codepoint, int bucket);
   // Rasterizes printable ASCII (and any extra characters) for texts of this
   // many pixels ahead of time, so a race never makes glyphs mid-frame.
+  // Makes the glyphs a text at this size will need: all of printable ASCII up
+  // to kPrewarmAsciiBucket pixels, digits and number punctuation above, and
+  // the characters of `extra` at any size.
   void Prewarm(float pixels, std::string_view extra = {});
+  static constexpr int kPrewarmAsciiBucket = 96;
   UiFontMetrics Metrics(int bucket);
 
   const std::string& path() const { return path_; }

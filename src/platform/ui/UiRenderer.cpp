@@ -129,31 +129,10 @@ void UiRenderer::PrewarmGlyphs(Engine& engine) {
   for (const UiCanvas* c : live) key = key * 131u + reinterpret_cast<std::uintptr_t>(c);
   if (key == prewarmKey_) return;
   prewarmKey_ = key;
-  struct Done {
-    UiFont* font;
-    int bucket;
-  };
-  std::vector<Done> done;
-  std::vector<const Transform*> stack;
+  std::vector<UiWarmedFace> done;
   for (const UiCanvas* canvas : live) {
     if (&canvas->gameObject().engine() != &engine || !canvas->isRoot()) continue;
-    const float scale = canvas->scaleFactor();
-    stack.assign(1, &canvas->transform());
-    while (!stack.empty()) {
-      const Transform* t = stack.back();
-      stack.pop_back();
-      for (const Transform* child : t->children()) stack.push_back(child);
-      const UiText* text = t->gameObject().GetComponent<UiText>();
-      if (!text) continue;
-      UiFont* font = text->font ? text->font : UiFont::Default();
-      if (!font) continue;
-      const float pixels = std::max(1.0f, text->fontSize * scale);
-      const int bucket = UiFont::BucketFor(pixels);
-      if (std::any_of(done.begin(), done.end(), [&](const Done& d) { return d.font == font && d.bucket == bucket; }))
-        continue;
-      done.push_back({font, bucket});
-      font->Prewarm(pixels, text->text());
-    }
+    UiPrewarmTextGlyphs(canvas->gameObject(), canvas->scaleFactor(), done);
   }
 }
 

@@ -80,7 +80,7 @@ bool UiSpriteAtlas::Place(int w, int h, int& page, int& x, int& y) {
   }
   auto p = std::make_unique<UiAtlasPage>();
   p->width = p->height = pageSize_;
-  p->rgba.assign(static_cast<std::size_t>(pageSize_) * pageSize_ * 4, 0);
+  p->rgba.resize(static_cast<std::size_t>(pageSize_) * pageSize_ * 4);  // zero, written as sprites come
   pages_.push_back(std::move(p));
   return Place(w, h, page, x, y);
 }

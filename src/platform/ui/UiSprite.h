@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/ZeroedAllocator.h"
 
 namespace kestrio {
 
@@ -25,7 +26,7 @@ struct UiSprite {
 
 struct UiAtlasPage {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // row 0 is the top row
+  ZeroedBytes rgba;           // row 0 is the top row
   uint32_t version = 0;       // bumped on every change
   // shelf packer state
   int shelfX = 0, shelfY = 0, shelfH = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/GameObject.h"
 #include "platform/ui/UiFont.h"
 
 namespace kestrio {
@@ -138,6 +139,25 @@ void UiText::BuildGeometry(const UiBox& r, float pixelScale, UiGeometry& out) {
       const Quad& g = quads_[q];
       out.Quad(x + g.x0, y + g.y0, x + g.x1, y + g.y1, g.u0, g.v0, g.u1, g.v1);
     }
+  }
+}
+
+void UiPrewarmTextGlyphs(const GameObject& root, float scale, std::vector<UiWarmedFace>& done) {
+  std::vector<const Transform*> stack(1, &root.transform());
+  while (!stack.empty()) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    for (const Transform* child : t->children()) stack.push_back(child);
+    const UiText* text = t->gameObject().GetComponent<UiText>();
+    if (!text) continue;
+    UiFont* font = text->font ? text->font : UiFont::Default();
+    if (!font) continue;
+    const float pixels = std::max(1.0f, text->fontSize * scale);
+    const int bucket = UiFont::BucketFor(pixels);
+    if (std::any_of(done.begin(), done.end(), [&](const UiWarmedFace& d) { return d.font == font && d.bucket == bucket; }))
+      continue;
+    done.push_back({font, bucket});
+    font->Prewarm(pixels, text->text());
   }
 }
 

@@ -12,6 +12,7 @@
 namespace kestrio {
 
 class UiFont;
+class GameObject;
 
 class UiText : public ComponentOf<UiText>, public UiDrawable {
  public:
@@ -61,5 +62,17 @@ class UiText : public ComponentOf<UiText>, public UiDrawable {
   std::vector<Line> lines_;
   float ascent_ = 0, descent_ = 0, lineHeight_ = 0;  // local units
 };
+
+// A font at one glyph size, already rasterized by UiPrewarmTextGlyphs.
+struct UiWarmedFace {
+  UiFont* font;
+  int bucket;
+};
+
+// Rasterizes, for each text in the tree under `root` (shown or not), its font
+// at the size it has on a canvas of scale `scale`: all of printable ASCII and
+// the text itself, so the screen later writes numbers and messages into it
+// without making glyphs. Faces in `done` are skipped; new ones are added.
+void UiPrewarmTextGlyphs(const GameObject& root, float scale, std::vector<UiWarmedFace>& done);
 
 }  // namespace kestrio
