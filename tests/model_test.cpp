@@ -121,6 +121,33 @@ TEST(Model, SubdivideSplitsLongFacesIntoAGridUntilTurnedOff) {
   EXPECT_NEAR(m.boundsMax.z, 60, 1e-4);
 }
 
+TEST(Model, LodBuildsAFarMeshWithoutDetailAndWithFewerSides) {
+  const std::string text =
+      "lod 50 0.5\n"
+      "box 0 0.5 0  2 1 4  0.8 0.8 0.8\n"              // 12 triangles in both
+      "detail\n"
+      "repeat 3 0 0 1\n"
+      "box 1.1 0.5 0  0.1 0.1 0.1  1 0 0\n"           // 36, near only
+      "cylinder 0 0.3 1  0.3 0.2 x 12  0.1 0.1 0.1\n"  // 48 near, 24 far
+      "sphere 0 2 0  0.5 8  0.2 0.6 0.2\n"             // 48 near, 8 far (the fewest sides a sphere keeps)
+      "cone 0 3 0  0.2 0 0.5 y 3  0.3 0.3 0.3\n";      // 6 in both: three sides are the floor
+  auto m = MustParse(text);
+  EXPECT_EQ(m.indices.size() / 3, 12u + 36 + 48 + 48 + 6);
+  ASSERT_TRUE(m.far);
+  EXPECT_EQ(m.farDistance, 50);
+  const ModelMesh& far = *m.far;
+  EXPECT_EQ(far.indices.size() / 3, 12u + 24 + 8 + 6);
+  for (const auto& v : far.vertices) EXPECT_NE(v.color, Vec3(1, 0, 0)) << "a detail primitive reached the far mesh";
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_GE(far.boundsMin[k], m.boundsMin[k] - 1e-5f);
+    EXPECT_LE(far.boundsMax[k], m.boundsMax[k] + 1e-5f);
+  }
+  // Without a lod line there is one mesh, and detail changes nothing in it.
+  auto plain = MustParse("detail\nbox 0 0 0 1 1 1 1 1 1\nbox 3 0 0 1 1 1 1 1 1\n");
+  EXPECT_FALSE(plain.far);
+  EXPECT_EQ(plain.indices.size(), 72u);
+}
+
 TEST(Model, BadInputNamesFileAndLine) {
   struct Case {
     std::string text;
@@ -143,6 +170,13 @@ TEST(Model, BadInputNamesFileAndLine) {
       {"open -q\nbox 0 0 0 1 1 1 1 1 1\n", 1, "open faces are"},
       {"box 0 0 0 1 1 1 1 1 1\nopen -x\n", 2, "open must be followed"},
       {"subdivide -1\nbox 0 0 0 1 1 1 1 1 1\n", 1, "subdivide needs"},
+      {"lod 0 0.5\nbox 0 0 0 1 1 1 1 1 1\n", 1, "lod needs"},
+      {"lod 40 1.5\nbox 0 0 0 1 1 1 1 1 1\n", 1, "lod needs"},
+      {"lod 40\nbox 0 0 0 1 1 1 1 1 1\n", 1, "lod needs"},
+      {"lod 40 0.5\nbox 0 0 0 1 1 1 1 1 1\nlod 60 0.5\n", 3, "lod given twice"},
+      {"detail 1\nbox 0 0 0 1 1 1 1 1 1\n", 1, "detail takes no values"},
+      {"box 0 0 0 1 1 1 1 1 1\ndetail\n", 2, "detail must be followed"},
+      {"lod 40 0.5\ndetail\nbox 0 0 0 1 1 1 1 1 1\n", 1, "every primitive is detail"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -178,7 +212,17 @@ TEST(ShippedModels, EveryModelFileParses) {
     std::stringstream ss;
     ss << in.rdbuf();
     std::string err;
-    EXPECT_TRUE(ParseModel(ss.str(), entry.path().string(), &err)) << err;
+    auto m = ParseModel(ss.str(), entry.path().string(), &err);
+    EXPECT_TRUE(m) << err;
+    if (m && m->far) {
+      // The far mesh is the same thing with less: never bigger, never fuller.
+      SCOPED_TRACE(entry.path().string());
+      EXPECT_LT(m->far->indices.size(), m->indices.size());
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(m->far->boundsMin[k], m->boundsMin[k] - 1e-4f);
+        EXPECT_LE(m->far->boundsMax[k], m->boundsMax[k] + 1e-4f);
+      }
+    }
   }
   EXPECT_GT(files, 0);
 }

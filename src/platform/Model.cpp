@@ -201,12 +201,21 @@ std::vector<std::string_view> Split(std::string_view line) {
   return out;
 }
 
-}  // namespace
+// The far mesh is the same text built again: primitives marked detail are
+// left out and round ones get fewer segments.
+struct FarSettings {
+  bool build = false;     // this pass builds the far mesh
+  float distance = 0;     // from the lod line; 0: the model has none
+  float rounds = 1;       // the share of segments round primitives keep
+};
 
-std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view fileName, std::string* error) {
+std::optional<ModelMesh> Parse(std::string_view text, std::string_view fileName, std::string* error, FarSettings& far) {
   ModelMesh mesh;
   mesh.name = std::string(fileName);
   int lineNo = 0;
+  int lodLine = 0;
+  bool detail = false;  // for the next primitive only, like open
+  int detailLine = 0;
   int repeatCount = 1;
   Vec3 repeatStep(0, 0, 0);
   int repeatLine = 0;
@@ -245,6 +254,23 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
     if (f[0] == "subdivide") {
       if (f.size() != 2 || !ParseFloat(f[1], maxEdge) || maxEdge < 0)
         return fail("subdivide needs one length (0 turns it off)");
+      continue;
+    }
+    if (f[0] == "lod") {
+      if (lodLine) return fail("lod given twice (first on line " + std::to_string(lodLine) + ")");
+      float distance = 0, rounds = 0;
+      if (f.size() != 3 || !ParseFloat(f[1], distance) || !ParseFloat(f[2], rounds) || distance <= 0 || rounds <= 0 ||
+          rounds > 1)
+        return fail("lod needs a distance above 0 and the share of round segments kept (above 0, at most 1)");
+      lodLine = lineNo;
+      far.distance = distance;
+      far.rounds = rounds;
+      continue;
+    }
+    if (f[0] == "detail") {
+      if (f.size() != 1) return fail("detail takes no values");
+      detail = true;
+      detailLine = lineNo;
       continue;
     }
     if (f[0] == "open") {
@@ -297,9 +323,14 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
       float s = v[shape->numbers - 1];
       if (s < 3 || s > 64 || s != std::floor(s)) return fail("segments must be a whole number from 3 to 64");
       segments = static_cast<int>(s);
+      if (far.build) {
+        const int fewest = f[0] == "sphere" ? 4 : 3;
+        segments = std::max(std::min(segments, fewest), static_cast<int>(std::lround(static_cast<float>(segments) * far.rounds)));
+      }
     }
 
-    for (int r = 0; r < repeatCount; ++r) {
+    const int copies = far.build && detail ? 0 : repeatCount;
+    for (int r = 0; r < copies; ++r) {
       Builder b{mesh, Vec3(v[0], v[1], v[2]) + repeatStep * static_cast<float>(r), EulerQuat(rot), colour, open, maxEdge};
       if (f[0] == "box") b.Box({v[3], v[4], v[5]}, 1, 1, false);
       else if (f[0] == "taper") b.Box({v[3], v[4], v[5]}, v[6], v[7], false);
@@ -315,13 +346,19 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
     repeatLine = 0;
     open = 0;
     openLine = 0;
+    detail = false;
+    detailLine = 0;
   }
-  if (repeatLine || openLine) {
-    lineNo = repeatLine ? repeatLine : openLine;
-    return fail(repeatLine ? "repeat must be followed by a primitive" : "open must be followed by a primitive");
+  if (repeatLine || openLine || detailLine) {
+    lineNo = repeatLine ? repeatLine : openLine ? openLine : detailLine;
+    return fail(std::string(repeatLine ? "repeat" : openLine ? "open" : "detail") + " must be followed by a primitive");
   }
   if (mesh.vertices.empty()) {
     lineNo = std::max(lineNo, 1);
+    if (far.build) {
+      lineNo = lodLine;
+      return fail("every primitive is detail, so nothing is left to draw beyond the lod distance");
+    }
     return fail("no primitives");
   }
 
@@ -330,6 +367,20 @@ std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view file
     mesh.boundsMin = glm::min(mesh.boundsMin, vert.position);
     mesh.boundsMax = glm::max(mesh.boundsMax, vert.position);
   }
+  return mesh;
+}
+
+}  // namespace
+
+std::optional<ModelMesh> ParseModel(std::string_view text, std::string_view fileName, std::string* error) {
+  FarSettings far;
+  auto mesh = Parse(text, fileName, error, far);
+  if (!mesh || far.distance <= 0) return mesh;
+  far.build = true;
+  auto farMesh = Parse(text, fileName, error, far);
+  if (!farMesh) return std::nullopt;  // a model of detail only: nothing left to draw far away
+  mesh->farDistance = far.distance;
+  mesh->far = std::make_shared<const ModelMesh>(std::move(*farMesh));
   return mesh;
 }
 

@@ -8,8 +8,13 @@
 //   cone     cx cy cz  radius1 radius2 length axis segments  r g b  [rx ry rz]
 //   sphere   cx cy cz  radius segments  r g b  [rx ry rz]
 //   repeat   n  dx dy dz            the next primitive n times, each shifted by (dx, dy, dz)
+//   lod      distance share         beyond distance (metres, times the instance's scale) a far mesh
+//                                   is drawn: detail primitives left out, round ones with share
+//                                   of their segments
+//   detail                          the next primitive is small detail (left out of the far mesh)
 // (cx, cy, cz) is the centre, s* are full sizes, axis is x, y or z, colours are
 // 0..1, rotations are Euler degrees about the centre. '#' starts a comment.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +35,9 @@ struct ModelMesh {
   std::vector<ModelVertex> vertices;
   std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside in world numbers
   Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+  // The simpler mesh drawn beyond farDistance, when the file has a lod line.
+  float farDistance = 0;
+  std::shared_ptr<const ModelMesh> far;
 };
 
 // A model's vertices in total; the biggest shipped model has a few thousand.

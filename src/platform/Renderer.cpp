@@ -145,6 +145,8 @@ struct GpuMesh {
   std::vector<InstanceData> mirrored;   // drawn with the other winding (negative scale)
   bool mixedSchemes = false;            // this frame's instances use more than one slot
   float nearest = 0;                    // this frame: the closest instance centre from the eye
+  int far = -1;                         // the simpler mesh drawn beyond farDistance, or none
+  float farDistance = 0;
 };
 
 void Uniform3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
@@ -202,13 +204,27 @@ int Renderer::Impl::MeshFor(const std::string& path) {
   // Room for a full pool of one kind up front, so no frame grows a batch.
   gm.instances.reserve(kReservedInstances);
   std::string err;
+  GpuMesh far;
   if (auto mesh = LoadModelAsset(path, &err)) {
     gm.loaded = Upload(gm, *mesh);
+    if (gm.loaded && mesh->far) {
+      // Built now with the full one, so a frame only picks between the two.
+      far.path = path + " (far)";
+      far.instances.reserve(kReservedInstances);
+      far.loaded = Upload(far, *mesh->far);
+      far.centre = gm.centre;  // culled and ordered as the full mesh would be
+      far.radius = gm.radius;
+      gm.farDistance = mesh->farDistance;
+    }
   } else {
     log::Error("model: " + err);
   }
   meshes.push_back(std::move(gm));
   int id = static_cast<int>(meshes.size() - 1);
+  if (far.loaded) {
+    meshes.push_back(std::move(far));
+    meshes[static_cast<std::size_t>(id)].far = id + 1;
+  }
   meshByPath.emplace(path, id);
   return id;
 }
@@ -555,22 +571,28 @@ void Renderer::Impl::Push(int id, const Mat4& world, const Color& tint, float sc
   if (!gm.loaded) return;
   Mat4 model = world;
   model[3] -= Vec4(eye, 0);
+  const Vec3 centre = Vec3(model * Vec4(gm.centre, 1));
+  const float distance = glm::length(centre);
+  GpuMesh* target = &gm;
   if (!particle) {
-    Vec3 c = Vec3(model * Vec4(gm.centre, 1));
     float s = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     for (auto& p : planes)
-      if (glm::dot(Vec3(p), c) + p.w < -gm.radius * s) {
+      if (glm::dot(Vec3(p), centre) + p.w < -gm.radius * s) {
         ++stats.culled;
         return;
       }
+    if (gm.far >= 0 && distance > gm.farDistance * s) {
+      id = gm.far;
+      target = &meshes[static_cast<std::size_t>(id)];
+    }
   }
+  GpuMesh& tm = *target;
   const bool mirror = !particle && glm::determinant(glm::mat3(model)) < 0;
-  auto& batch = mirror ? gm.mirrored : gm.instances;
-  const float distance = glm::length(Vec3(model * Vec4(gm.centre, 1)));
-  if (gm.instances.empty() && gm.mirrored.empty()) gm.nearest = distance;
-  else gm.nearest = std::min(gm.nearest, distance);
+  auto& batch = mirror ? tm.mirrored : tm.instances;
+  if (tm.instances.empty() && tm.mirrored.empty()) tm.nearest = distance;
+  else tm.nearest = std::min(tm.nearest, distance);
   if (batch.empty()) (particle ? particleOrder : mirror ? mirroredOrder : opaqueOrder).push_back(id);
-  else if (batch.front().scheme != scheme) gm.mixedSchemes = true;
+  else if (batch.front().scheme != scheme) tm.mixedSchemes = true;
   InstanceData d;
   const float* mp = glm::value_ptr(model);
   std::copy(mp, mp + 16, d.model);

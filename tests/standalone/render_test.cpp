@@ -21,6 +21,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Model.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Renderer.h"
 #include "platform/VirtualDisplay.h"
@@ -245,11 +246,46 @@ TEST_F(RenderTest, AFullRoadWithTrafficTakesAHandfulOfDrawCalls) {
   Frame("full_road");
   const RenderStats& s = window->renderer().stats();
   EXPECT_LT(s.drawCalls, 40);
-  // One call per model in view, one for the sky, one for the streaks.
-  EXPECT_LE(s.drawCalls, static_cast<int>(models.size()) + 2);
+  // One call per model in view (two when some are near and some beyond its
+  // lod distance), one for the sky, one for the streaks.
+  int meshes = 0;
+  for (const std::string& m : models) {
+    auto mesh = LoadModelAsset(m, nullptr);
+    meshes += mesh && mesh->far ? 2 : 1;
+  }
+  EXPECT_LE(s.drawCalls, meshes + 2);
   EXPECT_GT(s.particles, 0);
   EXPECT_EQ(s.instances + s.culled, 4 + 8 + 20 + 10 + 1);
   EXPECT_GT(s.culled, 0) << "segments behind the camera are culled";
+}
+
+// Beyond its lod distance (times the instance's scale) a model draws its far
+// mesh; up close, the full one.
+TEST_F(RenderTest, FarInstancesDrawTheSimplerMesh) {
+  std::string err;
+  auto sedan = LoadModelAsset("models/vehicles/sedan", &err);
+  ASSERT_TRUE(sedan && sedan->far) << err;
+  const long full = static_cast<long>(sedan->indices.size() / 3), far = static_cast<long>(sedan->far->indices.size() / 3);
+  struct Case {
+    float z, scale;
+    bool drawsFar;
+  };
+  // The camera is at z = -6; the sedan's lod distance is 40.
+  const Case cases[] = {{10, 1, false}, {30, 1, false}, {70, 1, true}, {70, 2, false}, {150, 1, true}};
+  GameObject& car = Place("models/vehicles/sedan", {1.5f, 0, 0});
+  Frame("lod_none");
+  car.SetActive(false);
+  Frame("lod_empty");
+  const long empty = window->renderer().stats().triangles;
+  car.SetActive(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    car.transform().SetPosition({1.5f, 0, c.z});
+    car.transform().SetLocalScale(Vec3(c.scale));
+    Frame("lod");
+    EXPECT_EQ(window->renderer().stats().instances, 1);
+    EXPECT_EQ(window->renderer().stats().triangles - empty, c.drawsFar ? far : full);
+  }
 }
 
 TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
