@@ -73,33 +73,15 @@ class Picture {
 // The navy of the HUD's panels.
 bool IsPanel(const Rgb& c) { return c.b > c.r + 0.05f && c.r < 0.35f && c.b < 0.6f; }
 
-class HudScreens : public ::testing::Test {
+class HudScreens : public test::GameWindowTest<> {
  protected:
   void SetUp() override {
-    log::SetStderr(false);
-    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: HUD screenshots skipped";
-    display_ = std::make_unique<VirtualDisplay>();
-    ASSERT_TRUE(display_->Start(kW, kH)) << display_->error();
-    store_ = KeyValueStore::Open(":memory:");
     EngineConfig config;
-    config.headless = false;
     config.seed = 11;
     config.paced = false;  // the settings manager sets a 60 fps cap: frames here need not wait for it
-    engine_ = std::make_unique<Engine>(config);
-    engine_->SetStore(store_.get());
-    WindowConfig wc;
-    wc.width = kW;
-    wc.height = kH;
-    wc.vsync = false;
-    test::OpenGameWindow(*engine_, wc, window_, overlay_, &draw_);
-    ASSERT_TRUE(window_->ok()) << window_->error();
+    OpenWindow(config, kW, kH, "HUD screenshots");
+    if (!opened()) return;
     engine_->device().targetFrameRate = 0;
-  }
-  void TearDown() override {
-    test::CloseGameWindow(window_, overlay_);
-    if (engine_) engine_->Quit();
-    engine_.reset();
-    display_.reset();
   }
 
   void Start(Options opts) {
@@ -148,12 +130,6 @@ class HudScreens : public ::testing::Test {
   HUDManager& hud() { return *HUDManager::Instance(); }
 
   test::TempDir dir_;
-  std::unique_ptr<VirtualDisplay> display_;
-  std::unique_ptr<KeyValueStore> store_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<UiOverlay> overlay_;
-  bool draw_ = false;
 };
 
 TEST_F(HudScreens, ACareerRaceFromBannerToResult) {

@@ -39,32 +39,13 @@ struct Size {
   int w, h;
 };
 
-class MenuScreens : public ::testing::TestWithParam<Size> {
+class MenuScreens : public test::GameWindowTest<::testing::TestWithParam<Size>> {
  protected:
   void SetUp() override {
-    log::SetStderr(false);
-    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: menu screenshots skipped";
     const Size s = GetParam();
-    display_ = std::make_unique<VirtualDisplay>();
-    ASSERT_TRUE(display_->Start(s.w, s.h)) << display_->error();
-    store_ = KeyValueStore::Open(":memory:");
-    EngineConfig config;
-    config.headless = false;
-    engine_ = std::make_unique<Engine>(config);
-    engine_->SetStore(store_.get());
-    WindowConfig wc;
-    wc.width = s.w;
-    wc.height = s.h;
-    wc.vsync = false;
-    test::OpenGameWindow(*engine_, wc, window_, overlay_, &draw_);
-    ASSERT_TRUE(window_->ok()) << window_->error();
+    OpenWindow(EngineConfig{}, s.w, s.h, "menu screenshots");
+    if (!opened()) return;
     engine_->device().targetFrameRate = 0;
-  }
-  void TearDown() override {
-    test::CloseGameWindow(window_, overlay_);
-    if (engine_) engine_->Quit();
-    engine_.reset();
-    display_.reset();
   }
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
@@ -116,12 +97,6 @@ class MenuScreens : public ::testing::TestWithParam<Size> {
   }
 
   test::TempDir dir_;
-  std::unique_ptr<VirtualDisplay> display_;
-  std::unique_ptr<KeyValueStore> store_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<UiOverlay> overlay_;
-  bool draw_ = false;
 };
 
 // Navy of the menu's panels.

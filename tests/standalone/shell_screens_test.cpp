@@ -43,34 +43,16 @@ Rgb At(const test::Screenshot& s, int x, int y) {
   return {(c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff};
 }
 
-class ShellScreens : public ::testing::Test {
+class ShellScreens : public test::GameWindowTest<> {
  protected:
   void SetUp() override {
-    log::SetStderr(false);
-    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: screenshots skipped";
-    display_ = std::make_unique<VirtualDisplay>();
-    ASSERT_TRUE(display_->Start(kW, kH)) << display_->error();
-    store_ = KeyValueStore::Open(":memory:");
     EngineConfig config;
-    config.headless = false;
     config.seed = 5;
-    engine_ = std::make_unique<Engine>(config);
-    engine_->SetStore(store_.get());
+    OpenWindow(config, kW, kH, "screenshots");
+    if (!opened()) return;
     engine_->device().systemMemoryMB = 4096;
-    WindowConfig wc;
-    wc.width = kW;
-    wc.height = kH;
-    wc.vsync = false;
-    test::OpenGameWindow(*engine_, wc, window_, overlay_, &draw_);
-    ASSERT_TRUE(window_->ok()) << window_->error();
     // Links would reach a browser on the test display: the buttons are not pressed here.
     engine_->SetUrlOpener(nullptr);
-  }
-  void TearDown() override {
-    test::CloseGameWindow(window_, overlay_);
-    if (engine_) engine_->Quit();
-    engine_.reset();
-    display_.reset();
   }
   void Frame() {
     window_->PumpEvents();
@@ -113,12 +95,6 @@ class ShellScreens : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  std::unique_ptr<VirtualDisplay> display_;
-  std::unique_ptr<KeyValueStore> store_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<UiOverlay> overlay_;
-  bool draw_ = false;
 };
 
 TEST_F(ShellScreens, TheStartScreenAsksForConsentAndShowsItGiven) {
