@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,14 @@ class TempStoreDir {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
-  std::string File(const char* name) const { return path_ + "/" + name; }
-  bool ok() const { return !path_.empty(); }
+  // The store a benchmark saves into; null, with the run skipped, when there is no folder.
+  std::unique_ptr<kestrio::KeyValueStore> OpenStore(benchmark::State& state) const {
+    if (path_.empty()) {
+      state.SkipWithError("no temp dir");
+      return nullptr;
+    }
+    return kestrio::KeyValueStore::Open(path_ + "/store.db");
+  }
 
  private:
   std::string path_;
@@ -50,11 +57,8 @@ class TempStoreDir {
 
 void BM_ProfileSave(benchmark::State& state) {
   TempStoreDir dir;
-  if (!dir.ok()) {
-    state.SkipWithError("no temp dir");
-    return;
-  }
-  auto store = kestrio::KeyValueStore::Open(dir.File("store.db"));
+  auto store = dir.OpenStore(state);
+  if (!store) return;
   kestrio::UserStats profile = MidCareerStats();
   for (auto _ : state) {
     profile.count++;  // a real save writes changed data
@@ -153,11 +157,8 @@ class SaveTimes {
 // thread away, and max_untouched_us is the slowest that neither happened to.
 void BM_ProfileSaveWorst(benchmark::State& state) {
   TempStoreDir dir;
-  if (!dir.ok()) {
-    state.SkipWithError("no temp dir");
-    return;
-  }
-  auto store = kestrio::KeyValueStore::Open(dir.File("store.db"));
+  auto store = dir.OpenStore(state);
+  if (!store) return;
   kestrio::UserStats profile = MidCareerStats();
   const std::string career(14000, 'c');
   SaveTimes times;
@@ -181,11 +182,8 @@ BENCHMARK(BM_ProfileSaveWorst)->Iterations(5)->Unit(benchmark::kMillisecond);
 // after a checkpoint, the one that finds the log emptied.
 void BM_ProfileSaveAfterCheckpoint(benchmark::State& state) {
   TempStoreDir dir;
-  if (!dir.ok()) {
-    state.SkipWithError("no temp dir");
-    return;
-  }
-  auto store = kestrio::KeyValueStore::Open(dir.File("store.db"));
+  auto store = dir.OpenStore(state);
+  if (!store) return;
   kestrio::UserStats profile = MidCareerStats();
   const std::string career(14000, 'c');
   SaveTimes times, first, checkpoints;
