@@ -96,7 +96,10 @@ void MenuManager::OnFirstEnable() {
   }
   if (!bikeManager) bikeManager = BikeManager::Instance();
   if (!missionManager) missionManager = MissionManager::Instance();
-  if (missionManager) missionManager->curMission = missionManager->lastMission;
+  if (missionManager) {
+    missionManager->curMission = missionManager->lastMission;
+    missionManager->daily = {};  // the menu's own races are not the daily road
+  }
   thumbnailScroll = thumbnailHolder ? thumbnailHolder->GetComponent<ThumbnailScroll>() : nullptr;
   modeScroll = engine().FindComponent<GameModeScroll>();
 

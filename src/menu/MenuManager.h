@@ -201,6 +201,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   UiText* statCrash = nullptr;
   UiText* statSpeed = nullptr;
   UiText* statOvertake = nullptr;
+  UiText* statRecords = nullptr;  // each finished mission's best time and score
+  UiText* statDaily = nullptr;    // the daily road's last 30 days
   UiButton* terms = nullptr;
   UiButton* policy = nullptr;
   UiButton* freeReward = nullptr;
@@ -328,6 +330,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
     v("statCrash", statCrash);
     v("statSpeed", statSpeed);
     v("statOvertake", statOvertake);
+    v("statRecords", statRecords);
+    v("statDaily", statDaily);
     v("terms", terms);
     v("policy", policy);
     v("freeReward", freeReward);

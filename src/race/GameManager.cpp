@@ -17,6 +17,7 @@
 #include "presentation/FollowCamera.h"
 #include "race/BikeController.h"
 #include "race/InputController.h"
+#include "race/RaceRivals.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyticsManager.h"
 #include "shell/NotificationManager.h"
@@ -178,6 +179,7 @@ void GameManager::GameOver(Enums::GameState state) {
     case Enums::GameState::Completed: MissionCompleted(); break;
     default: break;
   }
+  RecordRaceRivals(*this, state);
 }
 
 void GameManager::RewardedLife(bool success) {

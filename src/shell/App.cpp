@@ -13,6 +13,7 @@
 #include "data/BikeManager.h"
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
+#include "data/Rivals.h"
 #include "platform/Assets.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -21,6 +22,7 @@
 #include "scenes/PersistentObjects.h"
 #include "shell/AppSession.h"
 #include "shell/CommandLine.h"
+#include "shell/DailyRace.h"
 #include "shell/HeadlessApp.h"
 #include "shell/InputScript.h"
 #include "shell/HeadlessRace.h"
@@ -126,6 +128,7 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "kestrio: %s\nTry 'kestrio --help' for the options.\n", parsed.error.c_str());
     return 2;
   }
+  ResolveDaily(parsed.options, Rivals::Today());
   if (parsed.options.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
