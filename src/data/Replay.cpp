@@ -180,6 +180,7 @@ ReplayRead DecodeReplay(std::span<const uint8_t> b, const ReplayProfile& profile
   r.mode = static_cast<ReplayMode>(mode);
   if (r.mode == ReplayMode::Daily) {
     if (!day.valid()) return Refuse(ReplayProblem::Damaged, "the replay file is damaged (no such date)");
+    if (r.mission != 0) return Refuse(ReplayProblem::Damaged, "the replay file is damaged (fields of another race kind)");
     r.day = day;
   } else if (day != CivilDate{0, 0, 0} || (r.mode == ReplayMode::Endless && r.mission != 0)) {
     return Refuse(ReplayProblem::Damaged, "the replay file is damaged (fields of another race kind)");

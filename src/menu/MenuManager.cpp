@@ -12,6 +12,7 @@
 #include "menu/MenuText.h"
 #include "menu/MissionScroll.h"
 #include "menu/MissionTumbnail.h"
+#include "menu/RivalsText.h"
 #include "menu/ThumbnailScroll.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
@@ -100,6 +101,8 @@ void MenuManager::OnFirstEnable() {
     missionManager->curMission = missionManager->lastMission;
     missionManager->daily = {};  // the menu's own races are not the daily road
   }
+  // They change only at a race's end, which comes back through a new menu.
+  ShowRivalsLines(engine().store(), statRecords, statDaily);
   thumbnailScroll = thumbnailHolder ? thumbnailHolder->GetComponent<ThumbnailScroll>() : nullptr;
   modeScroll = engine().FindComponent<GameModeScroll>();
 

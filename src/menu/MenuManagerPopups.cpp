@@ -1,10 +1,8 @@
 // The menu's popups: the shared slide, the stats figures, the reward popup
 // (free coins and missing coins) and the advert offers.
 #include "data/BaseManager.h"
-#include "data/Rivals.h"
 #include "menu/MenuManager.h"
 #include "menu/MenuText.h"
-#include "platform/KeyValueStore.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiRect.h"
@@ -91,10 +89,6 @@ void MenuManager::UserStatUpdate() {
   MenuText::Int(statCrash, s.crash);
   if (statSpeed) statSpeed->SetText(std::string_view(buf, static_cast<std::size_t>(MenuText::Speed(buf, sizeof buf, s.speed))));
   MenuText::Int(statOvertake, s.overtake);
-  if (KeyValueStore* store = engine().store(); store && (statRecords || statDaily)) {
-    if (statRecords) statRecords->SetText(RecordLines(Rivals::LoadRecords(*store)));
-    if (statDaily) statDaily->SetText(DailyLines(Rivals::LoadDaily(*store)));
-  }
 }
 
 // ---- Reward popup ----
