@@ -235,6 +235,16 @@ TEST(ReplayStore, WritesWholeFilesIntoTheReplaysFolderAndReadsThemBack) {
   for (const auto& entry : std::filesystem::directory_iterator(store.folder()))
     EXPECT_EQ(entry.path().extension(), ".krpl") << "no temporary file is left: " << entry.path();
 
+  // The last race always, a best run in its own place.
+  ASSERT_TRUE(store.Keep(SmallReplay(ReplayMode::Mission, 4), true, &error)) << error;
+  ASSERT_TRUE(store.Keep(SmallReplay(ReplayMode::Mission, 5), false, &error)) << error;
+  EXPECT_EQ(ReadReplayFile(store.LastPath()).replay->mission, 5);
+  EXPECT_EQ(ReadReplayFile(store.MissionBestPath(4)).replay->mission, 4);
+  EXPECT_FALSE(std::filesystem::exists(store.MissionBestPath(5)));
+  ASSERT_TRUE(store.Keep(SmallReplay(ReplayMode::Daily, 0), true, &error)) << error;
+  EXPECT_EQ(ReadReplayFile(store.LastPath()).replay->mode, ReplayMode::Daily);
+  EXPECT_FALSE(std::filesystem::exists(store.EndlessBestPath())) << "a daily ride is not the Endless best";
+
   const ReplayRead missing = ReadReplayFile(store.EndlessBestPath());
   EXPECT_FALSE(missing.replay);
   EXPECT_NE(missing.message.find("cannot read replay"), std::string::npos) << missing.message;

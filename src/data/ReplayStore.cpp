@@ -35,6 +35,12 @@ bool ReplayStore::Write(const std::string& path, const Replay& replay, std::stri
   return WriteFileWhole(path, EncodeReplay(replay), error);
 }
 
+bool ReplayStore::Keep(const Replay& replay, bool best, std::string* error) const {
+  if (!Write(LastPath(), replay, error)) return false;
+  if (!best || replay.mode == ReplayMode::Daily) return true;
+  return Write(replay.mode == ReplayMode::Mission ? MissionBestPath(replay.mission) : EndlessBestPath(), replay, error);
+}
+
 bool WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   const std::string tmp = path + ".tmp";
   auto fail = [&](const char* what) {

@@ -21,6 +21,10 @@ class ReplayStore {
 
   // False with `error` set when the file could not be written whole.
   bool Write(const std::string& path, const Replay& replay, std::string* error = nullptr) const;
+  // A finished race: always the last race, and the best of its mission or
+  // of Endless when `best` (the race end decides that from the records).
+  // A daily ride's best stays with the daily results, not here.
+  bool Keep(const Replay& replay, bool best, std::string* error = nullptr) const;
 
  private:
   std::string folder_;
