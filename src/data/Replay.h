@@ -87,8 +87,9 @@ uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
 // step does not allocate; a step equal to the one before only lengthens its run.
 class ReplayRecorder {
  public:
-  // Room for `steps` steps of changing input and `decisions` decisions.
-  void Reserve(uint32_t steps, uint32_t decisions = 8);
+  // Room for `steps` steps of changing input and `decisions` decisions (two
+  // per continue offer: the answer and the advert); past them, adding may allocate.
+  void Reserve(uint32_t steps, uint32_t decisions = 64);
   void Add(const ReplayInput& in);
   void Decide(ReplayDecisionKind kind, uint8_t value);  // before the next Add
   uint32_t steps() const { return steps_; }
