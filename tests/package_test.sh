@@ -3,7 +3,8 @@
 # distribution would: the game in /usr/games from the architecture's package,
 # its data in /usr/share/games/kestrio from the one for all architectures,
 # both at one version, Depends from dpkg-shlibdeps, a copyright file in each,
-# and no error or warning from lintian (skipped when it is not installed).
+# a game that races from the unpacked packages, and no error or warning from
+# lintian (skipped when it is not installed).
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -43,6 +44,13 @@ done
 if grep -q '^./usr/share/games/' "$tmp/game.files"; then fail "game data in the architecture's package"; fi
 dpkg-deb --fsys-tarfile "$game" | tar -xO ./usr/share/doc/kestrio/copyright | grep -q '^License: MIT$' ||
   fail "the copyright file names no MIT licence"
+
+# The two packages unpacked together make a game that races.
+dpkg-deb -x "$game" "$tmp/root"
+dpkg-deb -x "$data" "$tmp/root"
+out=$(cd "$tmp" && env -u KESTRIO_ASSETS KESTRIO_DATA_DIR="$tmp/saves" "$tmp/root/usr/games/kestrio" \
+  --headless --race 1 --autopilot --seconds 1) || fail "the packaged game exited with $?: $out"
+case $out in *'"outcome":"Running"'*) ;; *) fail "no race summary from the packaged game: $out" ;; esac
 
 if command -v lintian > /dev/null; then
   status=0
