@@ -30,7 +30,6 @@ set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
 
 set(CPACK_DEBIAN_DATA_PACKAGE_NAME kestrio-data)
 set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_DATA_PACKAGE_MULTIARCH foreign)
 set(CPACK_DEBIAN_DATA_DESCRIPTION
     "motorcycle traffic racing game (data)\n${about}\n.\nThis package holds the game's models, sounds, pictures and content.")
 
