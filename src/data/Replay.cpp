@@ -250,11 +250,7 @@ void ReplayRecorder::Add(const ReplayInput& in) {
   runLength_ = 1;
 }
 
-void ReplayRecorder::Decide(ReplayDecisionKind kind, uint8_t value) {
-  // A decision splits the run, so the step it comes before starts a run of its own.
-  Flush();
-  decisions_.push_back({steps_, kind, value});
-}
+void ReplayRecorder::Decide(ReplayDecisionKind kind, uint8_t value) { decisions_.push_back({steps_, kind, value}); }
 
 void ReplayRecorder::Flush() {
   if (runLength_ == 0) return;
