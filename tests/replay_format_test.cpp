@@ -247,6 +247,7 @@ TEST(ReplayStore, WritesWholeFilesIntoTheReplaysFolderAndReadsThemBack) {
 
   const ReplayRead missing = ReadReplayFile(store.EndlessBestPath());
   EXPECT_FALSE(missing.replay);
+  EXPECT_EQ(missing.problem, ReplayProblem::Unreadable);
   EXPECT_NE(missing.message.find("cannot read replay"), std::string::npos) << missing.message;
 
   {

@@ -62,7 +62,7 @@ struct Replay {
 };
 
 // Why a file was refused.
-enum class ReplayProblem { None, Truncated, Foreign, Newer, Damaged, OtherRules, UnknownMission, Locked, UnknownBike };
+enum class ReplayProblem { None, Unreadable, Truncated, Foreign, Newer, Damaged, OtherRules, UnknownMission, Locked, UnknownBike };
 
 // What the reader may check against the profile without changing it.
 struct ReplayProfile {

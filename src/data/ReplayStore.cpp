@@ -84,12 +84,12 @@ ReplayRead ReadReplayFile(const std::string& path, const ReplayProfile& profile)
   };
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
-  if (ec) return refuse(ReplayProblem::Truncated, "cannot read replay " + path + ": " + ec.message());
+  if (ec) return refuse(ReplayProblem::Unreadable, "cannot read replay " + path + ": " + ec.message());
   if (size > kReplayMaxBytes) return refuse(ReplayProblem::Foreign, path + " is not a replay of this game (far too large)");
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
   if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    return refuse(ReplayProblem::Truncated, "cannot read replay " + path);
+    return refuse(ReplayProblem::Unreadable, "cannot read replay " + path);
   ReplayRead r = DecodeReplay(bytes, profile);
   if (!r.replay) r.message = path + ": " + r.message;
   return r;
