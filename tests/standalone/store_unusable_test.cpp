@@ -121,7 +121,7 @@ TEST(StoreUnusable, AFullDiskRefusesTheSaveWhole) {
   const std::string path = dir.File("kestrio.db");
   { KeyValueStore::Open(path)->SetString("save", "{\"level\": 2}"); }
   log::CaptureForTests(true);
-  auto store = KeyValueStore::Open(path, StoreOptions{6});
+  auto store = KeyValueStore::Open(path, StoreOptions{6, {}});
   EXPECT_EQ(store->mode(), Mode::ReadWrite);
   {
     KeyValueStore::Batch end(store.get());
