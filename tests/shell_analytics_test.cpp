@@ -2,6 +2,7 @@
 // consent and settings switch that decide whether anything is kept, and the
 // event log the service appends to in the data folder.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -185,6 +186,43 @@ TEST(Analytics, AnUnusableLogIsOnlyReportedAndTheGameRunsOn) {
   const std::string logged = log::TakeCaptured();
   log::CaptureForTests(false);
   EXPECT_NE(logged.find("analytics dependencies: UnavailableNoStorage"), std::string::npos) << logged;
+}
+
+// Another program holding the log's write lock costs the events of that
+// while, said once, and never a wait per event that the quit would add up.
+TEST(Analytics, ALockedLogDropsEventsWithOneWarning) {
+  test::TempDir dir;
+  const std::string path = dir.File(AnalyticsService::kFileName);
+  Engine engine;
+  AnalyticsService& service = engine.CreateObject("Service").AddComponent<AnalyticsService>();
+  service.databasePath = path;
+  service.CheckAndFixDependenciesAsync([](AnalyticsStatus) {});
+  service.SetAnalyticsCollectionEnabled(true);
+  service.LogEvent("before");
+  ASSERT_EQ(service.Events().size(), 1u);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  log::CaptureForTests(true);
+  for (const char* name : {"held 1", "held 2", "held 3"}) {
+    service.LogEvent(name);
+    service.Events();  // each its own write
+  }
+  const std::string logged = log::TakeCaptured();
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  service.LogEvent("after");
+  const auto rows = service.Events();
+  log::TakeCaptured();
+  log::CaptureForTests(false);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].name, "after");
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = logged.find('\n', at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 1u) << logged;
+  EXPECT_NE(logged.find("dropped events"), std::string::npos) << logged;
+  engine.Quit();
 }
 
 TEST(Analytics, HeadlessRacesOnAConsentingProfileLeaveTheirEventsInOrder) {
