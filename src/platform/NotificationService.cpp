@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <ctime>
+#include <mutex>
+#include <utility>
 
 #include "platform/Assets.h"
 #include "platform/DesktopNotifier.h"
@@ -18,7 +20,12 @@ constexpr const char* kSchema =
     "description TEXT NOT NULL, importance INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS notifications (id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
     "title TEXT NOT NULL, text TEXT NOT NULL, small_icon TEXT NOT NULL, large_icon TEXT NOT NULL, "
-    "style INTEGER NOT NULL, fire_time INTEGER NOT NULL, shown INTEGER NOT NULL DEFAULT 0);";
+    "style INTEGER NOT NULL, fire_time INTEGER NOT NULL, shown INTEGER NOT NULL DEFAULT 0, "
+    "desktop_id INTEGER NOT NULL DEFAULT 0);";
+
+// The id the desktop's service gave a shown reminder, so a later run can
+// withdraw it; plans written before it was kept gain the column.
+constexpr const char* kAddDesktopId = "ALTER TABLE notifications ADD COLUMN desktop_id INTEGER NOT NULL DEFAULT 0";
 
 constexpr const char* kSelectPlan =
     "SELECT id, channel, title, text, small_icon, large_icon, style, fire_time, shown FROM notifications "
@@ -55,12 +62,30 @@ std::vector<PendingNotification> ReadPlan(sqlite3* db) {
   return plan;
 }
 
+bool HasColumn(sqlite3* db, const char* table, const char* column) {
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?1";
+  bool found = false;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, column, -1, SQLITE_STATIC);
+    found = sqlite3_step(st) == SQLITE_ROW;
+  }
+  sqlite3_finalize(st);
+  return found;
+}
+
 std::string IconPath(const std::string& name) {
   if (name.empty()) return {};
   return assets::Resolve("ui/" + name + ".png").value_or("");
 }
 
 }  // namespace
+
+// Ids the desktop's service gave, handed from the desktop thread to the frame.
+struct NotificationService::Answers {
+  std::mutex mutex;
+  std::vector<std::pair<int, uint32_t>> given;  // reminder id, service id
+};
 
 struct NotificationService::Db {
   sqlite3* handle = nullptr;
@@ -96,9 +121,9 @@ struct NotificationService::Db {
   static void Bind(sqlite3_stmt* st, int i, int v) { sqlite3_bind_int(st, i, v); }
 };
 
-NotificationService::NotificationService() = default;
+NotificationService::NotificationService() : answers_(std::make_shared<Answers>()) {}
 NotificationService::NotificationService(const NotificationService& o)
-    : ComponentOf<NotificationService>(o), databasePath(o.databasePath) {}
+    : ComponentOf<NotificationService>(o), databasePath(o.databasePath), answers_(std::make_shared<Answers>()) {}
 NotificationService::~NotificationService() = default;
 
 int64_t NotificationService::Now() {
@@ -121,6 +146,7 @@ NotificationService::Db* NotificationService::db() {
     return nullptr;
   }
   sqlite3_busy_timeout(db_->handle, 2000);
+  if (!HasColumn(db_->handle, "notifications", "desktop_id")) db_->Exec(kAddDesktopId);
   // The earliest reminder still to show, so the frame only compares a number.
   for (const PendingNotification& p : ReadPlan(db_->handle))
     if (!p.shown && p.notification.fireTime < nextDue_) nextDue_ = p.notification.fireTime;
@@ -128,8 +154,17 @@ NotificationService::Db* NotificationService::db() {
 }
 
 void NotificationService::CancelAllDisplayedNotifications() {
-  if (Db* d = db()) d->Run("DELETE FROM notifications WHERE shown = 1");
-  if (!engine().config().headless) desktop::CloseAll();
+  Db* d = db();
+  if (!engine().config().headless) {
+    // Earlier runs' reminders too: by the ids the desktop's service gave them.
+    sqlite3_stmt* st = nullptr;
+    if (d && sqlite3_prepare_v2(d->handle, "SELECT desktop_id FROM notifications WHERE shown = 1 AND desktop_id != 0",
+                                -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) desktop::CloseByServiceId(static_cast<uint32_t>(sqlite3_column_int64(st, 0)));
+    sqlite3_finalize(st);
+    desktop::CloseAll();
+  }
+  if (d) d->Run("DELETE FROM notifications WHERE shown = 1");
 }
 
 void NotificationService::CancelAllScheduledNotifications() {
@@ -180,7 +215,19 @@ std::vector<NotificationChannel> NotificationService::Channels() {
   return out;
 }
 
+void NotificationService::KeepDesktopIds() {
+  std::vector<std::pair<int, uint32_t>> given;
+  {
+    std::lock_guard<std::mutex> lock(answers_->mutex);
+    given.swap(answers_->given);
+  }
+  Db* d = given.empty() ? nullptr : db();
+  for (const auto& [id, serviceId] : given)
+    if (d) d->Run("UPDATE notifications SET desktop_id = ?1 WHERE id = ?2", static_cast<int64_t>(serviceId), id);
+}
+
 void NotificationService::OnFrame() {
+  KeepDesktopIds();
   sinceCheck_ += engine().time().unscaledDeltaTime;
   if (sinceCheck_ < kCheckSeconds) return;
   sinceCheck_ = 0;
@@ -200,16 +247,33 @@ void NotificationService::ShowDue() {
       continue;
     }
     const Notification& n = p.notification;
-    const bool onDesktop = !engine().config().headless &&
-                           desktop::Show(p.id, n.title, n.text, IconPath(n.smallIcon), IconPath(n.largeIcon));
-    log::Info("reminder " + std::to_string(p.id) + (onDesktop ? " shown: " : " due (no notification service): ") +
+    const bool onDesktop = !engine().config().headless;
+    if (onDesktop) {
+      // Off the frame: the desktop's service may take long to answer, or never.
+      std::weak_ptr<Answers> answers = answers_;
+      const int id = p.id;
+      desktop::Show(p.id, n.title, n.text, IconPath(n.smallIcon), IconPath(n.largeIcon), [answers, id](uint32_t given) {
+        if (auto a = answers.lock(); a && given) {
+          std::lock_guard<std::mutex> lock(a->mutex);
+          a->given.emplace_back(id, given);
+        }
+      });
+    }
+    log::Info("reminder " + std::to_string(p.id) + (onDesktop ? " sent to the desktop: " : " due (no notification service): ") +
               n.title + ": " + n.text);
     d->Run("UPDATE notifications SET shown = 1 WHERE id = ?1", p.id);
     ++shownCount_;
   }
 }
 
-void NotificationService::OnDestroyed() { db_.reset(); }
+void NotificationService::OnDestroyed() {
+  // What was asked of the desktop gets a moment to finish; a stuck call is left behind.
+  if (!engine().config().headless) {
+    desktop::Finish(500);
+    KeepDesktopIds();
+  }
+  db_.reset();
+}
 
 std::vector<PendingNotification> ReadNotificationPlan(const std::string& path) {
   sqlite3* db = nullptr;

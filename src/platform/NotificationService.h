@@ -70,11 +70,14 @@ class NotificationService : public ComponentOf<NotificationService> {
   void OnDestroyed() override;
 
   struct Db;
+  struct Answers;
 
  private:
   Db* db();
   void ShowDue();
+  void KeepDesktopIds();
   std::unique_ptr<Db> db_;
+  std::shared_ptr<Answers> answers_;
   float sinceCheck_ = 0;
   int64_t nextDue_ = INT64_MAX;  // earliest scheduled fire time, so frames do not query the table
   int shownCount_ = 0;
