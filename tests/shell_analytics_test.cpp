@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <utility>
 #include <thread>
 #include <memory>
 
@@ -174,10 +177,9 @@ TEST(Analytics, TheCheckAnswersOnTheMainThreadInALaterFrame) {
 TEST(Analytics, AnUnusableLogIsOnlyReportedAndTheGameRunsOn) {
   log::CaptureForTests(true);
   test::TempDir dir;
-  std::filesystem::create_directory(dir.File(AnalyticsService::kFileName));  // a folder where the file should be
   auto store = KeyValueStore::Open(":memory:");
   PPSaveData::setPrivacyPolicyStatus(*store, true);
-  AnalyticsRun run(*store, dir.path());
+  AnalyticsRun run(*store, dir.File("no such folder"));
   run.analytics().LevelStarted(3);
   EXPECT_TRUE(test::AnalyticsRows().empty());
   EXPECT_EQ(run.analytics().dependencyStatus, AnalyticsStatus::UnavailableNoStorage);
@@ -186,6 +188,36 @@ TEST(Analytics, AnUnusableLogIsOnlyReportedAndTheGameRunsOn) {
   const std::string logged = log::TakeCaptured();
   log::CaptureForTests(false);
   EXPECT_NE(logged.find("analytics dependencies: UnavailableNoStorage"), std::string::npos) << logged;
+}
+
+// A log that cannot be used is set aside whole and a fresh one started, as
+// the save is: the service is not off for good.
+TEST(Analytics, ADamagedLogIsSetAsideAndStartedAfresh) {
+  log::SetStderr(false);
+  for (const auto& [name, damage] : test::DamagedServiceFiles()) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    const std::string path = dir.File(AnalyticsService::kFileName);
+    damage(path);
+    log::CaptureForTests(true);
+    {
+      Engine engine;
+      AnalyticsService& service = engine.CreateObject("Service").AddComponent<AnalyticsService>();
+      service.databasePath = path;
+      AnalyticsStatus answer = AnalyticsStatus::UnavailablePending;
+      service.CheckAndFixDependenciesAsync([&answer](AnalyticsStatus s) { answer = s; });
+      service.SetAnalyticsCollectionEnabled(true);
+      service.LogEvent("level_start");
+      EXPECT_EQ(service.Events().size(), 1u);
+      EXPECT_EQ(answer, AnalyticsStatus::Available);
+      engine.Quit();
+    }
+    const std::string logged = log::TakeCaptured();
+    log::CaptureForTests(false);
+    EXPECT_NE(logged.find("and started afresh"), std::string::npos) << logged;
+    EXPECT_EQ(test::FilesStartingWith(dir.path(), "analytics.db.corrupt-"), 1);
+    EXPECT_EQ(ReadAnalyticsLog(path).size(), 1u);
+  }
 }
 
 // Another program holding the log's write lock costs the events of that

@@ -281,6 +281,25 @@ TEST(Notifications, TheNextStartWithdrawsAnEarlierRunsRemindersByTheirDesktopIds
   EXPECT_EQ(desktop.closed, std::vector<uint32_t>{77});
 }
 
+// A plan that cannot be used is said by --notifications, then set aside and
+// started afresh by the next start: reminders are not off for good.
+TEST(Notifications, TheCommandLineAndTheNextStartDealWithADamagedPlan) {
+  for (const auto& [name, damage] : test::DamagedServiceFiles()) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    const std::string game = std::string(KESTRIO_BINARY) + " --data-dir " + dir.path();
+    damage(dir.File(NotificationService::kFileName));
+    std::string out;
+    EXPECT_EQ(test::RunCommand(game + " --notifications 2>&1", &out), 1);
+    EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
+    ASSERT_EQ(test::RunCommand(game + " --headless --race 1 2>/dev/null", &out), 0);
+    EXPECT_EQ(test::FilesStartingWith(dir.path(), "notifications.db.corrupt-"), 1);
+    out.clear();
+    ASSERT_EQ(test::RunCommand(game + " --notifications", &out), 0);
+    EXPECT_NE(out.find("MissionID"), std::string::npos) << out;
+  }
+}
+
 TEST(Notifications, TheCommandLinePrintsThePlanAfterAFailedRace) {
   test::TempDir dir;
   const std::string game = std::string(KESTRIO_BINARY) + " --data-dir " + dir.path();

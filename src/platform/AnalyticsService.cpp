@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/ServiceLog.h"
 
 namespace kestrio {
 
@@ -89,9 +90,10 @@ struct AnalyticsService::Writer {
   }
 
   bool Open(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-      log::Error("analytics: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+    std::string why;
+    db = OpenServiceLog(path, {"events", "user"}, "analytics", why);
+    if (!db) {
+      log::Error("analytics: cannot use " + path + ": " + why);
       return false;
     }
     // Another program holding the log costs a dropped event, never a wait the

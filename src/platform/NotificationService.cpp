@@ -10,6 +10,7 @@
 #include "platform/Assets.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/Log.h"
+#include "platform/ServiceLog.h"
 
 namespace kestrio {
 
@@ -138,9 +139,11 @@ NotificationService::Db* NotificationService::db() {
   db_ = std::make_unique<Db>();
   std::string path = databasePath;
   if (path.empty()) path = engine().config().dataDir.empty() ? ":memory:" : engine().config().dataDir + "/" + kFileName;
-  if (sqlite3_open_v2(path.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
-      !db_->Exec(kSchema)) {
-    log::Error("notifications: cannot use " + path + "; reminders are off for this run");
+  std::string why;
+  db_->handle = OpenServiceLog(path, {"channels", "notifications"}, "notifications", why);
+  if (!db_->handle || !db_->Exec(kSchema)) {
+    log::Error("notifications: cannot use " + path + (why.empty() ? "" : " (" + why + ")") +
+               "; reminders are off for this run");
     if (db_->handle) sqlite3_close_v2(db_->handle);
     db_->handle = nullptr;
     return nullptr;
@@ -275,7 +278,8 @@ void NotificationService::OnDestroyed() {
   db_.reset();
 }
 
-std::vector<PendingNotification> ReadNotificationPlan(const std::string& path) {
+std::vector<PendingNotification> ReadNotificationPlan(const std::string& path, std::string* problem) {
+  if (problem) *problem = ServiceLogProblem(path, {"channels", "notifications"});
   sqlite3* db = nullptr;
   std::vector<PendingNotification> plan;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) plan = ReadPlan(db);

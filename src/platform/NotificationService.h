@@ -83,7 +83,8 @@ class NotificationService : public ComponentOf<NotificationService> {
   int shownCount_ = 0;
 };
 
-// The plan kept in a data folder's file, without starting the game (empty when there is none).
-std::vector<PendingNotification> ReadNotificationPlan(const std::string& path);
+// The plan kept in a data folder's file, without starting the game (empty
+// when there is none). problem, when given, says why the file cannot be read.
+std::vector<PendingNotification> ReadNotificationPlan(const std::string& path, std::string* problem = nullptr);
 
 }  // namespace kestrio
