@@ -2,6 +2,7 @@
 // launch rebuilds, the mission reminder a failed race leaves and the next race
 // withdraws, due reminders, and `kestrio --notifications`.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -180,6 +181,26 @@ TEST(Notifications, AWindowedRunWithoutADesktopServiceOnlyLogsADueReminder) {
   log::CaptureForTests(false);
   EXPECT_NE(logged.find("sent to the desktop: Kestrio: due now"), std::string::npos) << logged;
   EXPECT_NE(logged.find("desktop notifications: "), std::string::npos) << logged;
+}
+
+// The start's writes to the plan are handed to the service's own thread: a
+// plan another program holds for a moment neither holds the start's frame
+// nor loses the reminders, which are written once it lets go.
+TEST(Notifications, TheStartsWritesToThePlanWaitOffTheFrame) {
+  log::SetStderr(false);
+  TestClock clock;
+  test::TempDir dir;
+  { Launch first(dir.path()); }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.File(NotificationService::kFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  clock.now += kDay;
+  Launch second(dir.path());  // its start hands the writes over while the plan is held
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  const auto plan = test::PendingReminders();
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_EQ(plan[0].notification.fireTime, clock.now + kDay);
 }
 
 // A stand-in for the desktop's service, answering with ids from 77 up.

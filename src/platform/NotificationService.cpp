@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/Assets.h"
@@ -88,11 +91,114 @@ struct NotificationService::Answers {
   std::vector<std::pair<int, uint32_t>> given;  // reminder id, service id
 };
 
+// The plan's file and the thread that writes it: the frame hands writes over
+// and never waits on the disk (a fresh plan's start is seven writes, each a
+// sync). Reads wait for what was handed over before them.
 struct NotificationService::Db {
-  sqlite3* handle = nullptr;
+  sqlite3* handle = nullptr;  // used under `use`
+  std::mutex use;
+  std::mutex mutex;  // the queue and the flags below
+  std::condition_variable wake, idle;
+  std::deque<std::function<void(Db&)>> queue;
+  bool opened = false, ok = false, stop = false, busy = false;
+  int nextId = 1;                  // ids are given at once, before their row is written
+  int64_t firstDue = INT64_MAX;    // the earliest reminder still to show, at open
+  std::thread thread;
+
+  explicit Db(std::string path) {
+    thread = std::thread([this, path = std::move(path)] { Run(path); });
+  }
   ~Db() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
     if (handle) sqlite3_close_v2(handle);
   }
+
+  void Open(const std::string& path) {
+    std::string why;
+    handle = OpenServiceLog(path, {"channels", "notifications"}, "notifications", why);
+    if (!handle || !Exec(kSchema)) {
+      log::Error("notifications: cannot use " + path + (why.empty() ? "" : " (" + why + ")") +
+                 "; reminders are off for this run");
+      if (handle) sqlite3_close_v2(handle);
+      handle = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(handle, 1000);
+    if (!HasColumn(handle, "notifications", "desktop_id")) Exec(kAddDesktopId);
+    int64_t highest = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle,
+                           "SELECT max(coalesce((SELECT max(id) FROM notifications), 0), "
+                           "coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'notifications'), 0))",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      highest = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    nextId = static_cast<int>(highest) + 1;
+    for (const PendingNotification& p : ReadPlan(handle))
+      if (!p.shown && p.notification.fireTime < firstDue) firstDue = p.notification.fireTime;
+  }
+
+  void Run(const std::string& path) {
+    {
+      std::lock_guard<std::mutex> lock(use);
+      Open(path);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      opened = true;
+      ok = handle != nullptr;
+    }
+    idle.notify_all();
+    for (;;) {
+      std::deque<std::function<void(Db&)>> batch;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        busy = false;
+        idle.notify_all();
+        wake.wait(lock, [this] { return stop || !queue.empty(); });
+        if (queue.empty()) break;
+        batch.swap(queue);
+        busy = true;
+      }
+      std::lock_guard<std::mutex> lock(use);
+      if (!handle) continue;
+      // One transaction for what was handed over together: one sync, not one
+      // each. A plan another program holds past the busy wait loses the batch.
+      if (!Exec("BEGIN IMMEDIATE")) continue;
+      for (auto& write : batch) write(*this);
+      if (!Exec("COMMIT")) Exec("ROLLBACK");
+    }
+  }
+
+  void Hand(std::function<void(Db&)> write) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      queue.push_back(std::move(write));
+    }
+    wake.notify_one();
+  }
+  // Until the file is open; false when it cannot be used.
+  bool WaitOpen() {
+    std::unique_lock<std::mutex> lock(mutex);
+    idle.wait(lock, [this] { return opened; });
+    return ok;
+  }
+  bool IsOpen() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return opened;
+  }
+  // Until everything handed over is written.
+  void Drain() {
+    std::unique_lock<std::mutex> lock(mutex);
+    idle.wait(lock, [this] { return opened && queue.empty() && !busy; });
+  }
+
   bool Exec(const char* sql) {
     char* msg = nullptr;
     const int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &msg);
@@ -115,6 +221,11 @@ struct NotificationService::Db {
     if (rc != SQLITE_DONE) log::Error(std::string("notifications: ") + sqlite3_errmsg(handle));
     return rc == SQLITE_DONE;
   }
+  // The same, handed to the writer.
+  template <class... A>
+  void Later(const char* sql, A... args) {
+    Hand([sql, args...](Db& d) { d.Run(sql, args...); });
+  }
   static void Bind(sqlite3_stmt* st, int i, const std::string& s) {
     sqlite3_bind_text(st, i, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
@@ -135,81 +246,85 @@ int64_t NotificationService::Now() {
 void NotificationService::SetClockForTests(std::function<int64_t()> clock) { Clock() = std::move(clock); }
 
 NotificationService::Db* NotificationService::db() {
-  if (db_) return db_->handle ? db_.get() : nullptr;
-  db_ = std::make_unique<Db>();
-  std::string path = databasePath;
-  if (path.empty()) path = engine().config().dataDir.empty() ? ":memory:" : engine().config().dataDir + "/" + kFileName;
-  std::string why;
-  db_->handle = OpenServiceLog(path, {"channels", "notifications"}, "notifications", why);
-  if (!db_->handle || !db_->Exec(kSchema)) {
-    log::Error("notifications: cannot use " + path + (why.empty() ? "" : " (" + why + ")") +
-               "; reminders are off for this run");
-    if (db_->handle) sqlite3_close_v2(db_->handle);
-    db_->handle = nullptr;
-    return nullptr;
+  if (!db_) {
+    std::string path = databasePath;
+    if (path.empty()) path = engine().config().dataDir.empty() ? ":memory:" : engine().config().dataDir + "/" + kFileName;
+    db_ = std::make_unique<Db>(path);
   }
-  sqlite3_busy_timeout(db_->handle, 2000);
-  if (!HasColumn(db_->handle, "notifications", "desktop_id")) db_->Exec(kAddDesktopId);
-  // The earliest reminder still to show, so the frame only compares a number.
-  for (const PendingNotification& p : ReadPlan(db_->handle))
-    if (!p.shown && p.notification.fireTime < nextDue_) nextDue_ = p.notification.fireTime;
   return db_.get();
 }
 
-void NotificationService::CancelAllDisplayedNotifications() {
+// The file open (waiting for it when needed); null when it cannot be used.
+NotificationService::Db* NotificationService::openDb() {
   Db* d = db();
-  if (!engine().config().headless) {
+  if (!d->WaitOpen()) return nullptr;
+  if (!sawOpen_) {
+    sawOpen_ = true;
+    if (d->firstDue < nextDue_) nextDue_ = d->firstDue;
+  }
+  return d;
+}
+
+void NotificationService::CancelAllDisplayedNotifications() {
+  Db* d = openDb();
+  if (d && !engine().config().headless) {
     // Earlier runs' reminders too: by the ids the desktop's service gave them.
+    d->Drain();
+    std::lock_guard<std::mutex> lock(d->use);
     sqlite3_stmt* st = nullptr;
-    if (d && sqlite3_prepare_v2(d->handle, "SELECT desktop_id FROM notifications WHERE shown = 1 AND desktop_id != 0",
-                                -1, &st, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(d->handle, "SELECT desktop_id FROM notifications WHERE shown = 1 AND desktop_id != 0", -1,
+                           &st, nullptr) == SQLITE_OK)
       while (sqlite3_step(st) == SQLITE_ROW) desktop::CloseByServiceId(static_cast<uint32_t>(sqlite3_column_int64(st, 0)));
     sqlite3_finalize(st);
-    desktop::CloseAll();
   }
-  if (d) d->Run("DELETE FROM notifications WHERE shown = 1");
+  if (!engine().config().headless) desktop::CloseAll();
+  if (d) d->Later("DELETE FROM notifications WHERE shown = 1");
 }
 
 void NotificationService::CancelAllScheduledNotifications() {
-  if (Db* d = db()) d->Run("DELETE FROM notifications WHERE shown = 0");
+  db()->Later("DELETE FROM notifications WHERE shown = 0");
   nextDue_ = INT64_MAX;
 }
 
 void NotificationService::RegisterNotificationChannel(const NotificationChannel& c) {
-  if (Db* d = db())
-    d->Run("INSERT OR REPLACE INTO channels (id, name, description, importance) VALUES (?1, ?2, ?3, ?4)", c.id, c.name,
-           c.description, static_cast<int>(c.importance));
+  db()->Later("INSERT OR REPLACE INTO channels (id, name, description, importance) VALUES (?1, ?2, ?3, ?4)", c.id, c.name,
+              c.description, static_cast<int>(c.importance));
 }
 
 int NotificationService::SendNotification(const Notification& n, std::string_view channelId) {
-  Db* d = db();
+  Db* d = openDb();
   if (!d) return 0;
-  const std::string channel(channelId);
-  if (!d->Run("INSERT INTO notifications (channel, title, text, small_icon, large_icon, style, fire_time) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-              channel, n.title, n.text, n.smallIcon, n.largeIcon, static_cast<int>(n.style), n.fireTime))
-    return 0;
+  const int id = d->nextId++;
+  d->Later("INSERT INTO notifications (id, channel, title, text, small_icon, large_icon, style, fire_time) "
+           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+           id, std::string(channelId), n.title, n.text, n.smallIcon, n.largeIcon, static_cast<int>(n.style), n.fireTime);
   if (n.fireTime < nextDue_) nextDue_ = n.fireTime;
-  return static_cast<int>(sqlite3_last_insert_rowid(d->handle));
+  return id;
 }
 
 void NotificationService::CancelNotification(int id) {
   if (id <= 0) return;
-  if (Db* d = db()) d->Run("DELETE FROM notifications WHERE id = ?1", id);
+  db()->Later("DELETE FROM notifications WHERE id = ?1", id);
   if (!engine().config().headless) desktop::Close(id);
 }
 
 std::vector<PendingNotification> NotificationService::Pending() {
-  Db* d = db();
-  return d ? ReadPlan(d->handle) : std::vector<PendingNotification>{};
+  Db* d = openDb();
+  if (!d) return {};
+  d->Drain();
+  std::lock_guard<std::mutex> lock(d->use);
+  return ReadPlan(d->handle);
 }
 
 std::vector<NotificationChannel> NotificationService::Channels() {
   std::vector<NotificationChannel> out;
-  Db* d = db();
+  Db* d = openDb();
+  if (!d) return out;
+  d->Drain();
+  std::lock_guard<std::mutex> lock(d->use);
   sqlite3_stmt* st = nullptr;
-  if (!d || sqlite3_prepare_v2(d->handle, "SELECT id, name, description, importance FROM channels ORDER BY rowid", -1,
-                               &st, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(d->handle, "SELECT id, name, description, importance FROM channels ORDER BY rowid", -1, &st,
+                         nullptr) != SQLITE_OK)
     return out;
   while (sqlite3_step(st) == SQLITE_ROW)
     out.push_back({Column(st, 0), Column(st, 1), Column(st, 2),
@@ -224,9 +339,8 @@ void NotificationService::KeepDesktopIds() {
     std::lock_guard<std::mutex> lock(answers_->mutex);
     given.swap(answers_->given);
   }
-  Db* d = given.empty() ? nullptr : db();
   for (const auto& [id, serviceId] : given)
-    if (d) d->Run("UPDATE notifications SET desktop_id = ?1 WHERE id = ?2", static_cast<int64_t>(serviceId), id);
+    db()->Later("UPDATE notifications SET desktop_id = ?1 WHERE id = ?2", static_cast<int64_t>(serviceId), id);
 }
 
 void NotificationService::OnFrame() {
@@ -234,16 +348,24 @@ void NotificationService::OnFrame() {
   sinceCheck_ += engine().time().unscaledDeltaTime;
   if (sinceCheck_ < kCheckSeconds) return;
   sinceCheck_ = 0;
+  if (!db()->IsOpen()) return;  // the frame does not wait for the file
+  openDb();
   if (nextDue_ > Now()) return;
   ShowDue();
 }
 
 void NotificationService::ShowDue() {
-  Db* d = db();
+  Db* d = openDb();
   if (!d) return;
   const int64_t now = Now();
   nextDue_ = INT64_MAX;
-  for (const PendingNotification& p : ReadPlan(d->handle)) {
+  d->Drain();
+  std::vector<PendingNotification> plan;
+  {
+    std::lock_guard<std::mutex> lock(d->use);
+    plan = ReadPlan(d->handle);
+  }
+  for (const PendingNotification& p : plan) {
     if (p.shown) continue;
     if (p.notification.fireTime > now) {
       if (p.notification.fireTime < nextDue_) nextDue_ = p.notification.fireTime;
@@ -264,7 +386,7 @@ void NotificationService::ShowDue() {
     }
     log::Info("reminder " + std::to_string(p.id) + (onDesktop ? " sent to the desktop: " : " due (no notification service): ") +
               n.title + ": " + n.text);
-    d->Run("UPDATE notifications SET shown = 1 WHERE id = ?1", p.id);
+    d->Later("UPDATE notifications SET shown = 1 WHERE id = ?1", p.id);
     ++shownCount_;
   }
 }

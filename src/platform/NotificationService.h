@@ -74,12 +74,14 @@ class NotificationService : public ComponentOf<NotificationService> {
 
  private:
   Db* db();
+  Db* openDb();
   void ShowDue();
   void KeepDesktopIds();
   std::unique_ptr<Db> db_;
   std::shared_ptr<Answers> answers_;
   float sinceCheck_ = 0;
   int64_t nextDue_ = INT64_MAX;  // earliest scheduled fire time, so frames do not query the table
+  bool sawOpen_ = false;         // nextDue_ has taken the plan's own
   int shownCount_ = 0;
 };
 
