@@ -555,7 +555,9 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   m.Music(false);
   EXPECT_FALSE(m.sound->isOn());
   Seconds(0.5);
-  EXPECT_NEAR(m.sound->gameObject().GetComponent<UiRect>()->anchoredPosition().x, MenuManager::kKnobOff, 0.01f);
+  const Transform* knob = m.sound->gameObject().transform().Find("soundKnob");
+  ASSERT_NE(knob, nullptr) << "the knob slides on the switch that takes the click";
+  EXPECT_NEAR(knob->gameObject().GetComponent<UiRect>()->anchoredPosition().x, MenuManager::kKnobOff, 0.01f);
   // The race-records switch: the player's tap turns collection off.
   ASSERT_TRUE(m.analytics->isOn());
   m.analytics->SetIsOn(false);
@@ -569,10 +571,15 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
                {m.frameRateButton, "60"}, {m.frameRateButton, "NO LIMIT"}};
   EXPECT_EQ(m.qualityText->text(), "MEDIUM");
   EXPECT_EQ(m.frameRateText->text(), "AUTO");
+  const int levelBefore = engine().device().qualityLevel;
   for (const Step& st : steps) {
     st.button->Click();
     EXPECT_EQ((st.button == m.qualityButton ? m.qualityText : m.frameRateText)->text(), st.shows);
+    if (st.button == m.qualityButton) {
+      EXPECT_NE(engine().device().qualityLevel, levelBefore) << "at once";
+    }
   }
+  EXPECT_EQ(engine().device().qualityLevel, SettingsManager::kQualityLow);
   EXPECT_EQ(engine().device().targetFrameRate, 0);
   m.frameRateButton->Click();
   EXPECT_EQ(m.frameRateText->text(), "AUTO");

@@ -277,7 +277,9 @@ void MenuManager::RewardStatUpdate() {
 
 void MenuManager::SlideKnob(UiToggle* toggle, bool on) {
   if (!toggle) return;
-  UiRect* rect = toggle->gameObject().GetComponent<UiRect>();
+  // The whole track takes the click; only its knob moves.
+  const Transform* knob = toggle->gameObject().transform().Find(toggle->gameObject().name() + "Knob");
+  UiRect* rect = knob ? knob->gameObject().GetComponent<UiRect>() : nullptr;
   if (!rect) return;
   const Vec2 p = rect->anchoredPosition();
   UiTween::AnchoredPosition(*rect, {on ? kKnobOn : kKnobOff, p.y}, kKnobSeconds);
@@ -303,9 +305,9 @@ void MenuManager::Music(bool on) {
 void MenuManager::NextQuality() {
   SettingsManager* s = SettingsManager::Instance();
   if (!s) return;
-  s->prefs.quality = s->prefs.quality >= SettingsManager::kQualityHigh ? SettingsManager::kQualityLow
-                                                                       : s->prefs.quality + 1;
+  s->prefs.quality = s->Quality() >= SettingsManager::kQualityHigh ? SettingsManager::kQualityLow : s->Quality() + 1;
   s->Save();
+  s->ApplyGraphics(engine().device());
   GraphicsStatUpdate();
 }
 
@@ -324,7 +326,7 @@ void MenuManager::GraphicsStatUpdate() {
   if (!s) return;
   static constexpr const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
   if (qualityText)
-    qualityText->SetText(kQuality[std::clamp(s->prefs.quality, SettingsManager::kQualityLow, SettingsManager::kQualityHigh)]);
+    qualityText->SetText(kQuality[s->Quality()]);
   const int cap = s->prefs.frameRateCap;
   if (frameRateText) frameRateText->SetText(cap < 0 ? "AUTO" : cap == 30 ? "30" : cap == 60 ? "60" : "NO LIMIT");
 }

@@ -60,7 +60,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   // Draw orders of the home page's layer: normal, and while the free upgrade is offered.
   static constexpr int kHomeOrder = 1;
   static constexpr int kOfferOrder = 50;
-  static constexpr float kKnobOn = 290, kKnobOff = 180;  // the switches' local x
+  static constexpr float kKnobOn = 170, kKnobOff = 60;  // the knob's x on its switch's track
   static constexpr float kKnobSeconds = 0.4f;
   static constexpr int kFreeCoins = 50;
 

@@ -151,7 +151,8 @@ Window::Window(Engine& engine, WindowConfig config)
   ApplyDeviceSettings();
   // A driver may round the sample count up (a software rasteriser gives 4
   // for 2), and then pays for what it gave.
-  log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+  rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  log::Info("window: " + rendererName_ + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(samples) +
             " samples a pixel (asked " + std::to_string(config_.msaaSamples) + ")");
   // Links the game opens go to the desktop's browser while the window is up.
@@ -249,6 +250,11 @@ int Window::height() const {
   return h;
 }
 
+void Window::GetWindowSize(int& w, int& h) const {
+  w = h = 0;
+  if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
+}
+
 void Window::SetFullscreen(bool on) {
   if (!impl_->window) return;
   if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
@@ -333,8 +339,12 @@ void Window::HandleEvent(const void* raw) {
       Key k;
       if (!KeyFromScancode(e.key.keysym.scancode, k)) break;
       bool down = e.type == SDL_KEYDOWN;
+      // F11 and Alt+Enter switch full screen; that Enter presses no button.
+      if (k == Key::F11 || (k == Key::Enter && down && in.GetKey(Key::Alt))) {
+        if (down) SetFullscreen(!fullscreen_);
+        break;
+      }
       FeedKey(in, device, k, down);
-      if (down && k == Key::F11) SetFullscreen(!fullscreen_);  // desktop convenience
       break;
     }
     case SDL_MOUSEMOTION:

@@ -177,6 +177,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("option --size needs WIDTHxHEIGHT (at least 320x200), not '" + v + "'");
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+      o.sizeGiven = true;
     } else if (name.rfind("-", 0) == 0) {
       return fail("unknown option " + name);
     } else {

@@ -82,9 +82,17 @@ bool InterfaceKeys::PickBike(int step, bool always) {
   // nothing visibly has it; elsewhere on the page they move the focus.
   const UiPressable* at = focus_.ringShown() ? focus_.focused() : nullptr;
   if (!always && at && at != menu->prevButton && at != menu->nextButton) return false;
+  // A popup over the garage keeps the arrows for its own buttons.
+  if (PopupOver(*menu)) return false;
   // Through the arrow itself, as a tap: the first bike has no previous one.
   focus_.Press(step < 0 ? menu->prevButton : menu->nextButton);
   return true;
+}
+
+bool InterfaceKeys::PopupOver(const MenuManager& menu) {
+  const PopupManager* popups = PopupManager::Instance();
+  return menu.StatsUp() || menu.SettingsUp() || menu.InternetUp() || menu.PurchaseUp() || menu.UpgradeUp() ||
+         menu.RewardUp() || (popups && popups->quitPopup.shown());
 }
 
 void InterfaceKeys::TurnMode() {
@@ -92,10 +100,7 @@ void InterfaceKeys::TurnMode() {
   // Y, turns it as a swipe would (its caption says so).
   MenuManager* menu = Garage();
   if (!menu) return;
-  const PopupManager* popups = PopupManager::Instance();
-  if (menu->StatsUp() || menu->SettingsUp() || menu->InternetUp() || menu->PurchaseUp() || menu->UpgradeUp() ||
-      menu->RewardUp() || (popups && popups->quitPopup.shown()))
-    return;
+  if (PopupOver(*menu)) return;
   menu->ToggleMode();
 }
 

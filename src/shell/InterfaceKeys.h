@@ -41,6 +41,7 @@ class InterfaceKeys {
   MenuManager* Garage();  // the menu, when its garage page is up
   bool PickBike(int step, bool always);
   void TurnMode();
+  static bool PopupOver(const MenuManager& menu);  // a popup covers the garage
   void FollowMissions();
 
   Engine* engine_;
