@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "hud/HUDManager.h"
 #include "menu/MenuManager.h"
@@ -191,6 +193,7 @@ void InterfaceKeys::Frame(const Input& in) {
             PickBike(a.dir == UiDirection::Left ? -1 : 1, false))
           break;
         if (focus_.Move(a.dir)) FollowMissions();
+        if (std::getenv("DBGFOCUS")) std::fprintf(stderr, "FOCUS %s\n", focus_.focusedObject() ? focus_.focusedObject()->name().c_str() : "-");
         break;
       case Do::PrevBike: PickBike(-1, true); break;
       case Do::NextBike: PickBike(1, true); break;

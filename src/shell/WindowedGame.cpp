@@ -186,7 +186,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   auto window = std::make_unique<Window>(*engine, wc);
   // The first start picks the quality for the renderer it got; a window made
   // for another one is made again (only then, and before anything is drawn).
-  if (window->ok() && settings && settings->ChooseQualityFor(window->rendererName())) {
+  // Scripts and screenshots keep the default, to come out the same on every machine.
+  if (!fixedFrames && window->ok() && settings && settings->ChooseQualityFor(window->rendererName())) {
     Say("graphics quality " + engine->device().qualityLevels.at(settings->Quality()) + " for " + window->rendererName());
     settings->ApplyGraphics(engine->device());
     if (SettingsManager::MsaaSamples(settings->Quality()) != wc.msaaSamples) {

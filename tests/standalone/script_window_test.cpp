@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "data/SettingsManager.h"
+#include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/VirtualDisplay.h"
 #include "support/DisplayEnvironment.h"
@@ -103,6 +105,40 @@ TEST(ScriptWindow, AMalformedScriptStopsTheRunBeforeTheWindowOpens) {
   const std::string err = Slurp(dir.File("stderr.txt"));
   EXPECT_NE(err.find("s.jsonl:2: \"tap\" points are fractions of the window"), std::string::npos) << err;
   EXPECT_EQ(err.find("window:"), std::string::npos) << err;
+}
+
+// A player's first start in a window: the quality is chosen for the
+// renderer the window got and kept as the player's setting, beside the saved
+// frame cap that the start screen leaves alone, and the window's size is kept.
+TEST(ScriptWindow, AFirstStartKeepsTheQualityForItsRendererTheSavedCapAndTheWindowSize) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+  test::TempDir dir;
+  {
+    auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+    ASSERT_TRUE(store);
+    store->SetInt("privacy_policy_status", 1);
+    store->SetString("prefs", R"({"frameRateCap": 30})");
+    store->Save();
+  }
+  std::string out;
+  ASSERT_EQ(Game(dir, "--seconds 1", &out), 0) << out << Slurp(dir.File("stderr.txt"));
+  // "graphics quality Low for llvmpipe (...)": what the renderer asked for.
+  const std::string said = "graphics quality ";
+  const std::size_t at = out.find(said);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string line = out.substr(at, out.find('\n', at) - at);
+  const std::string renderer = line.substr(line.find(" for ") + 5);
+  const int expected = SettingsManager::QualityForRenderer(renderer);
+
+  auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+  SettingPrefs prefs;
+  ASSERT_TRUE(store && FromJson(store->GetString("prefs").value_or(""), prefs));
+  EXPECT_EQ(prefs.quality, expected) << line;
+  EXPECT_EQ(prefs.frameRateCap, 30);
+  EXPECT_EQ(prefs.windowWidth, 800);
+  EXPECT_EQ(prefs.windowHeight, 450);
+  EXPECT_FALSE(prefs.fullscreen);
 }
 
 }  // namespace
