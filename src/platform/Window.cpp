@@ -12,6 +12,7 @@
 #include "platform/InputFeed.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/ServerWindowSize.h"
 
 namespace kestrio {
 
@@ -26,6 +27,9 @@ struct Window::Impl {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   bool multisampled = false;
+  // Full screen: the size the display server gave, when it differs from SDL's
+  // (no window manager); asked often just after a switch, then now and then.
+  int serverW = 0, serverH = 0, serverChecks = 0, serverTick = 0;
   void DropSceneTarget() {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
@@ -120,6 +124,7 @@ Window::Window(Engine& engine, WindowConfig config)
   }
   error_.clear();
   fullscreen_ = config_.fullscreen;
+  impl_->serverChecks = fullscreen_ ? 60 : 0;
   SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
   SDL_SetWindowMinimumSize(impl_->window, 480, 270);
 
@@ -239,12 +244,14 @@ void Window::DrawFrame(Engine& engine) {
 }
 
 int Window::width() const {
+  if (fullscreen_ && impl_->serverW > 0) return impl_->serverW;
   int w = 0, h = 0;
   if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return w;
 }
 
 int Window::height() const {
+  if (fullscreen_ && impl_->serverH > 0) return impl_->serverH;
   int w = 0, h = 0;
   if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return h;
@@ -257,7 +264,10 @@ void Window::GetWindowSize(int& w, int& h) const {
 
 void Window::SetFullscreen(bool on) {
   if (!impl_->window) return;
-  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  impl_->serverW = impl_->serverH = 0;
+  impl_->serverChecks = on ? 60 : 0;
 }
 
 void Window::SetPaused(bool paused) {
@@ -300,6 +310,7 @@ void Window::HandleEvent(const void* raw) {
   auto mousePixels = [this](int x, int y) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
+    if (fullscreen_ && impl_->serverW > 0) ww = impl_->serverW;
     float scale = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
     return Vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
   };
@@ -455,6 +466,14 @@ bool Window::PumpEvents() {
   device.backPressedThisFrame = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(&e);
+  if (fullscreen_ && (impl_->serverChecks > 0 || ++impl_->serverTick % 30 == 0)) {
+    impl_->serverChecks = std::max(0, impl_->serverChecks - 1);
+    int w = 0, h = 0, sw = 0, sh = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    const bool differs = ServerWindowSize(impl_->window, sw, sh) && (sw != w || sh != h);
+    impl_->serverW = differs ? sw : 0;
+    impl_->serverH = differs ? sh : 0;
+  }
   UpdateAccelerometer();
   ApplyDeviceSettings();
   return !device.quitRequested;

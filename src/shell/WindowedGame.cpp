@@ -269,13 +269,14 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
   if (!opts.autopilot && !player)
     Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause, Escape back; "
-        "off the road the arrows move the focus, Enter or Space presses it, and in the garage Left/Right pick the bike");
+        "off the road the arrows move the focus, Enter or Space presses it, and in the garage Left/Right pick the bike; "
+        "F11 or Alt+Enter full screen, F12 screenshot");
   PlayerLoop loop(opts, true, *engine, overlay.events());
   CrashRumble rumble;
   WindowInputSink sink(*window);
   engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
   engine->device().screenHeight = window->height();
-  bool firstFrameSeen = false, scriptOver = false;
+  bool firstFrameSeen = false, scriptOver = false, fullscreenShown = window->fullscreen();
   // Game time of the first frame of the first screen (the race a race option
   // names, else the menu): --at and --seconds count from there.
   double raceStart = -1;
@@ -338,9 +339,13 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       else std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", player->screenshotDue().c_str());
       player->ScreenshotTaken();
     }
-    if (!fixedFrames && settings && window->fullscreen() != settings->prefs.fullscreen) {
-      settings->prefs.fullscreen = window->fullscreen();
-      settings->Save();
+    // F11 or Alt+Enter: the player's choice, kept for the next start.
+    if (window->fullscreen() != fullscreenShown) {
+      fullscreenShown = window->fullscreen();
+      if (settings && settings->prefs.fullscreen != fullscreenShown) {
+        settings->prefs.fullscreen = fullscreenShown;
+        settings->Save();
+      }
     }
     if (in.GetKeyDown(Key::F12) && draw) TakePlayersScreenshot(*window);
     // A screenshot run fast-forwards without drawing: nothing to swap either.

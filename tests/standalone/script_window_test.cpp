@@ -15,6 +15,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/VirtualDisplay.h"
 #include "support/DisplayEnvironment.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
@@ -139,6 +140,48 @@ TEST(ScriptWindow, AFirstStartKeepsTheQualityForItsRendererTheSavedCapAndTheWind
   EXPECT_EQ(prefs.windowWidth, 800);
   EXPECT_EQ(prefs.windowHeight, 450);
   EXPECT_FALSE(prefs.fullscreen);
+}
+
+// With no window manager (the test display has none) a full-screen request
+// leaves the window its size; the game draws and lays out for that size, not
+// the display's, so nothing is cropped.
+TEST(ScriptWindow, FullScreenWithoutAWindowManagerDrawsForTheWindowItReallyHas) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+  test::TempDir dir;
+  ASSERT_EQ(Game(dir, "--fullscreen --screenshot " + dir.File("menu.png") + " --at 0.5"), 0)
+      << Slurp(dir.File("stderr.txt"));
+  test::Screenshot shot(dir.File("menu.png"));
+  ASSERT_TRUE(shot.ok()) << shot.error();
+  EXPECT_EQ(shot.width(), 800);
+  EXPECT_EQ(shot.height(), 450);
+}
+
+// F11 and Alt+Enter switch full screen in the game, and the choice is kept.
+TEST(ScriptWindow, F11AndAltEnterSwitchFullScreenAndTheChoiceIsSaved) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+  struct Case {
+    const char* keys;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"{\"key\": \"F11\"}\n", true},
+      {"{\"key\": \"Left Alt\", \"hold\": 0.3, \"overlap\": true}\n{\"key\": \"Return\"}\n", true},
+      {"{\"key\": \"F11\"}\n{\"wait\": 0.2}\n{\"key\": \"F11\"}\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    test::TempDir dir;
+    const std::string session = dir.File("session.jsonl");
+    Spit(session, std::string("{\"press\": \"privacyPolicyToggle\"}\n{\"expect\": \"playerBalance\", \"contains\": \"\"}\n") +
+                      c.keys + "{\"wait\": 0.3}\n");
+    ASSERT_EQ(Game(dir, "--input " + session), 0) << Slurp(dir.File("stderr.txt"));
+    auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+    SettingPrefs prefs;
+    ASSERT_TRUE(store && FromJson(store->GetString("prefs").value_or(""), prefs));
+    EXPECT_EQ(prefs.fullscreen, c.saved);
+  }
 }
 
 }  // namespace
