@@ -247,14 +247,14 @@ TEST_F(Menu, MissionDetailsReadTheirTexts) {
     md.missionReward = 725;
     m.SetMission(2);
     EXPECT_EQ(m.missionObjective->text(), c.objective);
-    EXPECT_EQ(m._mission->text(), "level 3");
+    EXPECT_EQ(m._mission->text(), "mission 3");
     EXPECT_EQ(m.missionReward->text(), "725");
   }
   // An Endless record leaves the previous objective.
   missions().collection.mdata[2].type = Enums::MissionType::Endless;
   m.SetMission(2);
   EXPECT_EQ(m.missionObjective->text(), "4 near miss combo 45sec");
-  for (auto [score, shown] : {std::pair{7, "007"}, std::pair{0, "000"}, std::pair{1234, "1234"}}) {
+  for (auto [score, shown] : {std::pair{7, "7"}, std::pair{0, "0"}, std::pair{1234, "1234"}}) {
     stats().highscore = score;
     m.MissionStatUpdate();
     EXPECT_EQ(m._EndlessScore->text(), shown);
@@ -331,6 +331,7 @@ TEST_F(Menu, TheFreeUpgradeIsOfferedOnTheFirstReturnAndTakenOnce) {
   EXPECT_EQ(m.homePanel->GetComponent<UiLayer>()->sortOrder, MenuManager::kOfferOrder);
   EXPECT_TRUE(ux().rtn && ux().tut);
   const BikeData before = bikes().collection.bdata[0];
+  const UiSprite* generic = m.popBikeSprite ? m.popBikeSprite->sprite : nullptr;
 
   m.actionBtn->Click();
   m.actionBtn->Click();  // a second tap while the popup slides in takes nothing more
@@ -340,6 +341,10 @@ TEST_F(Menu, TheFreeUpgradeIsOfferedOnTheFirstReturnAndTakenOnce) {
   EXPECT_EQ(after.ui_brake, before.ui_brakeUpgrade);
   EXPECT_EQ(stats().reward, 123) << "no coins taken";
   EXPECT_EQ(m.popUpgrade->text(), "bike upgraded");
+  EXPECT_EQ(m.popBikeName->text(), bikes().bikeUI[0].dispName) << "the popup names the bike";
+  ASSERT_NE(m.popBikeSprite, nullptr);
+  EXPECT_NE(m.popBikeSprite->sprite, generic) << "and shows its picture";
+  EXPECT_NE(m.popBikeSprite->sprite, nullptr);
   EXPECT_TRUE(m.PurchaseUp());
   EXPECT_TRUE(ux().upgd);
   EXPECT_FALSE(Shown(m.actionBtn));
@@ -367,7 +372,7 @@ TEST_F(Menu, BuyingShowsTheDonePopupOrTheMissingCoins) {
   EXPECT_TRUE(m.RewardUp());
   EXPECT_EQ(m.popRewardHeading->text(), "need more coins!");
   EXPECT_EQ(m.popRewardHeading->color, (Color{0.98f, 0.31f, 0.31f, 1}));
-  EXPECT_EQ(m.popRewardValue->text(), "120");
+  EXPECT_EQ(m.popRewardValue->text(), "120 more") << "how many more, not a pile of coins won";
   EXPECT_EQ(m.popHolder->sprite, m._50);
   EXPECT_FALSE(bikes().data->beenOwned);
   EXPECT_EQ(bikes().lastBike, 0) << "looking at a bike not owned keeps the last usable one";
@@ -638,7 +643,7 @@ TEST(MenuText, StatsFormats) {
     MenuText::Distance(buf, sizeof buf, d.value);
     EXPECT_STREQ(buf, d.shown) << d.value;
   }
-  for (const Figure& s : {Figure{90.4f, "90 kmph"}, Figure{90.5f, "90 kmph"}, Figure{91.5f, "92 kmph"}, Figure{0, "0 kmph"}}) {
+  for (const Figure& s : {Figure{90.4f, "90 km/h"}, Figure{90.5f, "90 km/h"}, Figure{91.5f, "92 km/h"}, Figure{0, "0 km/h"}}) {
     MenuText::Speed(buf, sizeof buf, s.value);
     EXPECT_STREQ(buf, s.shown) << s.value;
   }

@@ -389,7 +389,8 @@ void HUDManager::OnPhysicsStep() {
       const bool comboType = m->type == MT::Combo;
       const int left = comboType ? m->targetCombo - bike->combo : m->targetOvertake - bike->overtakeCount;
       playerPos = static_cast<float>(std::max(left, 0));
-      HudWriteNumber(missionText, playerPos, comboType ? "combo remaining" : "near miss remaining");
+      const char* what = comboType ? "combo remaining" : left == 1 ? "near miss remaining" : "near misses remaining";
+      HudWriteNumber(missionText, playerPos, what);
       break;
     }
     case MT::Checkpoint: {

@@ -14,6 +14,7 @@
 #include "menu/MissionTumbnail.h"
 #include "menu/ThumbnailScroll.h"
 #include "platform/Audio.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
@@ -225,14 +226,16 @@ void MenuManager::FreeUpgrade() {
   d.brake = d.brakeUpgrade;
   d.beenUpgraded = true;
   if (uxm) uxm->ux.upgd = true;
-  bikeManager->Save();
-  if (uxm) uxm->Save();
-  if (popUpgrade) popUpgrade->SetText("bike upgraded");
+  {
+    KeyValueStore::Batch both(engine().store());  // the upgrade and its flag together, or neither
+    bikeManager->Save();
+    if (uxm) uxm->Save();
+  }
   offering_ = false;
   BikeStatUpdate();  // actionButton back in place of actionBtn
   Show(upgBG, false);
   Show(upgTG, false);
-  Purchase(true);
+  ShowDone(bikeManager->curBike, "bike upgraded");  // its name and picture, as a bought one
   SetHomeOrder(kHomeOrder);
   MissionStatUpdate();
 }
