@@ -29,6 +29,7 @@
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprite.h"
+#include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
 #include "race/GameManager.h"
@@ -38,6 +39,7 @@
 #include "shell/AnalyticsManager.h"
 #include "shell/PopupManager.h"
 #include "support/GameStart.h"
+#include "support/TextHeight.h"
 
 namespace kestrio {
 namespace {
@@ -647,6 +649,28 @@ TEST(MenuText, StatsFormats) {
     MenuText::Speed(buf, sizeof buf, s.value);
     EXPECT_STREQ(buf, s.shown) << s.value;
   }
+}
+
+
+// On the smallest common desktop window every word of the menu, shown now or
+// in a popup later, is drawn at least 12 px tall.
+TEST_F(Menu, EveryTextIsAtLeastTwelvePixelsOnA1280x800Window) {
+  engine().device().screenWidth = 1280;
+  engine().device().screenHeight = 800;
+  Open();
+  Frames(2);
+  int checked = 0;
+  for (const auto& o : engine().objects()) {
+    const UiText* t = o->GetComponent<UiText>();
+    if (!t || t->text().empty() || o->isTemplate()) continue;
+    const UiCanvas* canvas = nullptr;
+    for (const Transform* at = &o->transform(); at && !canvas; at = at->parent())
+      canvas = at->gameObject().GetComponent<UiCanvas>();
+    if (!canvas) continue;
+    ++checked;
+    EXPECT_GE(test::DrawnTextHeight(*t, canvas->scaleFactor()), 12.0f) << o->name() << " \"" << t->text() << "\"";
+  }
+  EXPECT_GT(checked, 50) << "the menu's texts were found";
 }
 
 }  // namespace

@@ -367,7 +367,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   void Sound(bool on);
   void Music(bool on);
   void Analytics(bool on);
-  // Low, medium, high (multisampling; takes effect at the next start).
+  // Low, medium, high: the scenery from the next race, multisampling from the next start.
   void NextQuality();
   // Automatic, 30, 60, unlimited frames a second (at once).
   void NextFrameRate();
