@@ -592,12 +592,18 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   EXPECT_EQ(m.frameRateText->text(), "AUTO");
   EXPECT_EQ(engine().device().targetFrameRate, SettingsManager::DefaultFrameRate(engine().device()));
   m.frameRateButton->Click();  // 30, kept for the next start
+  EXPECT_EQ(m.vsyncText->text(), "ON");
+  m.vsyncButton->Click();
+  EXPECT_EQ(m.vsyncText->text(), "OFF");
+  EXPECT_FALSE(engine().device().vsync) << "the window switches it at once";
   Restart();
   EXPECT_FALSE(SettingsManager::Instance()->prefs.music) << "remembered on the next start";
   EXPECT_FALSE(SettingsManager::Instance()->prefs.analytics);
   EXPECT_EQ(SettingsManager::Instance()->prefs.quality, SettingsManager::kQualityLow);
   EXPECT_EQ(SettingsManager::Instance()->prefs.frameRateCap, 30);
+  EXPECT_FALSE(SettingsManager::Instance()->prefs.vsync);
   MenuManager& again = Open();
+  EXPECT_EQ(again.vsyncText->text(), "OFF");
   EXPECT_FALSE(again.music->isOn());
   EXPECT_FALSE(again.analytics->isOn());
 }

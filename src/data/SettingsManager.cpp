@@ -66,6 +66,7 @@ void SettingsManager::SetUpDeviceKeepingChoices(DeviceState& device) {
 
 void SettingsManager::ApplyGraphics(DeviceState& device) const {
   device.qualityLevel = Quality();
+  device.vsync = prefs.vsync;
   device.targetFrameRate = prefs.frameRateCap >= 0 ? prefs.frameRateCap : DefaultFrameRate(device);
 }
 

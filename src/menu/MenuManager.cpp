@@ -174,6 +174,7 @@ void MenuManager::BindButtons() {
   if (analytics) analytics->onChanged.Add([this](bool) { Analytics(analytics->isOn()); });
   bind(qualityButton, [this] { NextQuality(); });
   bind(frameRateButton, [this] { NextFrameRate(); });
+  bind(vsyncButton, [this] { ToggleVsync(); });
   // The popups' own close controls.
   bind(statClose, [this] { Stats(false); }, ButtonSound::Close);
   bind(settingClose, [this] { Settings(false); }, ButtonSound::Close);
@@ -324,6 +325,15 @@ void MenuManager::NextFrameRate() {
   GraphicsStatUpdate();
 }
 
+void MenuManager::ToggleVsync() {
+  SettingsManager* s = SettingsManager::Instance();
+  if (!s) return;
+  s->prefs.vsync = !s->prefs.vsync;
+  s->Save();
+  s->ApplyGraphics(engine().device());
+  GraphicsStatUpdate();
+}
+
 void MenuManager::GraphicsStatUpdate() {
   const SettingsManager* s = SettingsManager::Instance();
   if (!s) return;
@@ -332,6 +342,7 @@ void MenuManager::GraphicsStatUpdate() {
     qualityText->SetText(kQuality[s->Quality()]);
   const int cap = s->prefs.frameRateCap;
   if (frameRateText) frameRateText->SetText(cap < 0 ? "AUTO" : cap == 30 ? "30" : cap == 60 ? "60" : "NO LIMIT");
+  if (vsyncText) vsyncText->SetText(s->prefs.vsync ? "ON" : "OFF");
 }
 
 void MenuManager::Analytics(bool on) {

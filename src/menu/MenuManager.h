@@ -106,6 +106,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   UiText* qualityText = nullptr;
   UiButton* frameRateButton = nullptr;
   UiText* frameRateText = nullptr;
+  UiButton* vsyncButton = nullptr;
+  UiText* vsyncText = nullptr;
   UiText* currentBalance = nullptr;
   MenuList<BikeTumbnail> bikeTumbnail;
   MenuList<MissionTumbnail> missionTumbnail;
@@ -266,6 +268,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
     v("qualityText", qualityText);
     v("frameRateButton", frameRateButton);
     v("frameRateText", frameRateText);
+    v("vsyncButton", vsyncButton);
+    v("vsyncText", vsyncText);
     v("currentBalance", currentBalance);
     v("bikeTumbnail", bikeTumbnail);
     v("missionTumbnail", missionTumbnail);
@@ -371,6 +375,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   void NextQuality();
   // Automatic, 30, 60, unlimited frames a second (at once).
   void NextFrameRate();
+  // Waiting for the display's refresh, on or off (at once).
+  void ToggleVsync();
   void GraphicsStatUpdate();
   // Popups: true puts it up, false takes it down.
   void Stats(bool stat);

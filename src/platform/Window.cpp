@@ -30,6 +30,7 @@ struct Window::Impl {
   // Full screen: the size the display server gave, when it differs from SDL's
   // (no window manager); asked often just after a switch, then now and then.
   int serverW = 0, serverH = 0, serverChecks = 0, serverTick = 0;
+  bool deviceVsync = true;  // device().vsync when last applied: only a change is applied
   void DropSceneTarget() {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
@@ -126,6 +127,7 @@ Window::Window(Engine& engine, WindowConfig config)
   fullscreen_ = config_.fullscreen;
   impl_->serverChecks = fullscreen_ ? 60 : 0;
   SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
+  impl_->deviceVsync = engine_.device().vsync;
   SDL_SetWindowMinimumSize(impl_->window, 480, 270);
 
   GLint samples = 0;
@@ -279,6 +281,10 @@ void Window::SetPaused(bool paused) {
 }
 
 void Window::ApplyDeviceSettings() {
+  if (engine_.device().vsync != impl_->deviceVsync) {
+    impl_->deviceVsync = engine_.device().vsync;
+    SDL_GL_SetSwapInterval(impl_->deviceVsync && engine_.config().paced ? 1 : 0);
+  }
   int sleep = engine_.device().sleepTimeout;
   if (sleep != appliedSleepTimeout_) {
     if (sleep == -1) SDL_DisableScreenSaver();
