@@ -624,7 +624,10 @@ TEST_F(Menu, TheModeSwitchTurnsEndlessOnAndOff) {
   EXPECT_TRUE(m.HomeShown()) << "entering Endless shows the garage";
   EXPECT_TRUE(m.loadLevelButton->interactable());
   EXPECT_EQ(m.modeScroll->_mode->text(), "Endless");
-  m.ToggleMode();
+  // The row under the switch, as the keys' focus presses it.
+  GameObject* row = engine().Find("modeButton");
+  ASSERT_NE(row, nullptr);
+  row->GetComponent<UiButton>()->Click();
   Seconds(0.6);
   EXPECT_FALSE(missions()._isEndless);
   EXPECT_FALSE(m.loadLevelButton->interactable());

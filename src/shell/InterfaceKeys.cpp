@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "hud/HUDManager.h"
 #include "menu/MenuManager.h"
@@ -98,8 +96,8 @@ bool InterfaceKeys::PopupOver(const MenuManager& menu) {
 }
 
 void InterfaceKeys::TurnMode() {
-  // The mode switch is a swiped carousel with no button: Tab, or the pad's
-  // Y, turns it as a swipe would (its caption says so).
+  // The mode switch is a swiped carousel: Tab, or the pad's Y, turns it as
+  // a swipe would (its caption says so); the focus can press its row too.
   MenuManager* menu = Garage();
   if (!menu) return;
   if (PopupOver(*menu)) return;
@@ -193,7 +191,6 @@ void InterfaceKeys::Frame(const Input& in) {
             PickBike(a.dir == UiDirection::Left ? -1 : 1, false))
           break;
         if (focus_.Move(a.dir)) FollowMissions();
-        if (std::getenv("DBGFOCUS")) std::fprintf(stderr, "FOCUS %s\n", focus_.focusedObject() ? focus_.focusedObject()->name().c_str() : "-");
         break;
       case Do::PrevBike: PickBike(-1, true); break;
       case Do::NextBike: PickBike(1, true); break;
