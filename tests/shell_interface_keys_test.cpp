@@ -375,5 +375,29 @@ TEST(InterfaceKeys, TheSteeringGuideNamesTheLastDeviceUsed) {
   EXPECT_EQ(Text(text), touch);
 }
 
+// The pedals and arrows are for fingers and the mouse: a key or a pad takes
+// them off the screen for the race, the next touch brings them back.
+TEST(InterfaceKeys, TouchControlsGiveWayToKeysAndPadsAndComeBackOnATouch) {
+  KeyRace k;
+  StartHud(k.race, Mission(MT::Ride, 50, 100));
+  HUDManager& hud = k.race.hud();
+  k.Frame();
+  const auto controls = [&] {
+    return Shown(&hud.accelerator->gameObject()) && Shown(&hud.brake->gameObject()) && Shown(hud.steerButtons);
+  };
+  ASSERT_TRUE(controls()) << "a new player may be on a touch screen";
+  k.Tap(Key::Up);
+  EXPECT_FALSE(Shown(&hud.accelerator->gameObject()));
+  EXPECT_FALSE(Shown(&hud.brake->gameObject()));
+  EXPECT_FALSE(Shown(hud.steerButtons));
+  k.in.TouchDown(3, {640, 360});
+  k.Frame();
+  k.in.TouchUp(3, {640, 360});
+  k.Frame();
+  EXPECT_TRUE(controls());
+  k.Pad(&ControllerState::a);
+  EXPECT_FALSE(Shown(&hud.accelerator->gameObject()));
+}
+
 }  // namespace
 }  // namespace kestrio

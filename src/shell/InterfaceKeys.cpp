@@ -49,6 +49,21 @@ bool InterfaceKeys::Riding() {
   return gm && hud && gm->gameState == Enums::GameState::Running && !hud->pauseMenu && !AdvertShown();
 }
 
+void InterfaceKeys::ShowTouchControls(bool shown) {
+  HUDManager* hud = HUDManager::Instance();
+  if (!hud) {
+    touchHud_ = nullptr;
+    return;
+  }
+  if (hud == touchHud_ && shown == touchShown_) return;
+  touchHud_ = hud;
+  touchShown_ = shown;
+  for (UiButton* pedal : {hud->accelerator, hud->brake})
+    if (pedal) pedal->gameObject().SetActive(shown);
+  const GameManager* gm = GameManager::Instance();
+  if (hud->steerButtons) hud->steerButtons->SetActive(shown && (!gm || gm->steering == Enums::SteeringType::Button));
+}
+
 void InterfaceKeys::NoteDevice(const Input& in, DeviceState& device) {
   if (PointerPressed(in)) device.lastInput = InputDevice::Pointer;
   else if (PadUsed(in.controller())) device.lastInput = InputDevice::Controller;
@@ -121,6 +136,7 @@ void InterfaceKeys::FollowMissions() {
 void InterfaceKeys::Frame(const Input& in) {
   DeviceState& device = engine_->device();
   NoteDevice(in, device);
+  ShowTouchControls(device.lastInput == InputDevice::Pointer);
   const ControllerState& pad = in.controller();
   const bool riding = Riding();
   const bool advert = AdvertShown();
