@@ -52,10 +52,10 @@ TEST(DataBikesOnFile, ABuyAndAnUpgradeAreOneCommitEach) {
   ASSERT_EQ(store->mode(), KeyValueStore::Mode::ReadWrite);
   GameStart game(*store, ShippedCatalogue(3));
   BikeManager& bikes = *BikeManager::Instance();
-  BaseManager::Instance()->stats.reward = 100000;
   bikes.curBike = 1;
   bikes.Load();
   const BikeData& b = bikes.collection.bdata[1];
+  BaseManager::Instance()->stats.reward = b.price + b.upgradePrice;  // exactly enough for both
   int before = store->commits();
   EXPECT_EQ(bikes.makeBikePurchase().kind, PurchaseResult::Kind::Bought);
   EXPECT_EQ(store->commits(), before + 1);
@@ -63,7 +63,7 @@ TEST(DataBikesOnFile, ABuyAndAnUpgradeAreOneCommitEach) {
   EXPECT_EQ(bikes.Upgrade().kind, PurchaseResult::Kind::Upgraded);
   EXPECT_EQ(store->commits(), before + 1);
   EXPECT_TRUE(SavedBikes(*store).bdata[1].beenUpgraded);
-  EXPECT_EQ(SavedProfile(*store).reward, 100000 - b.price - b.upgradePrice);
+  EXPECT_EQ(SavedProfile(*store).reward, 0);
 }
 
 TEST_F(DataBikes, FreshInstallOwnsAndUnlocksOnlyTheFirstBike) {

@@ -17,7 +17,7 @@ using test::RaceFixture;
 using GS = Enums::GameState;
 
 TEST(RaceFlow, InterstitialCadence) {
-  for (int level : {0, 3, 5, 17}) EXPECT_FALSE(GameManager::InterstitialDue(level)) << level;
+  for (int level : {0, 1, 2, 3, 5, 17}) EXPECT_FALSE(GameManager::InterstitialDue(level)) << level;
   for (int level : {4, 6, 18, 19, 20, 21, 40}) EXPECT_TRUE(GameManager::InterstitialDue(level)) << level;
 }
 
