@@ -570,9 +570,13 @@ TEST_F(Menu, AnUnderPoweredBikeMeetsTheForceUpgradePopupAndItsTwoWaysOut) {
   stats().level = 3;
   MissionData& hard = missions().collection.mdata[1];
   hard.state = MS::Unlocked;
-  hard.neededPower = 50;  // above Bramblet's 40
+  hard.neededPower = 40;  // Bramblet's own power is enough
   missions().lastMission = 1;
   MenuManager& m = Open();
+  m.MissionPanel();
+  EXPECT_FALSE(m.UpgradeUp());
+  m.HomePanel();
+  hard.neededPower = 50;  // above it
   m.MissionPanel();
   EXPECT_TRUE(m.UpgradeUp());
   EXPECT_FALSE(m.loadLevelButton->interactable());
