@@ -390,5 +390,53 @@ TEST(InterfaceKeys, TheSteeringGuideNamesTheLastDeviceUsed) {
   EXPECT_EQ(Text(text), touch);
 }
 
+// The pedal guides too: a keyboard player is told the arrow keys, a pad
+// player the triggers, a finger the pedals.
+TEST(InterfaceKeys, ThePedalGuidesNameTheKeysOrTriggersUsedLast) {
+  KeyRace k;
+  StartHud(k.race, Mission(MT::Ride, 50, 100), HudFlags{false, false, true, true});
+  HUDManager& hud = k.race.hud();
+  for (int i = 0; i < 20 * 60 && !Shown(hud.accTG); ++i) k.Frame();
+  ASSERT_TRUE(Shown(hud.accTG));
+  const UiText* acc = hud.accTG->GetComponentInChildren<UiText>();
+  const std::string touch = acc->text();
+  k.Tap(Key::Up);
+  EXPECT_EQ(Text(acc), HUDManager::kAccKeysText);
+  k.Pad(&ControllerState::a);
+  EXPECT_EQ(Text(acc), HUDManager::kAccPadText);
+  k.in.TouchDown(3, {640, 360});
+  k.Frame();
+  k.Frame();
+  EXPECT_EQ(Text(acc), touch);
+  k.Tap(Key::Down);
+  for (int i = 0; i < 20 * 60 && !Shown(hud.brkTG); ++i) k.Frame();
+  ASSERT_TRUE(Shown(hud.brkTG));
+  EXPECT_EQ(Text(hud.brkTG->GetComponentInChildren<UiText>()), HUDManager::kBrkKeysText);
+}
+
+// The pedals and arrows are for fingers and the mouse: a key or a pad takes
+// them off the screen for the race, the next touch brings them back.
+TEST(InterfaceKeys, TouchControlsGiveWayToKeysAndPadsAndComeBackOnATouch) {
+  KeyRace k;
+  StartHud(k.race, Mission(MT::Ride, 50, 100));
+  HUDManager& hud = k.race.hud();
+  k.Frame();
+  const auto controls = [&] {
+    return Shown(&hud.accelerator->gameObject()) && Shown(&hud.brake->gameObject()) && Shown(hud.steerButtons);
+  };
+  ASSERT_TRUE(controls()) << "a new player may be on a touch screen";
+  k.Tap(Key::Up);
+  EXPECT_FALSE(Shown(&hud.accelerator->gameObject()));
+  EXPECT_FALSE(Shown(&hud.brake->gameObject()));
+  EXPECT_FALSE(Shown(hud.steerButtons));
+  k.in.TouchDown(3, {640, 360});
+  k.Frame();
+  k.in.TouchUp(3, {640, 360});
+  k.Frame();
+  EXPECT_TRUE(controls());
+  k.Pad(&ControllerState::a);
+  EXPECT_FALSE(Shown(&hud.accelerator->gameObject()));
+}
+
 }  // namespace
 }  // namespace kestrio

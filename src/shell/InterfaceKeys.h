@@ -37,14 +37,20 @@ class InterfaceKeys {
 
  private:
   void NoteDevice(const Input& input, DeviceState& device);
+  // Keys and pads ride without the on-screen pedals and arrows; the next
+  // touch or click brings them back. Applied when it changes, per race.
+  void ShowTouchControls(bool shown);
   bool StickLean(const ControllerState& pad, UiDirection& dir);
   MenuManager* Garage();  // the menu, when its garage page is up
   bool PickBike(int step, bool always);
   void TurnMode();
+  static bool PopupOver(const MenuManager& menu);  // a popup covers the garage
   void FollowMissions();
 
   Engine* engine_;
   UiFocus focus_;
+  const void* touchHud_ = nullptr;  // the race's HUD the pedals were last set on
+  bool touchShown_ = true;
   int stickHeld_ = -1;  // the direction the stick already pressed, until it comes back
 };
 
