@@ -44,6 +44,7 @@ struct DeviceState {
   int qualityLevel = 1;
   std::vector<std::string> qualityLevels{"Low", "Medium", "High"};
   int targetFrameRate = 60;
+  bool vsync = true;  // wait for the display's refresh; the window applies a change
   int systemMemoryMB = 4096;
   Vec3 acceleration{0, 0, -1};  // device tilt, in the landscape frame the game uses
   bool hasAccelerometer = false;

@@ -189,6 +189,7 @@ struct KeyValueStore::Impl {
   bool pendingFailed = false;  // a change since the last commit did not apply
   std::string pendingWhy;
   int batchDepth = 0;
+  int commits = 0;
   std::string lastError;  // a full disk fails every save: say so once
 
   ~Impl() { Close(); }
@@ -253,6 +254,7 @@ struct KeyValueStore::Impl {
     bool kept = !pendingFailed;
     if (inTransaction) {
       if (kept) kept = Run(Get(Stmt::Commit), "saving");
+      if (kept) ++commits;
       // A commit that failed may have rolled back on its own (disk full) or
       // left the transaction open (busy); either way none of it is kept.
       if (db && !sqlite3_get_autocommit(db)) {
@@ -968,6 +970,7 @@ const std::string& KeyValueStore::writeError() const { return impl_->writeError;
 const std::string& KeyValueStore::path() const { return impl_->path; }
 const std::string& KeyValueStore::movedAsidePath() const { return impl_->movedAside; }
 bool KeyValueStore::restoredFromBackup() const { return impl_->restored; }
+int KeyValueStore::commits() const { return impl_->commits; }
 
 KeyValueStore::Batch::Batch(KeyValueStore* store) : store_(store) {
   if (store_) ++store_->impl_->batchDepth;

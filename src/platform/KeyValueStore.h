@@ -81,6 +81,9 @@ class KeyValueStore {
   const std::string& path() const;
   const std::string& movedAsidePath() const;  // non-empty when a bad file was moved aside at open
   bool restoredFromBackup() const;            // the backup replaced a bad file at open
+  // Commits kept since the store was opened: what the game writes as one
+  // step (a purchase, a race end) adds exactly one.
+  int commits() const;
 
   // Every save made while a batch lives is one commit: all of them or none
   // (a purchase: coins and bike together). Batches nest; the outermost ends it.

@@ -14,6 +14,7 @@
 #include "platform/InputFeed.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/ServerWindowSize.h"
 
 namespace kestrio {
 
@@ -28,6 +29,10 @@ struct Window::Impl {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   bool multisampled = false;
+  // Full screen: the size the display server gave, when it differs from SDL's
+  // (no window manager); asked often just after a switch, then now and then.
+  int serverW = 0, serverH = 0, serverChecks = 0, serverTick = 0;
+  bool deviceVsync = true;  // device().vsync when last applied: only a change is applied
   void DropSceneTarget() {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
@@ -161,7 +166,9 @@ Window::Window(Engine& engine, WindowConfig config)
   }
   error_.clear();
   fullscreen_ = config_.fullscreen;
+  impl_->serverChecks = fullscreen_ ? 60 : 0;
   SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
+  impl_->deviceVsync = engine_.device().vsync;
   SDL_SetWindowMinimumSize(impl_->window, 480, 270);
 
   GLint samples = 0;
@@ -192,7 +199,8 @@ Window::Window(Engine& engine, WindowConfig config)
   ApplyDeviceSettings();
   // A driver may round the sample count up (a software rasteriser gives 4
   // for 2), and then pays for what it gave.
-  log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+  rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  log::Info("window: " + rendererName_ + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(samples) +
             " samples a pixel (asked " + std::to_string(config_.msaaSamples) + ")");
   // Links the game opens go to the desktop's browser while the window is up.
@@ -279,20 +287,30 @@ void Window::DrawFrame(Engine& engine) {
 }
 
 int Window::width() const {
+  if (fullscreen_ && impl_->serverW > 0) return impl_->serverW;
   int w = 0, h = 0;
   if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return w;
 }
 
 int Window::height() const {
+  if (fullscreen_ && impl_->serverH > 0) return impl_->serverH;
   int w = 0, h = 0;
   if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return h;
 }
 
+void Window::GetWindowSize(int& w, int& h) const {
+  w = h = 0;
+  if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
+}
+
 void Window::SetFullscreen(bool on) {
   if (!impl_->window) return;
-  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  impl_->serverW = impl_->serverH = 0;
+  impl_->serverChecks = on ? 60 : 0;
 }
 
 void Window::SetPaused(bool paused) {
@@ -304,6 +322,10 @@ void Window::SetPaused(bool paused) {
 }
 
 void Window::ApplyDeviceSettings() {
+  if (engine_.device().vsync != impl_->deviceVsync) {
+    impl_->deviceVsync = engine_.device().vsync;
+    SDL_GL_SetSwapInterval(impl_->deviceVsync && engine_.config().paced ? 1 : 0);
+  }
   int sleep = engine_.device().sleepTimeout;
   if (sleep != appliedSleepTimeout_) {
     if (sleep == -1) SDL_DisableScreenSaver();
@@ -335,6 +357,7 @@ void Window::HandleEvent(const void* raw) {
   auto mousePixels = [this](int x, int y) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
+    if (fullscreen_ && impl_->serverW > 0) ww = impl_->serverW;
     float scale = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
     return Vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
   };
@@ -374,8 +397,12 @@ void Window::HandleEvent(const void* raw) {
       Key k;
       if (!KeyFromScancode(e.key.keysym.scancode, k)) break;
       bool down = e.type == SDL_KEYDOWN;
+      // F11 and Alt+Enter switch full screen; that Enter presses no button.
+      if (k == Key::F11 || (k == Key::Enter && down && in.GetKey(Key::Alt))) {
+        if (down) SetFullscreen(!fullscreen_);
+        break;
+      }
       FeedKey(in, device, k, down);
-      if (down && k == Key::F11) SetFullscreen(!fullscreen_);  // desktop convenience
       break;
     }
     case SDL_MOUSEMOTION:
@@ -486,6 +513,14 @@ bool Window::PumpEvents() {
   device.backPressedThisFrame = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(&e);
+  if (fullscreen_ && (impl_->serverChecks > 0 || ++impl_->serverTick % 30 == 0)) {
+    impl_->serverChecks = std::max(0, impl_->serverChecks - 1);
+    int w = 0, h = 0, sw = 0, sh = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    const bool differs = ServerWindowSize(impl_->window, sw, sh) && (sw != w || sh != h);
+    impl_->serverW = differs ? sw : 0;
+    impl_->serverH = differs ? sh : 0;
+  }
   UpdateAccelerometer();
   ApplyDeviceSettings();
   return !device.quitRequested;

@@ -113,6 +113,10 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   config.headless = session.options.headless;
   config.scripted = !session.options.input.empty();
   config.dataDir = session.dataDir;
+  // Screenshot runs and scripts run as fast as frames come, whatever cap the
+  // settings or the start screen set; a recording keeps the player's pace.
+  const Options& o = session.options;
+  config.paced = o.screenshot.empty() && (o.input.empty() || !o.recordInput.empty());
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
   if (const int mb = SystemMemoryMB(); mb > 0) engine->device().systemMemoryMB = mb;

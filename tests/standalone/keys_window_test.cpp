@@ -246,7 +246,7 @@ TEST_F(KeysWindow, APadOnlySessionThroughTheWindowsQueueWithTheFocusRingInThePic
     session += line + "\n";
     // A picture goes with the frame it is taken in: the waits keep the
     // next press out of it.
-    if (line == "{\"pad\": \"DpadDown\"}" && ++downs == 3)
+    if (line == "{\"pad\": \"DpadDown\"}" && ++downs == 2)
       session += "{\"wait\": 0.2}\n{\"screenshot\": \"" + menuShot + "\"}\n{\"wait\": 0.2}\n";
     if (line == "{\"pad\": \"DpadRight\"}" && ++rights == 1)
       session += "{\"wait\": 0.2}\n{\"screenshot\": \"" + resultShot + "\"}\n{\"wait\": 0.2}\n";
