@@ -184,8 +184,7 @@ TEST(PersonalRecords, TheFasterTimeAndTheHigherScoreAreKeptEachWithItsDate) {
   EXPECT_EQ(m.bestScore, 1400);
   EXPECT_EQ(m.scoreDate, "2027-01-03");
   const std::string lines = RecordLines(r);
-  EXPECT_NE(lines.find("Mission 5  1:10.0  2027-01-02   score 1400  2027-01-03"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("Mission 2  0:50.0"), std::string::npos) << lines;
+  EXPECT_EQ(lines, "2  0:50.0 2027-01-04  200 2027-01-04\n5  1:10.0 2027-01-02  1400 2027-01-03");
 }
 
 TEST(PersonalRecords, ASaveFromBeforeThemReadsAsItWasAndABrokenValueIsSetAside) {

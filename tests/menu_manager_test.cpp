@@ -141,8 +141,11 @@ TEST_F(Menu, TheStatsPopupListsTheRecordsAndTheDailyRoadAsSaved) {
   store_->Save();
   MenuManager& m = Open();  // back from a race: a new menu
   m.Stats(true);
-  EXPECT_EQ(m.statRecords->text(), "Mission 3  1:23.5  2027-01-02   score 1520  2027-01-02");
-  EXPECT_EQ(m.statDaily->text(), "2027-01-03  2458  (1.21 km, 2 rides)\n2027-01-02  900  (1.25 km, 1 ride)");
+  EXPECT_EQ(m.statRecords->text(), "3  1:23.5 2027-01-02  1520 2027-01-02");
+  EXPECT_EQ(m.statRecords2->text(), "") << "one record fills the first column only";
+  EXPECT_EQ(m.statDaily->text(), "2027-01-03  2458") << "newest first, one a column";
+  EXPECT_EQ(m.statDaily2->text(), "2027-01-02  900");
+  EXPECT_EQ(m.statDaily3->text(), "");
 }
 
 TEST_F(Menu, TheActionAreaFollowsTheBikesState) {

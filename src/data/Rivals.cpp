@@ -107,12 +107,7 @@ void Rivals::SetClockForTests(std::function<std::time_t()> clock) { Clock() = st
 std::string DailyLines(const DailyResults& results) {
   if (results.days.empty()) return "No daily rides yet";
   std::string out;
-  char line[96];
-  for (const DailyRun& r : results.days) {
-    std::snprintf(line, sizeof line, "%s  %d  (%.2f km, %d %s)\n", r.date.c_str(), r.score,
-                  static_cast<double>(r.distance), r.runs, r.runs == 1 ? "ride" : "rides");
-    out += line;
-  }
+  for (const DailyRun& r : results.days) out += r.date + "  " + std::to_string(r.score) + "\n";
   out.pop_back();
   return out;
 }
@@ -123,7 +118,7 @@ std::string RecordLines(const PersonalRecords& records) {
   char line[128];
   for (const MissionRecord& r : records.missions) {
     const int tenths = static_cast<int>(std::lround(static_cast<double>(r.bestTime) * 10.0));
-    std::snprintf(line, sizeof line, "Mission %d  %d:%02d.%d  %s   score %d  %s\n", r.mission + 1, tenths / 600,
+    std::snprintf(line, sizeof line, "%d  %d:%02d.%d %s  %d %s\n", r.mission + 1, tenths / 600,
                   tenths / 10 % 60, tenths % 10, r.timeDate.c_str(), r.bestScore, r.scoreDate.c_str());
     out += line;
   }

@@ -102,7 +102,8 @@ struct Rivals {
   static CivilDate Today() { return LocalDate(Now()); }
 };
 
-// The stats popup's lists: one line a day, one line a mission.
+// The stats popup's lists: one line a day ("2027-01-03  2458"), one line a
+// mission ("3  1:23.5 2027-01-02  1520 2027-01-02": time and its date, score and its date).
 std::string DailyLines(const DailyResults& results);
 std::string RecordLines(const PersonalRecords& records);
 

@@ -103,7 +103,7 @@ void MenuManager::OnFirstEnable() {
     missionManager->daily = {};  // the menu's own races are not the daily road
   }
   // They change only at a race's end, which comes back through a new menu.
-  ShowRivalsLines(engine().store(), statRecords, statDaily);
+  ShowRivalsLines(engine().store(), {statRecords, statRecords2}, {statDaily, statDaily2, statDaily3, statDaily4});
   thumbnailScroll = thumbnailHolder ? thumbnailHolder->GetComponent<ThumbnailScroll>() : nullptr;
   modeScroll = engine().FindComponent<GameModeScroll>();
 

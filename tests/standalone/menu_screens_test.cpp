@@ -159,12 +159,14 @@ TEST_P(MenuScreens, HomeMissionsStatsAndABikeBought) {
     EXPECT_EQ(menu->statTime->text(), "01:02:05");
     ExpectTextsFit("stats");
     // The two lists are many lines: all of them inside their boxes.
-    for (const UiText* list : {menu->statRecords, menu->statDaily}) {
+    for (const UiText* list : {menu->statRecords, menu->statRecords2, menu->statDaily, menu->statDaily2, menu->statDaily3,
+                               menu->statDaily4}) {
       ASSERT_NE(list, nullptr);
       const UiRect* r = list->gameObject().GetComponent<UiRect>();
       EXPECT_LE(const_cast<UiText*>(list)->PreferredSize().y, r->height() + 1) << list->gameObject().name() << " runs out of its box";
     }
-    EXPECT_NE(menu->statDaily->text().find("(88.88 km, 13 rides)"), std::string::npos) << menu->statDaily->text();
+    EXPECT_EQ(menu->statDaily->text().substr(0, 18), "2027-12-31  123456") << menu->statDaily->text();
+    EXPECT_FALSE(menu->statDaily4->text().empty()) << "thirty days reach the last column";
   }
   menu->statClose->Click();
   Run(0.8);
