@@ -478,15 +478,15 @@ void Window::Present() {
     lastPresent_ = now;
     return;
   }
-  // Slots follow on from the last one, not from when we woke, so a late
-  // wake-up does not slow the cap; a frame that overran a whole slot starts
-  // the count again. The wait is spent asleep, with a short spin at its end
-  // for the sleep's own slack.
+  // The wait is spent asleep, with a short spin at its end for the sleep's
+  // own slack; the next slot follows on from this one's end, not from when
+  // we woke, so the slack never slows the cap. A frame that overran its slot
+  // starts the count again rather than hurrying the next one.
   const Uint64 freq = SDL_GetPerformanceFrequency();
   const Uint64 frame = freq / static_cast<Uint64>(target);
   const Uint64 due = lastPresent_ + frame;
   if (now >= due) {
-    lastPresent_ = now - due < frame ? due : now;
+    lastPresent_ = now;
     return;
   }
   const Uint64 slack = freq / 4000;  // 0.25 ms
