@@ -53,12 +53,6 @@ Quat AxisTurn(float degrees, const Vec3& axis) {
 }  // namespace
 
 Quat QuatEuler(float pitchX, float yawY, float rollZ) {
-  // Most turns are about one axis (a lean, a wheel, a heading): the other two
-  // factors are identities, and leaving them out changes no bit but the sign
-  // of a zero.
-  if (pitchX == 0 && yawY == 0) return AxisTurn(rollZ, Vec3(0, 0, 1));
-  if (rollZ == 0 && yawY == 0) return AxisTurn(pitchX, Vec3(1, 0, 0));
-  if (rollZ == 0 && pitchX == 0) return AxisTurn(yawY, Vec3(0, 1, 0));
   // Roll first, then pitch, then yaw: q = yaw * pitch * roll.
   Quat yaw = AxisTurn(yawY, Vec3(0, 1, 0));
   Quat pitch = AxisTurn(pitchX, Vec3(1, 0, 0));
