@@ -472,7 +472,8 @@ void Window::Present() {
   int target = engine_.device().targetFrameRate;
   // A minimised or paused window keeps a slow pace rather than spinning.
   if (paused_ && (target <= 0 || target > 10)) target = 10;
-  if (!engine_.config().paced) target = 0;
+  // A scene loading behind its loading screen goes at full speed: nobody waits for those frames.
+  if (!engine_.config().paced || (!paused_ && engine_.isLoadingScene())) target = 0;
   const Uint64 now = SDL_GetPerformanceCounter();
   if (target <= 0) {
     lastPresent_ = now;
