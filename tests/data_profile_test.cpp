@@ -95,6 +95,23 @@ TEST(DataProfile, UnreadableProfileIsKeptAsideAndDefaultsAreUsed) {
   }
 }
 
+// Hand-edited coins below zero would only sink further with every race.
+TEST(DataProfile, NegativeCoinsReadAsZero) {
+  for (const char* coins : {"-1", "-2147483648"}) {
+    SCOPED_TRACE(coins);
+    auto store = MemoryStore();
+    store->SetString("save", std::string(R"({"level": 2, "reward": )") + coins + "}");
+    log::CaptureForTests(true);
+    {
+      GameStart game(*store);
+      EXPECT_EQ(BaseManager::Instance()->stats.reward, 0);
+      EXPECT_EQ(BaseManager::Instance()->stats.level, 2);
+    }
+    log::TakeCaptured();
+    log::CaptureForTests(false);
+  }
+}
+
 TEST(DataProfile, ResetSaveDataMakesTheNextStartAFreshInstall) {
   auto store = MemoryStore();
   {

@@ -274,9 +274,14 @@ TEST_F(Menu, TheBackKeyClosesOnePopupAtATimeInItsOrder) {
   EXPECT_FALSE(m.StatsUp()) << "stats first";
   EXPECT_TRUE(m.SettingsUp());
   EXPECT_TRUE(m.RewardUp());
-  Back();  // the stats popup is still sliding out: the next one goes
+  Back();  // the stats popup is still sliding out: a second quick press does nothing more
+  EXPECT_TRUE(m.SettingsUp());
+  EXPECT_TRUE(m.RewardUp());
+  Seconds(0.6);
+  Back();
   EXPECT_FALSE(m.SettingsUp());
   EXPECT_TRUE(m.RewardUp());
+  Seconds(0.6);
   Back();
   EXPECT_FALSE(m.RewardUp());
   Seconds(0.6);
@@ -354,6 +359,48 @@ TEST_F(Menu, TheFreeUpgradeIsOfferedOnTheFirstReturnAndTakenOnce) {
   MenuManager& again = Open();
   EXPECT_FALSE(Shown(again.actionBtn));
   EXPECT_FALSE(Shown(again.upgBG));
+}
+
+// A player who upgraded with coins before the first race end: the offer
+// moves to an owned bike that can take it, or ends when there is none, and
+// the back key works again either way.
+TEST_F(Menu, TheFreeUpgradeOfferNeverWaitsOnABikeThatCannotTakeIt) {
+  for (bool secondBike : {false, true}) {
+    SCOPED_TRACE(secondBike ? "another owned bike can take it" : "no owned bike can take it");
+    Fresh();
+    ux().nxt = true;
+    BikeData& first = bikes().collection.bdata[0];
+    first.beenOwned = first.beenUpgraded = true;
+    if (secondBike) bikes().collection.bdata[1].beenOwned = true;
+    bikes().curBike = 0;
+    MenuManager& m = Open();
+    if (secondBike) {
+      EXPECT_EQ(bikes().curBike, 1);
+      ASSERT_TRUE(Shown(m.actionBtn));
+      EXPECT_EQ(m.actionCost->text(), "free");
+      m.actionBtn->Click();
+      EXPECT_TRUE(bikes().collection.bdata[1].beenUpgraded);
+      Seconds(0.6);
+      Back();  // the done popup
+      Seconds(0.6);
+    } else {
+      EXPECT_EQ(bikes().curBike, 0);
+      EXPECT_FALSE(Shown(m.actionBtn));
+      EXPECT_FALSE(Shown(m.upgBG));
+      EXPECT_EQ(m.homePanel->GetComponent<UiLayer>()->sortOrder, MenuManager::kHomeOrder);
+    }
+    EXPECT_TRUE(ux().upgd);
+    m.MissionPanel();
+    Seconds(0.6);
+    if (m.UpgradeUp()) {
+      Back();
+      Seconds(0.6);
+    }
+    Back();
+    EXPECT_TRUE(m.HomeShown()) << "the back key leaves the mission page";
+    Back();
+    EXPECT_TRUE(PopupManager::Instance()->quitPopup.shown());
+  }
 }
 
 TEST_F(Menu, BuyingShowsTheDonePopupOrTheMissingCoins) {
@@ -523,9 +570,13 @@ TEST_F(Menu, AnUnderPoweredBikeMeetsTheForceUpgradePopupAndItsTwoWaysOut) {
   stats().level = 3;
   MissionData& hard = missions().collection.mdata[1];
   hard.state = MS::Unlocked;
-  hard.neededPower = 50;  // above Bramblet's 40
+  hard.neededPower = 40;  // Bramblet's own power is enough
   missions().lastMission = 1;
   MenuManager& m = Open();
+  m.MissionPanel();
+  EXPECT_FALSE(m.UpgradeUp());
+  m.HomePanel();
+  hard.neededPower = 50;  // above it
   m.MissionPanel();
   EXPECT_TRUE(m.UpgradeUp());
   EXPECT_FALSE(m.loadLevelButton->interactable());

@@ -223,7 +223,8 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   // a headless race taps it as soon as the offer has arrived (and the fail
   // button of a no-internet popup a second after it opens); None leaves the
   // offer to the player. A windowed race leaves it to the player unless
-  // answerForPlayer is set; then an accepted advert also closes itself.
+  // answerForPlayer is set; then an accepted advert also closes itself (the
+  // no-internet popup is still the player's).
   enum class ContinueChoice : uint8_t { None, Decline, Accept };
   ContinueChoice continueChoice = ContinueChoice::None;
   bool answerForPlayer = false;

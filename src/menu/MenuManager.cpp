@@ -208,6 +208,32 @@ void MenuManager::OfferFreeUpgrade() {
   }
   // Shows actionBtn in place of actionButton, with the cost "free".
   BikeStatUpdate();
+  SettleFreeUpgradeOffer(true);
+}
+
+void MenuManager::SettleFreeUpgradeOffer(bool moveSelection) {
+  if (!offering_ || !bikeManager) return;
+  const auto& bikes = bikeManager->collection.bdata;
+  const auto can = [&bikes](int i) {
+    return i >= 0 && i < static_cast<int>(bikes.size()) && bikes[static_cast<std::size_t>(i)].beenOwned &&
+           !bikes[static_cast<std::size_t>(i)].beenUpgraded;
+  };
+  if (can(bikeManager->curBike)) return;
+  for (int i = 0; i < static_cast<int>(bikes.size()); ++i)
+    if (can(i)) {
+      if (moveSelection) SetBikeIndex(i);
+      return;
+    }
+  // Every owned bike is upgraded already (with coins): the offer is over.
+  offering_ = false;
+  if (UserExperienceManager* m = UserExperienceManager::Instance()) {
+    m->ux.upgd = true;
+    m->Save();
+  }
+  Show(upgBG, false);
+  Show(upgTG, false);
+  SetHomeOrder(kHomeOrder);
+  BikeStatUpdate();
 }
 
 // Taken once: the flag is saved with the upgrade, and only an owned bike
@@ -352,6 +378,9 @@ void MenuManager::OnFrame() {
 }
 
 void MenuManager::BackKey() {
+  // A popup still sliding out takes the press: two quick presses close one popup.
+  for (bool closing : closing_)
+    if (closing) return;
   const UX* ux = Flags();
   PopupManager* p = PopupManager::Instance();
   if (StatsUp()) Stats(false);

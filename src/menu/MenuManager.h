@@ -450,6 +450,10 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   bool PopupUp(int which) const;
   void BindButtons();
   void OfferFreeUpgrade();
+  // The offer needs an owned bike that is not upgraded yet: at the menu's
+  // start the selection moves to one; with none left the offer ends (else
+  // nothing could ever take it).
+  void SettleFreeUpgradeOffer(bool moveSelection);
   void SetHomeOrder(int order);
   void SlideKnob(UiToggle* toggle, bool on);
   // A settings switch: its knob slides, it shows `on`, and the setting is saved when it changed.

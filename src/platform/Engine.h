@@ -90,6 +90,8 @@ class Engine {
   static Engine* RoutineClock();  // the engine running a routine body now, else Current()
 
   const EngineConfig& config() const { return config_; }
+  // Never the same for two engines of a process, unlike their addresses.
+  std::uint64_t serial() const { return serial_; }
 
   // Objects. New objects are roots unless a parent is given. Creation
   // callbacks run at once (inside a scene build, after the whole build).
@@ -186,6 +188,8 @@ class Engine {
   void RunPhase(std::vector<Component*>& list, uint8_t skipBit, void (Component::*callback)());
 
   EngineConfig config_;
+  std::uint64_t serial_;
+
   TimeState time_;
   DeviceState device_;
   Random random_;

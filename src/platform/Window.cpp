@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/AudioSystem.h"
@@ -52,6 +54,44 @@ float StickValue(Sint16 raw) {
   return std::copysign(std::fmin((a - dead) / (1 - dead), 1.0f), v);
 }
 
+// SDL adds mappings in time that grows with the square of their number: a
+// huge file would hold the window's start for a minute. The community's whole
+// database is about 2,500 lines; beyond these bounds the rest is left out.
+constexpr std::size_t kMaxMappingBytes = 2u << 20;
+constexpr int kMaxMappingLines = 5000;
+
+// The player's mapping file up to the bounds, cut at a whole line; a warning
+// says what was left out. Empty when the file is missing.
+std::string BoundedMappings(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string text(kMaxMappingBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  const bool tooBig = text.size() > kMaxMappingBytes;
+  if (tooBig) text.resize(text.rfind('\n', kMaxMappingBytes - 1) + 1);  // npos + 1 is 0: no whole line
+  int mappings = 0, leftOut = 0;
+  std::size_t keep = text.size();
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::size_t first = text.find_first_not_of(" \t\r\n", at);
+    if (first < end && text[first] != '#') {
+      if (mappings == kMaxMappingLines) keep = std::min(keep, at);
+      if (mappings < kMaxMappingLines) ++mappings;
+      else ++leftOut;
+    }
+    at = end;
+  }
+  text.resize(keep);
+  if (tooBig || leftOut > 0)
+    log::Warn("controller mappings " + path + ": read the first " + std::to_string(mappings) + " mappings; " +
+              (leftOut > 0 ? std::to_string(leftOut) + " more" : std::string("the rest")) +
+              (tooBig ? " past " + std::to_string(kMaxMappingBytes >> 20) + " MiB" : std::string()) +
+              " left out (a file this large would hold the start)");
+  return text;
+}
+
 }  // namespace
 
 Window::Window(Engine& engine, WindowConfig config)
@@ -80,7 +120,8 @@ Window::Window(Engine& engine, WindowConfig config)
     impl_->subsystems |= SDL_INIT_GAMECONTROLLER;
     // SDL's own database is built in; the player's file adds or overrides pads.
     if (!config_.controllerMappings.empty()) {
-      if (SDL_RWops* f = SDL_RWFromFile(config_.controllerMappings.c_str(), "rb")) {
+      const std::string kept = BoundedMappings(config_.controllerMappings);
+      if (SDL_RWops* f = kept.empty() ? nullptr : SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size()))) {
         const int added = SDL_GameControllerAddMappingsFromRW(f, 1);
         if (added < 0) log::Warn("controller mappings " + config_.controllerMappings + ": " + SDL_GetError());
         else log::Info("controller mappings: " + std::to_string(added) + " from " + config_.controllerMappings);

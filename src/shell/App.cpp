@@ -13,6 +13,7 @@
 #include "data/BikeManager.h"
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
+#include "data/SaveManager.h"
 #include "platform/Assets.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -178,7 +179,9 @@ int RunApp(int argc, char** argv) {
   }
 
   // 4. The save.
-  session.store = KeyValueStore::Open(session.dataDir + "/" + kStoreFile);
+  StoreOptions storeOptions;
+  storeOptions.progress = SaveManager::Progress;
+  session.store = KeyValueStore::Open(session.dataDir + "/" + kStoreFile, storeOptions);
   if (!session.store) {
     std::fprintf(stderr, "kestrio: cannot open the save in %s\n", session.dataDir.c_str());
     return 1;

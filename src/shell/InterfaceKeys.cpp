@@ -132,16 +132,14 @@ void InterfaceKeys::Frame(const Input& in) {
 
   HUDManager* hud = HUDManager::Instance();
   const bool pauseKey = in.GetKeyDown(Key::P) || pad.start.pressed;
-  if (riding) {
-    // The other keys ride (RaceControls); P and Start pause a running race.
-    if (pauseKey && hud->CanPause()) hud->PauseGame(true);
+  // P and Start are the pause button (and on the pause menu its resume
+  // button): they do what a tap there would do now, so nothing while the
+  // first race's guides still hide it.
+  if (pauseKey && hud && !advert) {
+    focus_.Press(hud->pauseMenu ? hud->pauseContinue : hud->pauseButton);
     return;
   }
-  // P or Start on the pause menu resume through its own button.
-  if (pauseKey && hud && hud->pauseMenu && !advert) {
-    focus_.Press(hud->pauseContinue);
-    return;
-  }
+  if (riding) return;  // the other keys ride (RaceControls)
   // This frame's presses and moves, in the order they came (events that
   // queued up arrive in one frame). Start accepts too off the race; a race
   // keeps it for pausing.

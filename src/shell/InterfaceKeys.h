@@ -4,7 +4,7 @@
 // Enter, Space or the pad's A press the focused widget as a tap would, and
 // Escape or the pad's B is the device's back key, which each screen handles
 // by its own rules. While a race is being ridden the same keys ride instead
-// (RaceControls): only P or Start, which pauses a running race, act here.
+// (RaceControls): only P or Start, the pause button's keys, act here.
 // The window and scripted headless runs both call it each frame, so a key in
 // a script goes the player's way.
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "data/UserExperienceManager.h"
+#include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/VirtualDisplay.h"
 #include "support/DisplayEnvironment.h"
@@ -44,15 +46,25 @@ std::map<std::string, std::string> Save(const test::TempDir& dir) {
   return values;
 }
 
+// A player past the first race, whose guides keep the pause button hidden.
+void PastTheFirstRace(const test::TempDir& dir) {
+  auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+  ASSERT_TRUE(store);
+  UX ux;
+  ux.accrt = ux.rtn = ux.tut = true;
+  StoreRecord(*store, UserExperienceManager::kKey, ux);
+}
+
 TEST(ScriptWindow, ASessionRecordedInTheWindowReplaysToTheSameSaveAndPicture) {
   if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
   ASSERT_NE(test::SharedDisplay(), nullptr);
 
-  // The player gives consent on the start screen, starts the first race from
+  // The player gives consent on the start screen, starts a race from
   // the menu and rides it by hand: throttle and steering on the keyboard, the
   // pedal and the steering buttons with the mouse, pause with P, resume from
   // the pause menu, then pause again and leave for the menu.
-  test::TempDir played;
+  test::TempDir played, headless, window;
+  for (const test::TempDir* dir : {&played, &headless, &window}) PastTheFirstRace(*dir);
   const std::string session = played.File("session.jsonl"), recording = played.File("recording.jsonl");
   Spit(session,
        "{\"press\": \"privacyPolicyToggle\"}\n"
@@ -81,12 +93,10 @@ TEST(ScriptWindow, ASessionRecordedInTheWindowReplaysToTheSameSaveAndPicture) {
   ASSERT_TRUE(original.count("save")) << "the session left no profile";
 
   // Headless.
-  test::TempDir headless;
   ASSERT_EQ(Game(headless, "--headless --input " + recording), 0) << Slurp(headless.File("stderr.txt"));
   EXPECT_EQ(Save(headless), original);
 
   // In the window, with the picture of the last frame.
-  test::TempDir window;
   const std::string replay = window.File("replay.jsonl");
   Spit(replay, script + "{\"screenshot\": \"" + window.File("end.png") + "\"}\n");
   ASSERT_EQ(Game(window, "--input " + replay), 0) << Slurp(window.File("stderr.txt"));
