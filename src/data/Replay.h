@@ -1,7 +1,7 @@
 #pragma once
-// A recorded race: what it was (seed, bike, mission or mode) and the input
-// value of every physics step, plus the few decisions taken outside the
-// controls (a continue offer answered). The same build, seed and inputs ride
+// A recorded race: what it was (seed, bike, mission or mode), the input
+// value of every step of the race (each read of its controls) and the few
+// decisions taken outside the controls (a continue offer answered). The same build, seed and inputs ride
 // the same race, so this is all a replay or a ghost needs. The byte layout is
 // written down in docs/replay-format.md; keep the two together.
 #include <cstddef>
@@ -26,7 +26,7 @@ constexpr std::size_t kReplayMaxBytes = 16u << 20;
 
 enum class ReplayMode : uint8_t { Mission = 0, Endless = 1, Daily = 2 };
 
-// One physics step's input: the steering value as the race used it (bit for
+// One step's input: the steering value as the race used it (bit for
 // bit, so replays are exact) and the two pedals.
 struct ReplayInput {
   float steer = 0;
@@ -40,7 +40,7 @@ enum class ReplayDecisionKind : uint8_t {
 };
 
 struct ReplayDecision {
-  uint32_t step = 0;  // the physics step before which it was taken
+  uint32_t step = 0;  // the step before which it was taken
   ReplayDecisionKind kind = ReplayDecisionKind::Continue;
   uint8_t value = 0;
 
@@ -55,7 +55,7 @@ struct Replay {
   ReplayMode mode = ReplayMode::Mission;
   int mission = 0;         // 0-based career index (Mission mode)
   CivilDate day;           // the daily road's date (Daily mode)
-  uint32_t steps = 0;      // physics steps recorded
+  uint32_t steps = 0;      // steps recorded
   std::vector<ReplayDecision> decisions;  // in step order
   std::vector<uint8_t> input;             // the steps' inputs, run-length coded
   std::string summary;     // the summary line the race printed (may be empty)
