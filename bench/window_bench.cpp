@@ -33,11 +33,11 @@
 #include "platform/Renderer.h"
 #include "platform/Window.h"
 #include "platform/ui/UiOverlay.h"
-#include "race/GameManager.h"
+#include "flow/GameManager.h"
 #include "scenes/PersistentObjects.h"
-#include "shell/CommandLine.h"
-#include "shell/HeadlessRace.h"
-#include "shell/StartScreen.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRace.h"
+#include "app/StartScreen.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@ set(KESTRIO_DIST ${CMAKE_SOURCE_DIR}/dist)
 set(KESTRIO_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 
 # Manual page from the option table of --help.
-add_executable(kestrio_manpage ${CMAKE_SOURCE_DIR}/tools/manpage.cpp ${CMAKE_SOURCE_DIR}/src/shell/CommandLine.cpp)
+add_executable(kestrio_manpage ${CMAKE_SOURCE_DIR}/tools/manpage.cpp ${CMAKE_SOURCE_DIR}/src/app/CommandLine.cpp)
 target_include_directories(kestrio_manpage PRIVATE ${CMAKE_SOURCE_DIR}/src)
 find_program(KESTRIO_GZIP gzip REQUIRED)
 add_custom_command(

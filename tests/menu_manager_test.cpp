@@ -31,12 +31,12 @@
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
-#include "race/GameManager.h"
+#include "flow/GameManager.h"
 #include "scenes/GameLevelScene.h"
 #include "scenes/MainMenuScene.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyticsManager.h"
-#include "shell/PopupManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/PopupManager.h"
 #include "support/GameStart.h"
 
 namespace kestrio {

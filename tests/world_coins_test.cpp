@@ -7,9 +7,9 @@
 
 #include "platform/Physics.h"
 #include "support/WorldFixture.h"
-#include "world/AIManager.h"
-#include "world/Collectable.h"
-#include "world/CollectableSpawn.h"
+#include "sim/AIManager.h"
+#include "sim/Collectable.h"
+#include "sim/CollectableSpawn.h"
 
 namespace kestrio {
 namespace {

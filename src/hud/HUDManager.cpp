@@ -20,8 +20,8 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTween.h"
 #include "presentation/AudioManager.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
 
 namespace kestrio {
 

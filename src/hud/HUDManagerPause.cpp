@@ -11,10 +11,10 @@
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "race/InputController.h"
-#include "shell/AdsManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
+#include "sim/InputController.h"
+#include "services/AdsManager.h"
 
 namespace kestrio {
 

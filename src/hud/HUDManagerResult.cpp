@@ -18,10 +18,10 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTween.h"
 #include "presentation/AudioManager.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "shell/AdsManager.h"
-#include "shell/PopupManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
+#include "services/AdsManager.h"
+#include "services/PopupManager.h"
 
 namespace kestrio {
 

@@ -24,9 +24,9 @@
 #include "platform/ui/UiTween.h"
 #include "presentation/MenuMusic.h"
 #include "presentation/UIButtonSound.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyticsManager.h"
-#include "shell/PopupManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/PopupManager.h"
 
 namespace kestrio {
 

@@ -8,7 +8,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTween.h"
-#include "shell/AdsManager.h"
+#include "services/AdsManager.h"
 
 namespace kestrio {
 

@@ -4,8 +4,8 @@
 
 #include "platform/Audio.h"
 #include "presentation/SoundSettings.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
 
 namespace kestrio {
 

@@ -6,9 +6,9 @@
 #include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "presentation/CameraShake.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "race/InputController.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
+#include "sim/InputController.h"
 
 namespace kestrio {
 

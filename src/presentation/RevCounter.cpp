@@ -1,7 +1,7 @@
 #include "presentation/RevCounter.h"
 
-#include "race/BikeController.h"
-#include "race/GameManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
 
 namespace kestrio::revcounter {
 

@@ -1,7 +1,7 @@
 #include "presentation/SoundSettings.h"
 
 #include "data/SettingsManager.h"
-#include "race/GameManager.h"
+#include "flow/GameManager.h"
 
 namespace kestrio {
 
