@@ -23,9 +23,6 @@ set(KESTRIO_LAYERS
 set(KESTRIO_LAYER_DEBTS
   "src/flow/GameManager.cpp -> hud"
   "src/flow/GameManager.cpp -> presentation"
-  "src/services/AdsManager.cpp -> hud"
-  "src/services/AdsManager.cpp -> menu"
-  "src/services/AdsManager.cpp -> flow"
   "src/sim/AIVehicle.cpp -> hud"
   "src/sim/AIVehicle.cpp -> presentation"
   "src/sim/AIVehicle.cpp -> flow"

@@ -33,6 +33,7 @@ bool GameManager::InterstitialDue(int level) {
 void GameManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);
   if (duplicate_) return;
+  AdsManager::SetRewardOwner(Enums::RewardedAds::Continue, this);
 
   GameObject* base = engine().Find(BaseManager::kObjectName);
   if (base) {
@@ -216,6 +217,11 @@ void GameManager::RewardedLife(bool success) {
   gameState = Enums::GameState::Paused;
 }
 
+void GameManager::RewardClosed() {
+  if (gameState == Enums::GameState::Paused)
+    if (HUDManager* hud = HUDManager::Instance()) hud->StartCounter();
+}
+
 void GameManager::DisableNext() {
   if (HUDManager* hud = HUDManager::Instance()) {
     hud->nextInteractable = false;
@@ -330,6 +336,7 @@ void GameManager::OnDestroyed() {
       // later costs at most the races after it.
       if (gameState == Enums::GameState::Completed || gameState == Enums::GameState::Failed) store->Backup();
     }
+  AdsManager::ReleaseRewardOwner(this);
   ReleaseInstance(this);
 }
 

@@ -6,6 +6,7 @@
 #include "data/Enums.h"
 #include "data/MissionData.h"
 #include "platform/Engine.h"
+#include "services/AdsManager.h"
 
 namespace kestrio {
 
@@ -16,7 +17,7 @@ class BikeController;
 class InputController;
 class ParticleEffect;
 
-class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameManager> {
+class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameManager>, public RewardOwner {
  public:
   float sensitivity = 0.5f;
   float msToKmhFactor = 2.6f;
@@ -40,6 +41,9 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
 
   void GameOver(Enums::GameState state);
   void RewardedLife(bool success);
+  void RewardResult(Enums::RewardedAds, bool paid) override { RewardedLife(paid); }
+  // A paid continue has just paused the race: the countdown resumes it.
+  void RewardClosed() override;
 
   // The interstitial cadence by 0-based mission index: 4..18 even, or 19 and above.
   static bool InterstitialDue(int level);

@@ -132,6 +132,7 @@ std::string HUDManager::BannerText(const MissionData& m) {
 void HUDManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);
   if (duplicate_) return;
+  AdsManager::SetRewardOwner(Enums::RewardedAds::DoubleReward, this);
   Show(hUD, true);
   ads = false;
   gameOver = false;
@@ -156,6 +157,7 @@ void HUDManager::OnCreate() {
 }
 
 void HUDManager::OnDestroyed() {
+  AdsManager::ReleaseRewardOwner(this);
   if (!duplicate_) ReleaseInstance(this);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/Routine.h"
 #include "platform/Tween.h"
 #include "platform/ui/UiTween.h"
+#include "services/AdsManager.h"
 
 namespace kestrio {
 
@@ -33,7 +34,7 @@ class UiRect;
 class UiText;
 struct UiSprite;
 
-class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager> {
+class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager>, public RewardOwner {
  public:
   static HUDManager* instance() { return Instance(); }
 
@@ -393,6 +394,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
 
   void MissionComplete();
   void Reward(bool paid);
+  void RewardResult(Enums::RewardedAds, bool paid) override { Reward(paid); }
   void RewardPopup(bool show);
   void HomeScreen(bool fromPause);
   void NextMission();

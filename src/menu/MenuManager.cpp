@@ -53,6 +53,9 @@ MenuManager::MenuManager() : termsLink(PPConstants::TermsLink), privacyLink(PPCo
 
 void MenuManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);  // a second copy's object is destroyed; its steps still run
+  if (!duplicate_)
+    for (Enums::RewardedAds kind : {Enums::RewardedAds::FreeCoins, Enums::RewardedAds::UnlockBike, Enums::RewardedAds::FreeRide})
+      AdsManager::SetRewardOwner(kind, this);
   missionLockedColor.a = missionUnlockedColor.a = missionCompletedColor.a = 1;
 
   Show(headerPanel, true);
@@ -80,7 +83,17 @@ void MenuManager::OnCreate() {
 }
 
 void MenuManager::OnDestroyed() {
+  AdsManager::ReleaseRewardOwner(this);
   if (!duplicate_) ReleaseInstance(this);
+}
+
+void MenuManager::RewardResult(Enums::RewardedAds kind, bool paid) {
+  switch (kind) {
+    case Enums::RewardedAds::FreeCoins: return FreeCoins(paid);
+    case Enums::RewardedAds::UnlockBike: return FreeBike(paid);
+    case Enums::RewardedAds::FreeRide: return FreeRide(paid);
+    default: break;
+  }
 }
 
 void MenuManager::OnFirstEnable() {

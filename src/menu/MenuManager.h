@@ -15,6 +15,7 @@
 #include "platform/Callback.h"
 #include "platform/Engine.h"
 #include "platform/Math.h"
+#include "services/AdsManager.h"
 
 namespace kestrio {
 
@@ -53,7 +54,7 @@ class MenuList {
   T* operator[](int i) const { return i >= 0 && i < size() ? items[static_cast<std::size_t>(i)] : nullptr; }
 };
 
-class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuManager> {
+class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuManager>, public RewardOwner {
  public:
   static MenuManager* instance() { return Instance(); }
 
@@ -429,6 +430,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   // ---- Stats and rewards ----
   void UserStatUpdate();
   void FreeCoins(bool stat);
+  void RewardResult(Enums::RewardedAds kind, bool paid) override;
   // Opens a link of the settings popup (web links only).
   void OpenLink(const std::string& url);
 

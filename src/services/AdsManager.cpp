@@ -1,10 +1,7 @@
 #include "services/AdsManager.h"
 
 #include "data/BikeManager.h"
-#include "hud/HUDManager.h"
-#include "menu/MenuManager.h"
 #include "platform/Log.h"
-#include "flow/GameManager.h"
 #include "services/PopupManager.h"
 
 namespace kestrio {
@@ -37,6 +34,28 @@ int AdsManager::UnitIndex(Enums::RewardedAds kind) {
     case Enums::RewardedAds::Continue: return 4;
   }
   return 0;
+}
+
+namespace {
+// The owner slot of a kind, or -1 for a value outside the five.
+int OwnerSlot(Enums::RewardedAds kind) {
+  const int k = static_cast<int>(kind);
+  return k >= 0 && k < 5 ? k : -1;
+}
+}  // namespace
+
+void AdsManager::SetRewardOwner(Enums::RewardedAds kind, RewardOwner* owner) {
+  if (const int s = OwnerSlot(kind); s >= 0) owners_[static_cast<std::size_t>(s)] = owner;
+}
+
+void AdsManager::ReleaseRewardOwner(const RewardOwner* owner) {
+  for (RewardOwner*& o : owners_)
+    if (o == owner) o = nullptr;
+}
+
+RewardOwner* AdsManager::OwnerOf(Enums::RewardedAds kind) {
+  const int s = OwnerSlot(kind);
+  return s >= 0 ? owners_[static_cast<std::size_t>(s)] : nullptr;
 }
 
 void AdsManager::OnCreate() {
@@ -141,23 +160,7 @@ void AdsManager::AdEventReturn(bool /*success*/, Enums::AdsType type, const std:
 
 void AdsManager::Dispatch(bool paid) {
   ++dispatches;
-  switch (rewarded) {
-    case Enums::RewardedAds::Continue:
-      if (GameManager* gm = GameManager::Instance()) return gm->RewardedLife(paid);
-      break;
-    case Enums::RewardedAds::DoubleReward:
-      if (HUDManager* hud = HUDManager::Instance()) return hud->Reward(paid);
-      break;
-    case Enums::RewardedAds::FreeCoins:
-      if (MenuManager* menu = MenuManager::Instance()) return menu->FreeCoins(paid);
-      break;
-    case Enums::RewardedAds::UnlockBike:
-      if (MenuManager* menu = MenuManager::Instance()) return menu->FreeBike(paid);
-      break;
-    case Enums::RewardedAds::FreeRide:
-      if (MenuManager* menu = MenuManager::Instance()) return menu->FreeRide(paid);
-      break;
-  }
+  if (RewardOwner* owner = OwnerOf(rewarded)) return owner->RewardResult(rewarded, paid);
   // The owner has gone (its scene changed while the advert played) or the kind is unknown.
   log::Info("nothing");
 }
@@ -199,10 +202,7 @@ void AdsManager::OnRewardedClosed(const std::string& unit) {
   const bool dispatching = pending_;
   AdEventReturn(false, Enums::AdsType::Rewarded, unit);
   if (!dispatching) return;
-  // A paid continue has just paused the race: the countdown resumes it.
-  GameManager* gm = GameManager::Instance();
-  if (gm && gm->gameState == Enums::GameState::Paused)
-    if (HUDManager* hud = HUDManager::Instance()) hud->StartCounter();
+  if (RewardOwner* race = OwnerOf(Enums::RewardedAds::Continue)) race->RewardClosed();
 }
 
 void AdsManager::OnRewardedExpired(const std::string&) {}

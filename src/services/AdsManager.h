@@ -11,6 +11,18 @@
 
 namespace kestrio {
 
+// Whoever offers a rewarded advert of a kind (the race for a continue, the
+// result screen, the menu) registers for it and gets the outcome back.
+class RewardOwner {
+ public:
+  virtual void RewardResult(Enums::RewardedAds kind, bool paid) = 0;
+  // The advert of a paid-out request closed (said to the continue's owner).
+  virtual void RewardClosed() {}
+
+ protected:
+  ~RewardOwner() = default;
+};
+
 class AdsManager : public ComponentOf<AdsManager>, public SingleInstance<AdsManager> {
  public:
   static AdsManager* instance() { return Instance(); }
@@ -39,6 +51,13 @@ class AdsManager : public ComponentOf<AdsManager>, public SingleInstance<AdsMana
   void InterstitialShow();
   void RewardedShow();
   void AdEventReturn(bool success, Enums::AdsType type, const std::string& adUnitId);
+
+  // Outcomes of `kind` go to `owner` (nullptr: nobody). Kept across scenes and
+  // ad managers: the owners come and go with their scenes.
+  static void SetRewardOwner(Enums::RewardedAds kind, RewardOwner* owner);
+  // Every kind `owner` holds goes to nobody (from its OnDestroyed).
+  static void ReleaseRewardOwner(const RewardOwner* owner);
+  static RewardOwner* OwnerOf(Enums::RewardedAds kind);
 
   // The unit of a rewarded kind; a value outside the five uses unit 0.
   static int UnitIndex(Enums::RewardedAds kind);
@@ -69,6 +88,8 @@ class AdsManager : public ComponentOf<AdsManager>, public SingleInstance<AdsMana
   void Subscribe();
   void FillHouseAdverts();
   void Dispatch(bool paid);
+
+  static inline std::array<RewardOwner*, 5> owners_{};
 
   AdServiceSettings settings_;
   AdService* service_ = nullptr;
