@@ -32,8 +32,8 @@ bool PlayerLoop::BeforeStep(Engine& engine, Input& in) {
   keys_.Frame(in);
 
   GameManager* gm = GameManager::Instance();
-  if (gm && gm != configured_) {
-    configured_ = gm;
+  if (gm && gm->raceNumber != configured_) {
+    configured_ = gm->raceNumber;
     controls_.Reset();
     ended_ = false;
     if (device.hasAccelerometer) {

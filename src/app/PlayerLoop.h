@@ -33,7 +33,7 @@ class PlayerLoop {
   bool chatty_;
   InterfaceKeys keys_;
   RaceControls controls_;
-  const GameManager* configured_ = nullptr;
+  uint64_t configured_ = 0;  // the race number of the race the controls were set up for
   bool ended_ = false;
 };
 

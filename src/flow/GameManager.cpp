@@ -33,6 +33,8 @@ bool GameManager::InterstitialDue(int level) {
 void GameManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);
   if (duplicate_) return;
+  static uint64_t races = 0;
+  raceNumber = ++races;
   AdsManager::SetRewardOwner(Enums::RewardedAds::Continue, this);
 
   GameObject* base = engine().Find(BaseManager::kObjectName);

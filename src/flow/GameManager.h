@@ -2,6 +2,8 @@
 // The controller of one race: binds it to the persistent managers, spawns the
 // player's bike, holds the race state every race component consults, ends the
 // race through GameOver and pays out a watched continue advert.
+#include <cstdint>
+
 #include "data/BikeData.h"
 #include "data/Enums.h"
 #include "data/MissionData.h"
@@ -35,6 +37,8 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   BikeController* bikeController = nullptr;
   InputController* inputController = nullptr;
   bool _Rented = false;
+  // Counts the races of the run: a new race can sit where the last one was freed.
+  uint64_t raceNumber = 0;
 
   // True when the race is an Endless run (the mission manager's mode switch).
   bool isEndless() const;
