@@ -22,16 +22,7 @@ set(KESTRIO_LAYERS
 # only shrinks.
 set(KESTRIO_LAYER_DEBTS
   "src/flow/GameManager.cpp -> hud"
-  "src/flow/GameManager.cpp -> presentation"
-  "src/sim/AIVehicle.cpp -> hud"
-  "src/sim/AIVehicle.cpp -> presentation"
-  "src/sim/AIVehicle.cpp -> flow"
-  "src/sim/Autopilot.cpp -> flow"
-  "src/sim/BikeController.cpp -> hud"
-  "src/sim/BikeController.cpp -> presentation"
-  "src/sim/BikeController.cpp -> flow"
-  "src/sim/Collectable.cpp -> presentation"
-  "src/sim/InputController.cpp -> flow")
+  "src/flow/GameManager.cpp -> presentation")
 
 cmake_minimum_required(VERSION 3.25)
 

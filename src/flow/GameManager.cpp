@@ -14,7 +14,6 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Tween.h"
 #include "presentation/AudioManager.h"
-#include "presentation/FollowCamera.h"
 #include "sim/BikeController.h"
 #include "sim/InputController.h"
 #include "services/AdsManager.h"
@@ -36,6 +35,7 @@ void GameManager::OnCreate() {
   static uint64_t races = 0;
   raceNumber = ++races;
   AdsManager::SetRewardOwner(Enums::RewardedAds::Continue, this);
+  Attach();
 
   GameObject* base = engine().Find(BaseManager::kObjectName);
   if (base) {
@@ -200,9 +200,9 @@ void GameManager::RewardedLife(bool success) {
   continueUsed = true;
   if (bikeController) {
     if (isEndless()) {
-      if (bikeController->followCamera) bikeController->followCamera->Respawn();
+      // The camera comes back and the crash overlay goes.
+      events.Push(RaceEvent{RaceEventKind::Ride}, engine().time().frameCount);
       bikeController->isCrashed = false;
-      if (hud) hud->crashScreen = false;
       if (bikeController->model) bikeController->model->SetActive(true);
     } else if (missionData && missionData->type == Enums::MissionType::DistanceOvertake) {
       bikeController->Revive(250, 0);
@@ -339,6 +339,7 @@ void GameManager::OnDestroyed() {
       if (gameState == Enums::GameState::Completed || gameState == Enums::GameState::Failed) store->Backup();
     }
   AdsManager::ReleaseRewardOwner(this);
+  if (!duplicate_) Detach();
   ReleaseInstance(this);
 }
 

@@ -9,6 +9,7 @@
 #include "data/MissionData.h"
 #include "platform/Engine.h"
 #include "services/AdsManager.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -19,23 +20,14 @@ class BikeController;
 class InputController;
 class ParticleEffect;
 
-class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameManager>, public RewardOwner {
+class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameManager>, public RaceState, public RewardOwner {
  public:
-  float sensitivity = 0.5f;
-  float msToKmhFactor = 2.6f;
   bool continueUsed = false;
   bool completed = false;
-  // A setting of the race scene: this desktop build's scene sets Button (no accelerometer).
-  Enums::SteeringType steering = Enums::SteeringType::Tilt;
-  Enums::GameState gameState = Enums::GameState::Paused;
   ParticleEffect* speed = nullptr;  // the speed-lines effect, set in the scene
-  BikeData* bikeData = nullptr;
-  MissionData* missionData = nullptr;
   BaseManager* baseManager = nullptr;
   BikeManager* bikeManager = nullptr;
   MissionManager* missionManager = nullptr;
-  BikeController* bikeController = nullptr;
-  InputController* inputController = nullptr;
   bool _Rented = false;
   // Counts the races of the run: a new race can sit where the last one was freed.
   uint64_t raceNumber = 0;
@@ -43,7 +35,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   // True when the race is an Endless run (the mission manager's mode switch).
   bool isEndless() const;
 
-  void GameOver(Enums::GameState state);
+  void GameOver(Enums::GameState state) override;
   void RewardedLife(bool success);
   void RewardResult(Enums::RewardedAds, bool paid) override { RewardedLife(paid); }
   // A paid continue has just paused the race: the countdown resumes it.

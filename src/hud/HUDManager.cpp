@@ -133,6 +133,7 @@ void HUDManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);
   if (duplicate_) return;
   AdsManager::SetRewardOwner(Enums::RewardedAds::DoubleReward, this);
+  race_.Listen(this);
   Show(hUD, true);
   ads = false;
   gameOver = false;
@@ -157,6 +158,7 @@ void HUDManager::OnCreate() {
 }
 
 void HUDManager::OnDestroyed() {
+  race_.Release(this);
   AdsManager::ReleaseRewardOwner(this);
   if (!duplicate_) ReleaseInstance(this);
 }
@@ -327,6 +329,39 @@ void HUDManager::AfterBannerLeft() {
     goal->gameObject().SetActive(true);
     UiTween::AnchoredY(*goal, kGoalY, kSlide);
   }
+}
+
+void HUDManager::OnRaceEvent(const RaceEvent& e) {
+  switch (e.kind) {
+    case RaceEventKind::Crash:
+      comboObject = false;
+      return Crash();
+    case RaceEventKind::Ride: crashScreen = false; return;
+    case RaceEventKind::Combo: comboObject = true; return;
+    case RaceEventKind::ComboEnded: comboObject = false; return;
+    case RaceEventKind::NearMiss: return OvertakePopup(e.side);
+    default: break;
+  }
+}
+
+void HUDManager::OnAfterFrame() {
+  if (duplicate_) return;
+  const RaceState* race = RaceState::Current();
+  if (!race) return;
+  // Only what the bike wrote this frame: a number it skipped keeps showing.
+  const RaceView& v = race->view;
+  const uint64_t frame = engine().time().frameCount;
+  if (v.distanceLeftFrame == frame) {
+    distCounter = v.distanceLeft;
+    distRem = v.distanceLeftKm;
+    distFill = v.distanceLeftFill;
+  }
+  if (v.clockFrame == frame) {
+    time = v.clock;
+    clockFill = v.clockFill;
+  }
+  if (v.speedFrame == frame) speed = v.speedKmh;
+  if (v.distanceFrame == frame) distance = v.distanceKm;
 }
 
 // ---- Every physics step ----

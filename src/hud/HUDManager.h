@@ -22,6 +22,7 @@
 #include "platform/Tween.h"
 #include "platform/ui/UiTween.h"
 #include "services/AdsManager.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -34,7 +35,7 @@ class UiRect;
 class UiText;
 struct UiSprite;
 
-class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager>, public RewardOwner {
+class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager>, public RewardOwner, public RaceListener {
  public:
   static HUDManager* instance() { return Instance(); }
 
@@ -437,7 +438,11 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void OnCreate() override;
   void OnFirstEnable() override;
   void OnPhysicsStep() override;
+  // The bike's numbers of this frame onto the gauges.
+  void OnAfterFrame() override;
   void OnDestroyed() override;
+  // Crash and the ride after it, near misses and the combo.
+  void OnRaceEvent(const RaceEvent& event) override;
   // Closing the window or quitting mid-race pays what leaving from the pause
   // menu pays.
   void OnAppQuit() override;
@@ -491,7 +496,8 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   bool duplicate_ = false;
   bool endless_ = false;
   Enums::MissionType type_ = Enums::MissionType::Ride;
-  bool hintShown_ = false;  // a first-time explanation came with the banner
+  bool hintShown_ = false;
+  RaceSubscription race_;  // a first-time explanation came with the banner
 };
 
 }  // namespace kestrio

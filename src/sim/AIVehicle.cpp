@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hud/HUDManager.h"
 #include "platform/Math.h"
-#include "presentation/AudioManager.h"
-#include "sim/BikeController.h"
-#include "flow/GameManager.h"
 #include "sim/AIManager.h"
+#include "sim/BikeController.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -17,7 +15,7 @@ const Vec3 kParked{0, 0, -300};
 }  // namespace
 
 void AIVehicle::OnCreate() {
-  game_ = GameManager::Instance();
+  game_ = RaceState::Current();
   if (game_) msToKmhFactor = game_->msToKmhFactor;
   const float f = msToKmhFactor;
   baseSpeed = baseSpeed / f;
@@ -120,14 +118,15 @@ void AIVehicle::OnPhysicsStep() {
     if (close && rel + halfLength > -3.5f) {
       overtakeGiven = true;
       if (bike) bike->OverTaken();
-      if (HUDManager* hud = HUDManager::Instance()) hud->OvertakePopup(side);
+      if (game_) game_->events.Push(RaceEvent{RaceEventKind::NearMiss, 0, side}, engine().time().frameCount);
     }
   }
 
   if (rel < 1 && !sound && running) {
     if (close && rel + halfLength > 0) {
-      if (AudioManager* audio = AudioManager::Instance())
-        audio->Overtake(Clamp(bikeKmh / 100, 0.1f, 1), side > 0 ? 0.7f : -0.7f);
+      if (game_)
+        game_->events.Push(RaceEvent{RaceEventKind::PassBy, Clamp(bikeKmh / 100, 0.1f, 1), side > 0 ? 0.7f : -0.7f},
+                           engine().time().frameCount);
       sound = true;
     }
   }

@@ -7,7 +7,7 @@
 namespace kestrio {
 
 class BikeController;
-class GameManager;
+class RaceState;
 
 class AIVehicle : public ComponentOf<AIVehicle> {
  public:
@@ -44,7 +44,7 @@ class AIVehicle : public ComponentOf<AIVehicle> {
   // The following rule brakes over many metres; at a closing speed it cannot
   // absorb, this keeps the vehicle out of the one ahead all the same.
   void HoldBehind();
-  GameManager* game_ = nullptr;
+  RaceState* game_ = nullptr;
 };
 
 }  // namespace kestrio

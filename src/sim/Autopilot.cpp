@@ -5,8 +5,8 @@
 
 #include "platform/Random.h"
 #include "sim/BikeController.h"
-#include "flow/GameManager.h"
 #include "sim/InputController.h"
+#include "sim/RaceState.h"
 #include "sim/AIManager.h"
 #include "sim/AIVehicle.h"
 
@@ -21,7 +21,7 @@ constexpr float kLaneMargin = 0.35f;  // extra side gap that counts as "in the w
 void Autopilot::OnFirstEnable() {
   input_ = gameObject().GetComponent<InputController>();
   if (!input_)
-    if (GameManager* gm = GameManager::Instance()) input_ = gm->inputController;
+    if (RaceState* gm = RaceState::Current()) input_ = gm->inputController;
 }
 
 void Autopilot::SetAccelerate(bool on) {
@@ -246,7 +246,7 @@ void Autopilot::Drive(const BikeController& bike, float dt) {
 }
 
 void Autopilot::OnFrame() {
-  GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   if (!gm || !input_ || !gm->bikeController) return;
   const BikeController& bike = *gm->bikeController;
   if (gm->gameState != Enums::GameState::Running || bike.isCrashed) {

@@ -4,17 +4,13 @@
 
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
-#include "hud/HUDManager.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Physics.h"
 #include "platform/Text.h"
-#include "presentation/AudioManager.h"
-#include "presentation/CameraShake.h"
-#include "presentation/FollowCamera.h"
-#include "flow/GameManager.h"
-#include "sim/InputController.h"
 #include "sim/AIVehicle.h"
+#include "sim/InputController.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -32,8 +28,7 @@ bool BikeController::endless() const {
 
 void BikeController::OnCreate() {
   trans = &transform();
-  game_ = GameManager::Instance();
-  hud_ = HUDManager::Instance();
+  game_ = RaceState::Current();
   if (game_) {
     msToKmhFactor = game_->msToKmhFactor;
     input = game_->inputController;
@@ -45,12 +40,6 @@ void BikeController::OnCreate() {
   else if (game_)
     data = game_->bikeData;
 
-  followCamera = gameObject().GetComponent<FollowCamera>();
-  GameObject* cam = engine().FindWithTag("MainCamera");
-  if (cam) {
-    if (!followCamera) followCamera = cam->GetComponent<FollowCamera>();
-    cameraShake = cam->GetComponent<CameraShake>();
-  }
   if (transform().childCount() > 0) {
     model = &transform().GetChild(0)->gameObject();
     handleBar = model->transform().Find("Handlebar");
@@ -102,24 +91,27 @@ void BikeController::RunningFrame(float dt) {
   // Objective display and the race clock.
   const Enums::MissionType type = mission ? mission->type : Enums::MissionType::Endless;
   if (type == Enums::MissionType::DistanceOvertake) {
-    if (hud_) {
-      hud_->distCounter = static_cast<float>(std::max(0.0, targetDistance - RoadZ()));
-      hud_->distRem = ToDistanceUnit(hud_->distCounter);
-      hud_->distFill = targetDistance != 0 ? hud_->distCounter / targetDistance : 0;
-    }
+    RaceView& v = game_->view;
+    v.distanceLeft = static_cast<float>(std::max(0.0, targetDistance - RoadZ()));
+    v.distanceLeftKm = ToDistanceUnit(v.distanceLeft);
+    v.distanceLeftFill = targetDistance != 0 ? v.distanceLeft / targetDistance : 0;
+    v.distanceLeftFrame = engine().time().frameCount;
   } else {
     if (startTimer) countDownTimer -= dt;
-    if (hud_) {
-      hud_->time = RoundToInt(countDownTimer);
-      hud_->clockFill = timeCounter != 0 ? countDownTimer / timeCounter : 0;
-    }
+    RaceView& v = game_->view;
+    v.clock = RoundToInt(countDownTimer);
+    v.clockFill = timeCounter != 0 ? countDownTimer / timeCounter : 0;
+    v.clockFrame = engine().time().frameCount;
   }
 
   if (comboTimer > 0) {
     comboTimer = std::max(comboTimer - dt, 0.0f);
   } else {
     combo = 0;
-    if (hud_) hud_->comboObject = false;
+    if (comboShown_) {
+      comboShown_ = false;
+      Emit(RaceEventKind::ComboEnded);
+    }
   }
 
   if (isCrashed) {
@@ -131,7 +123,6 @@ void BikeController::RunningFrame(float dt) {
   statTime += dt;
 
   // Road borders, right side first.
-  AudioManager* audio = AudioManager::Instance();
   const float rightLimit = rightBorder - halfWidth * 0.5f;
   const float leftLimit = leftBorder + halfWidth * 0.5f;
   Vec3 pos = trans->position();
@@ -144,11 +135,11 @@ void BikeController::RunningFrame(float dt) {
     pos.x = right ? rightLimit : leftLimit;
     trans->SetPosition(pos);
     curSpeed = std::max(curSpeed - brakeMagnitude * dt, baseSpeed);
-    if (cameraShake) cameraShake->ShakeEffect(CurrentSpeed());
+    Emit(RaceEventKind::Shake, CurrentSpeed());
     const bool pushing = right ? tilt > 0 : tilt < 0;
-    if (audio) audio->Railing(pushing, pushing ? (right ? 0.7f : -0.7f) : 0.0f);
-  } else if (audio) {
-    audio->Railing(false, 0);
+    Emit(RaceEventKind::Rail, 0, pushing ? (right ? 0.7f : -0.7f) : 0.0f, pushing);
+  } else {
+    Emit(RaceEventKind::Rail, 0, 0, false);
   }
 
   accelerationTimer += dt;
@@ -177,7 +168,7 @@ void BikeController::RunningFrame(float dt) {
 
   if (input && input->brakePressed) curShake = Lerp(curShake, (CurrentSpeed() - 20) * 5, dt);
   else curShake = 0;
-  if (cameraShake) cameraShake->ShakeEffect(CurrentSpeed() + curShake);
+  Emit(RaceEventKind::Shake, CurrentSpeed() + curShake);
 
   MissionChecks();
 }
@@ -201,13 +192,16 @@ void BikeController::ManageSpeed(float dt) {
     curSpeed = std::max(curSpeed - 1 / msToKmhFactor, baseSpeed);
   }
   curSpeed = Clamp(curSpeed, baseSpeed, maxSpeed);
-  if (hud_) hud_->speed = RoundToInt(CurrentSpeed());
+  game_->view.speedKmh = RoundToInt(CurrentSpeed());
+  game_->view.speedFrame = engine().time().frameCount;
 
   if (!gears) return;
   const float minW = gear.minSpeed / msToKmhFactor;
   if (curSpeed > minW && curSpeed < gearMax) return;
+  const int was = curGear;
   if (curSpeed < minW) curGear = std::max(curGear - 1, 0);
   else if (curSpeed > gearMax && curGear != lastGear) curGear = std::min(curGear + 1, static_cast<int>(gears) - 1);
+  if (curGear != was) Emit(RaceEventKind::GearChange, static_cast<float>(curGear));
 }
 
 void BikeController::Move(float dt) {
@@ -246,6 +240,7 @@ void BikeController::MissionChecks() {
           countDownTimer += mission->targetCheckpoint[static_cast<std::size_t>(checkpoint)].bonusTime;
           timeCounter = countDownTimer;
           ++checkpoint;
+          Emit(RaceEventKind::Checkpoint, static_cast<float>(checkpoint));
           if (checkpoint >= count) game_->GameOver(Enums::GameState::Completed);
           else targetDistance += mission->targetCheckpoint[static_cast<std::size_t>(checkpoint)].targetDistance * kmTomFactor;
         }
@@ -269,7 +264,8 @@ void BikeController::MissionChecks() {
     }
   }
   distanceTravelled = ToDistanceUnit(static_cast<float>(z));
-  if (hud_) hud_->distance = distanceTravelled;
+  game_->view.distanceKm = distanceTravelled;
+  game_->view.distanceFrame = engine().time().frameCount;
 }
 
 void BikeController::OnPhysicsStep() {
@@ -279,12 +275,17 @@ void BikeController::OnPhysicsStep() {
 }
 
 void BikeController::OverTaken() {
-  if (hud_) hud_->comboObject = true;
+  comboShown_ = true;
+  Emit(RaceEventKind::Combo, static_cast<float>(combo + 1));
   comboTimer = 3;
   highscore += 100.0f * static_cast<float>(combo + 1);
   ++overtakeCount;
   ++combo;
   bestCombo = std::max(bestCombo, combo);
+}
+
+void BikeController::Emit(RaceEventKind kind, float value, float side, bool on) {
+  if (game_) game_->events.Push(RaceEvent{kind, value, side, on}, engine().time().frameCount);
 }
 
 void BikeController::Revive(float dist, float time) {
@@ -321,7 +322,7 @@ void BikeController::AICollision(AIVehicle& ai, float decrease) {
     ai.hitVehicle = false;
     return;
   }
-  if (cameraShake) cameraShake->ShakeEffect(CurrentSpeed());
+  Emit(RaceEventKind::Shake, CurrentSpeed());
   hitVehicle = true;
   curSpeed = std::max(0.0f, ai.curSpeed - decrease / msToKmhFactor);
   // Each bump marks the vehicle for a whole second: a repeat touch or a recycle can leave its clock part-run.
@@ -344,17 +345,15 @@ void BikeController::AICollision(AIVehicle& ai, float decrease) {
 }
 
 void BikeController::StartCrash() {
-  if (AudioManager* audio = AudioManager::Instance()) audio->Crash();
   isCrashed = true;
   combo = 0;
   ++crash;
   comboTimer = 0;
-  if (hud_) hud_->comboObject = false;
-  if (followCamera) followCamera->Crash();
+  comboShown_ = false;
   // A blink still running would show the model again during the crash.
   if (blinkRoutine_.running()) StopRoutine(blinkRoutine_);
   if (model) model->SetActive(false);
-  if (hud_) hud_->Crash();
+  Emit(RaceEventKind::Crash, CurrentSpeed());
   if (crashRoutine_.running()) StopRoutine(crashRoutine_);
   crashRoutine_ = CrashRoutine();
   StartRoutine(crashRoutine_);
@@ -367,8 +366,7 @@ Routine BikeController::CrashRoutine() {
     curSpeed = baseSpeed;
     co_return;
   }
-  if (hud_) hud_->crashScreen = false;
-  if (followCamera) followCamera->Respawn();
+  Emit(RaceEventKind::Ride);
   co_await WaitSeconds{0.1f};
   StartBlinking();
   curSpeed = baseSpeed;

@@ -6,15 +6,13 @@
 #include "data/MissionData.h"
 #include "platform/Engine.h"
 #include "platform/Routine.h"
+#include "sim/RaceEvents.h"
 
 namespace kestrio {
 
 class InputController;
-class FollowCamera;
-class CameraShake;
-class HUDManager;
 class AIVehicle;
-class GameManager;
+class RaceState;
 
 class BikeController : public ComponentOf<BikeController> {
  public:
@@ -47,8 +45,6 @@ class BikeController : public ComponentOf<BikeController> {
   GameObject* model = nullptr;     // the first child, hidden in a crash
   BikeData* data = nullptr;
   InputController* input = nullptr;
-  FollowCamera* followCamera = nullptr;
-  CameraShake* cameraShake = nullptr;
 
   // Scoring.
   bool isCrashed = false;
@@ -89,6 +85,8 @@ class BikeController : public ComponentOf<BikeController> {
   void AICollision(AIVehicle& ai, float decrease);
   void StartCrash();     // the crash routine
   void StartBlinking();  // the blinking routine
+  // An event of this frame, to the race's list and its listeners.
+  void Emit(RaceEventKind kind, float value = 0, float side = 0, bool on = false);
 
   void OnCreate() override;
   void OnFirstEnable() override;
@@ -106,8 +104,8 @@ class BikeController : public ComponentOf<BikeController> {
   Routine CrashRoutine();
   Routine BlinkRoutine();
 
-  GameManager* game_ = nullptr;
-  HUDManager* hud_ = nullptr;
+  RaceState* game_ = nullptr;
+  bool comboShown_ = false;  // the last combo state told: shown after a near miss, until it runs out
   float revs_ = 0;
   Routine crashRoutine_;
   Routine blinkRoutine_;

@@ -3,9 +3,9 @@
 #include "platform/Math.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
-#include "presentation/AudioManager.h"
 #include "sim/BikeController.h"
 #include "sim/CollectableSpawn.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -44,7 +44,7 @@ void Collectable::OnPhysicsStep() {
 
 void Collectable::OnTrigger(TriggerVolume& other) {
   if (!isActive || other.gameObject().tag() != "Player") return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->Collect();
+  if (RaceState* race = RaceState::Current()) race->events.Push(RaceEvent{RaceEventKind::Coin}, engine().time().frameCount);
   BikeController* b = bike ? bike : other.gameObject().GetComponent<BikeController>();
   if (b) b->CoinCollected();
   HideCollectable(true);

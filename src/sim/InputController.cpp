@@ -5,7 +5,7 @@
 
 #include "data/UserExperienceManager.h"
 #include "platform/Math.h"
-#include "flow/GameManager.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -16,7 +16,7 @@ void InputController::OnFirstEnable() {
 }
 
 void InputController::OnFrame() {
-  GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   if (!gm || gm->gameState != Enums::GameState::Running) return;
   const float dt = engine().time().deltaTime;
 

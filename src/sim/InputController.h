@@ -5,7 +5,6 @@
 
 namespace kestrio {
 
-class GameManager;
 
 class InputController : public ComponentOf<InputController> {
  public:
