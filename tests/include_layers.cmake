@@ -17,13 +17,6 @@ set(KESTRIO_LAYERS
   scenes
   app)
 
-# Includes that still reach up, while they are being taken apart. Each line is
-# "FILE -> FOLDER"; an entry that no longer happens fails too, so the list
-# only shrinks.
-set(KESTRIO_LAYER_DEBTS
-  "src/flow/GameManager.cpp -> hud"
-  "src/flow/GameManager.cpp -> presentation")
-
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SRC)
@@ -44,7 +37,6 @@ endforeach()
 set(rank_. ${rank})
 
 set(problems "")
-set(seen_debts "")
 file(GLOB children RELATIVE ${SRC} ${SRC}/*)
 foreach(child IN LISTS children)
   if(IS_DIRECTORY ${SRC}/${child} AND NOT DEFINED rank_${child})
@@ -76,22 +68,12 @@ foreach(path IN LISTS sources)
       continue()
     endif()
     set(edge "src/${path} -> ${to}")
-    if(edge IN_LIST KESTRIO_LAYER_DEBTS)
-      list(APPEND seen_debts "${edge}")
+    if(rank_${to} EQUAL rank_${from})
+      list(APPEND problems "${edge}: ${from}/ and ${to}/ are one layer, neither includes the other")
     else()
-      if(rank_${to} EQUAL rank_${from})
-        list(APPEND problems "${edge}: ${from}/ and ${to}/ are one layer, neither includes the other")
-      else()
-        list(APPEND problems "${edge}: ${to}/ is above ${from}/")
-      endif()
+      list(APPEND problems "${edge}: ${to}/ is above ${from}/")
     endif()
   endforeach()
-endforeach()
-
-foreach(debt IN LISTS KESTRIO_LAYER_DEBTS)
-  if(NOT debt IN_LIST seen_debts)
-    list(APPEND problems "${debt} no longer happens: take it off the list")
-  endif()
 endforeach()
 
 if(problems)
@@ -100,5 +82,4 @@ if(problems)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "${n} include(s) against the layers:\n  ${text}")
 endif()
-list(LENGTH KESTRIO_LAYER_DEBTS n)
-message(STATUS "includes follow the layers (${n} still listed)")
+message(STATUS "includes follow the layers")

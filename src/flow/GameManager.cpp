@@ -7,13 +7,11 @@
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
 #include "data/UserExperienceManager.h"
-#include "hud/HUDManager.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Tween.h"
-#include "presentation/AudioManager.h"
 #include "sim/BikeController.h"
 #include "sim/InputController.h"
 #include "services/AdsManager.h"
@@ -132,14 +130,14 @@ void GameManager::OnFrame() {
   if (!device.backPressedThisFrame) return;
   const PopupManager* popups = PopupManager::Instance();
   if (popups && popups->landingScreen) return;
-  HUDManager* hud = HUDManager::Instance();
-  if (!hud) return;
-  if (hud->pauseMenu) hud->PauseGame(false);
-  else if (hud->unlockBike) hud->UnlockPopup(false);
-  else if (hud->rewardPopup) hud->RewardPopup(false);
-  else if (hud->noInternet) hud->Internet(false);
-  else if (hud->powerPopup) hud->PowerPopup(false);
-  else if (hud->CanPause()) hud->PauseGame(true);
+  RaceScreens* ui = screens;
+  if (!ui) return;
+  if (ui->PauseMenuShown()) ui->PauseGame(false);
+  else if (ui->UnlockPopupShown()) ui->UnlockPopup(false);
+  else if (ui->RewardPopupShown()) ui->RewardPopup(false);
+  else if (ui->NoInternetShown()) ui->Internet(false);
+  else if (ui->PowerPopupShown()) ui->PowerPopup(false);
+  else if (ui->CanPause()) ui->PauseGame(true);
 }
 
 void GameManager::OnAppPause(bool paused) {
@@ -148,7 +146,7 @@ void GameManager::OnAppPause(bool paused) {
   if (!paused) return;
   // The pause menu comes up (also over a resume countdown, which would
   // otherwise stand frozen) and stays up when the app comes back.
-  if (HUDManager* hud = HUDManager::Instance(); hud && hud->CanPauseOrStopCountdown()) hud->PauseGame(true);
+  if (RaceScreens* ui = screens; ui && ui->CanPauseOrStopCountdown()) ui->PauseGame(true);
   // The app may be killed in the background: fold the log in while it can.
   if (KeyValueStore* store = engine().store()) store->Checkpoint();
 }
@@ -158,24 +156,24 @@ void GameManager::GameOver(Enums::GameState state) {
   if (gameState == Enums::GameState::Completed || gameState == Enums::GameState::Failed) return;
   if (bikeController) bikeController->maxDist = static_cast<float>(bikeController->RoadZ());
   gameState = state;
-  HUDManager* hud = HUDManager::Instance();
-  if (hud && state != Enums::GameState::Paused && state != Enums::GameState::Running) hud->RaceEnded();
+  RaceScreens* ui = screens;
+  if (ui && state != Enums::GameState::Paused && state != Enums::GameState::Running) ui->RaceEnded();
   // The end of a race writes the bikes, the career and the profile: one
   // commit, so the profile never advances without the career.
   KeyValueStore::Batch end(engine().store());
   switch (state) {
     case Enums::GameState::Continue:
       if (isEndless()) {
-        if (hud) hud->ContinueGame();
+        if (ui) ui->ContinueGame();
       } else if (continueUsed) {
         GameOver(Enums::GameState::Failed);
       } else {
-        if (hud) hud->ContinueGame();
+        if (ui) ui->ContinueGame();
         continueUsed = true;
       }
       break;
     case Enums::GameState::Failed:
-      if (hud) hud->MissionComplete();
+      if (ui) ui->MissionComplete();
       MissionFailed();
       break;
     case Enums::GameState::Completed: MissionCompleted(); break;
@@ -186,15 +184,10 @@ void GameManager::GameOver(Enums::GameState state) {
 void GameManager::RewardedLife(bool success) {
   // Only an open continue offer can be paid out.
   if (gameState != Enums::GameState::Continue) return;
-  HUDManager* hud = HUDManager::Instance();
-  if (hud && hud->pauseMenu) hud->PauseGame(false);
+  RaceScreens* ui = screens;
+  if (ui && ui->PauseMenuShown()) ui->PauseGame(false);
   if (!success) {
-    if (hud) {
-      hud->Internet(true);
-      hud->ads = false;
-      hud->popFail = true;
-      hud->popClose = false;
-    }
+    if (ui) ui->ContinueNotPaid();
     return;
   }
   continueUsed = true;
@@ -210,34 +203,26 @@ void GameManager::RewardedLife(bool success) {
       bikeController->Revive(0, 15);
     }
   }
-  if (hud)
-    engine()
-        .tweens()
-        .Float(1, 0, 0.2f, [hud](float a) { hud->adsAlpha = a; }, &hud->adsAlpha, &hud->gameObject())
-        .SetEase(Ease::Linear)
-        .OnComplete([hud] { hud->ads = false; });
+  if (ui) ui->ContinuePaid();
   gameState = Enums::GameState::Paused;
 }
 
 void GameManager::RewardClosed() {
   if (gameState == Enums::GameState::Paused)
-    if (HUDManager* hud = HUDManager::Instance()) hud->StartCounter();
+    if (screens) screens->StartCounter();
 }
 
 void GameManager::DisableNext() {
-  if (HUDManager* hud = HUDManager::Instance()) {
-    hud->nextInteractable = false;
-    hud->nextAction = HUDManager::NextAction::None;
-  }
+  if (screens) screens->DisableNext();
 }
 
 void GameManager::DisableRetry() {
-  if (HUDManager* hud = HUDManager::Instance()) hud->retryInteractable = false;
+  if (screens) screens->DisableRetry();
 }
 
 void GameManager::PowerCheckNext() {
-  HUDManager* hud = HUDManager::Instance();
-  if (!hud || !missionManager || !bikeData) return;
+  RaceScreens* ui = screens;
+  if (!ui || !missionManager || !bikeData) return;
   const int next = missionManager->nextMission;
   if (next < 0 || next >= missionManager->missionCount()) return;
   const MissionData& n = missionManager->collection.mdata[static_cast<std::size_t>(next)];
@@ -245,21 +230,16 @@ void GameManager::PowerCheckNext() {
   const bool open = n.state == Enums::MissionState::Unlocked;
   if (open && (n.neededPower > power || n.recommendedPower > power)) {
     const bool needed = n.neededPower > power;
-    hud->powerNeeded = needed;
-    hud->currentPower = power;
-    hud->neededPower = needed ? n.neededPower : n.recommendedPower;
-    hud->powerBalance = baseManager ? baseManager->stats.reward : 0;
-    hud->popPlayInteractable = !needed;
-    hud->nextAction = HUDManager::NextAction::PowerPopup;
+    ui->OfferPower(needed, power, needed ? n.neededPower : n.recommendedPower, baseManager ? baseManager->stats.reward : 0);
   } else {
-    hud->nextAction = HUDManager::NextAction::NextMission;
+    ui->SetNext(RaceScreens::Next::NextMission);
   }
 }
 
 void GameManager::MissionCompleted() {
-  HUDManager* hud = HUDManager::Instance();
+  RaceScreens* ui = screens;
   if (!missionManager || !baseManager || !bikeManager) {
-    if (hud) hud->MissionComplete();
+    if (ui) ui->MissionComplete();
     return;
   }
   const int i = missionManager->curMission;
@@ -275,10 +255,10 @@ void GameManager::MissionCompleted() {
     bikes._unlocked.resize(bikes.bdata.size(), false);
     for (std::size_t b = 0; b < bikes.bdata.size(); ++b) {
       if (bikes.bdata[b].unlockLevel != stats.level || bikes._unlocked[b]) continue;
-      if (hud) hud->UnlockPopup(true);
+      if (ui) ui->UnlockPopup(true);
       bikes._unlocked[b] = true;
       bikeManager->Save();
-      if (hud) hud->announcedBike = static_cast<int>(b);
+      if (ui) ui->AnnounceBike(static_cast<int>(b));
       break;
     }
   }
@@ -291,28 +271,28 @@ void GameManager::MissionCompleted() {
   if (_Rented) {
     DisableRetry();
     DisableNext();
-    if (hud) hud->rentText = true;
+    if (ui) ui->RentNotice();
   } else if (i + 1 == n) {
     DisableNext();
   } else {
     PowerCheckNext();
   }
-  if (hud) hud->MissionComplete();
-  if (AudioManager* audio = AudioManager::Instance()) audio->Complete();
-  if (const UserExperienceManager* ux = UserExperienceManager::Instance(); ux && !ux->ux.rtn && hud)
-    hud->rtnHint = true;
+  if (ui) ui->MissionComplete();
+  events.Push(RaceEvent{RaceEventKind::Finished, 0, 0, true}, engine().time().frameCount);
+  if (const UserExperienceManager* ux = UserExperienceManager::Instance(); ux && !ux->ux.rtn && ui)
+    ui->ReturnHint();
   missionManager->Save();
   baseManager->Save();
   if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelCompleted(i + 1);
 }
 
 void GameManager::MissionFailed() {
-  HUDManager* hud = HUDManager::Instance();
+  RaceScreens* ui = screens;
   const int i = missionManager ? missionManager->curMission : 0;
   if (_Rented) {
     DisableRetry();
     DisableNext();
-    if (hud) hud->rentText = true;
+    if (ui) ui->RentNotice();
   } else if (missionManager) {
     const int n = missionManager->missionCount();
     missionManager->nextMission = std::min(i + 1, n - 1);
@@ -323,7 +303,7 @@ void GameManager::MissionFailed() {
     else
       DisableNext();
   }
-  if (AudioManager* audio = AudioManager::Instance()) audio->Fail();
+  events.Push(RaceEvent{RaceEventKind::Finished, 0, 0, false}, engine().time().frameCount);
   if (NotificationManager* notes = NotificationManager::Instance()) notes->MissionNotification(i + 1);
   if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelFailed(i + 1);
 }

@@ -9,6 +9,7 @@
 #include "data/MissionData.h"
 #include "platform/Engine.h"
 #include "services/AdsManager.h"
+#include "flow/RaceScreens.h"
 #include "sim/RaceState.h"
 
 namespace kestrio {
@@ -25,6 +26,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   bool continueUsed = false;
   bool completed = false;
   ParticleEffect* speed = nullptr;  // the speed-lines effect, set in the scene
+  RaceScreens* screens = nullptr;   // the race HUD, set in the scene
   BaseManager* baseManager = nullptr;
   BikeManager* bikeManager = nullptr;
   MissionManager* missionManager = nullptr;

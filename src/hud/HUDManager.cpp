@@ -159,6 +159,7 @@ void HUDManager::OnCreate() {
 
 void HUDManager::OnDestroyed() {
   race_.Release(this);
+  if (GameManager* gm = GameManager::Instance(); gm && gm->screens == this) gm->screens = nullptr;
   AdsManager::ReleaseRewardOwner(this);
   if (!duplicate_) ReleaseInstance(this);
 }

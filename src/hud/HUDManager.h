@@ -21,6 +21,7 @@
 #include "platform/Routine.h"
 #include "platform/Tween.h"
 #include "platform/ui/UiTween.h"
+#include "flow/RaceScreens.h"
 #include "services/AdsManager.h"
 #include "sim/RaceState.h"
 
@@ -35,7 +36,8 @@ class UiRect;
 class UiText;
 struct UiSprite;
 
-class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager>, public RewardOwner, public RaceListener {
+class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager>, public RewardOwner, public RaceListener,
+                   public RaceScreens {
  public:
   static HUDManager* instance() { return Instance(); }
 
@@ -136,7 +138,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
 
   // What the mission end puts on the result screen (it sets these after or
   // before the result step; each assignment is applied to the widgets).
-  enum class NextAction : uint8_t { None, NextMission, PowerPopup };
+  using NextAction = RaceScreens::Next;
   HudWatched<bool> nextInteractable;   // false: the next button is greyed out
   HudWatched<bool> retryInteractable;  // false: the retry button is greyed out
   HudWatched<NextAction> nextAction;   // where the next button leads
@@ -393,35 +395,54 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void HideObjective();
   void StartFTUE();
 
-  void MissionComplete();
+  void MissionComplete() override;
   void Reward(bool paid);
   void RewardResult(Enums::RewardedAds, bool paid) override { Reward(paid); }
-  void RewardPopup(bool show);
+  void RewardPopup(bool show) override;
   void HomeScreen(bool fromPause);
   void NextMission();
   void Restart();
   void Endless();
   void Stats();
 
-  void PauseGame(bool pause);
+  void PauseGame(bool pause) override;
   // Only a race on the road pauses: not its continue offer or result screen,
   // and not an Endless crash, which is already on its way to the offer.
-  bool CanPause() const;
+  bool CanPause() const override;
   // The pause button's rule: a race that can pause, or its resume countdown.
-  bool CanPauseOrStopCountdown() const;
+  bool CanPauseOrStopCountdown() const override;
   // The race ended while paused or counting back: the pause menu and the
   // countdown give way to the race's own end (offer or result screen).
-  void RaceEnded();
+  void RaceEnded() override;
   void Crash();
-  void ContinueGame();
-  void StartCounter();
-  void Internet(bool show);
+  void ContinueGame() override;
+  void StartCounter() override;
+  void Internet(bool show) override;
   void PopFail();  // the no-internet popup's fail button
   void AdsYes();
   void AdsNo();
 
-  void UnlockPopup(bool show);
-  void PowerPopup(bool show);
+  void UnlockPopup(bool show) override;
+  void PowerPopup(bool show) override;
+
+  // What the race flow asks besides (RaceScreens).
+  bool PauseMenuShown() const override { return pauseMenu; }
+  bool UnlockPopupShown() const override { return unlockBike; }
+  bool RewardPopupShown() const override { return rewardPopup; }
+  bool NoInternetShown() const override { return noInternet; }
+  bool PowerPopupShown() const override { return powerPopup; }
+  void ContinueNotPaid() override;
+  void ContinuePaid() override;
+  void SetNext(Next next) override { nextAction = next; }
+  void DisableNext() override {
+    nextInteractable = false;
+    nextAction = Next::None;
+  }
+  void DisableRetry() override { retryInteractable = false; }
+  void OfferPower(bool needed, float current, float neededOrRecommended, int balance) override;
+  void RentNotice() override { rentText = true; }
+  void AnnounceBike(int bike) override { announcedBike = bike; }
+  void ReturnHint() override { rtnHint = true; }
   void OvertakePopup(float side);
 
   // The reward rows of the bike's current state; `withMission` adds the

@@ -228,6 +228,21 @@ void HUDManager::Crash() {
 
 // ---- Continue offer ----
 
+void HUDManager::ContinueNotPaid() {
+  Internet(true);
+  ads = false;
+  popFail = true;
+  popClose = false;
+}
+
+void HUDManager::ContinuePaid() {
+  engine()
+      .tweens()
+      .Float(1, 0, 0.2f, [this](float a) { adsAlpha = a; }, &adsAlpha, &gameObject())
+      .SetEase(Ease::Linear)
+      .OnComplete([this] { ads = false; });
+}
+
 void HUDManager::ContinueGame() {
   ++continueCalls;
   if (adsFill) {

@@ -225,6 +225,15 @@ void HUDManager::ApplyRetryInteractable() {
   }
 }
 
+void HUDManager::OfferPower(bool needed, float current, float neededOrRecommended, int balance) {
+  powerNeeded = needed;
+  currentPower = current;
+  neededPower = neededOrRecommended;
+  powerBalance = balance;
+  popPlayInteractable = !needed;
+  nextAction = Next::PowerPopup;
+}
+
 void HUDManager::ApplyNextAction() {
   if (nextAction != NextAction::PowerPopup) return;
   const BikeManager* bm = BikeManager::Instance();

@@ -21,6 +21,7 @@ void AudioManager::OnRaceEvent(const RaceEvent& e) {
     case RaceEventKind::Coin: return Collect();
     case RaceEventKind::PassBy: return Overtake(e.value, e.side);
     case RaceEventKind::Rail: return Railing(e.on, e.side);
+    case RaceEventKind::Finished: return e.on ? Complete() : Fail();
     default: break;
   }
 }

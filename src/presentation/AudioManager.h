@@ -47,7 +47,7 @@ class AudioManager : public ComponentOf<AudioManager>, public SingleInstance<Aud
   // The pan is taken only when the loop starts: a scrape already playing keeps its side.
   void Railing(bool play, float val);
 
-  // The race's crashes, coins, passing vehicles and rail scrapes.
+  // The race's crashes, coins, passing vehicles, rail scrapes and its result.
   void OnRaceEvent(const RaceEvent& event) override;
 
   void OnCreate() override;

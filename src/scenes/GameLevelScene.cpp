@@ -76,6 +76,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
 
   GameObject& hudObject = engine.CreateObject("HUDManager");
   HUDManager& hud = hudObject.AddComponent<HUDManager>();
+  gm.screens = &hud;
   hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
   hud.answerForPlayer = options.answerForPlayer;
   BuildHudLayout(engine, hud, gm.steering);

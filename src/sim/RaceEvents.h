@@ -20,6 +20,7 @@ enum class RaceEventKind : uint8_t {
   Shake,       // the camera's shake target: value
   GearChange,  // value: the new gear, 0-based
   Checkpoint,  // value: checkpoints passed
+  Finished,    // the race's result: on when completed, off when failed
 };
 
 struct RaceEvent {
