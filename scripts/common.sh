@@ -16,6 +16,7 @@ KESTRIO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core librsvg2-bin
   xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 kestrio_install_deps() {

@@ -27,6 +27,8 @@ TEST(Cli, GoodOptionsInBothForms) {
       {{}, [](const Options& o) { return !o.help && !o.headless && o.seed == 1 && !o.seedGiven && !o.race && !o.endless; }},
       {{"--help"}, [](const Options& o) { return o.help; }},
       {{"--version"}, [](const Options& o) { return o.version; }},
+      {{"-V"}, [](const Options& o) { return o.version && !o.help; }},
+      {{"--headless", "--"}, [](const Options& o) { return o.headless; }},
       {{"--headless", "--autopilot", "--trace", "--fullscreen"},
        [](const Options& o) { return o.headless && o.autopilot && o.trace && o.fullscreen; }},
       {{"--data-dir", "/tmp/k d"}, [](const Options& o) { return o.dataDir == "/tmp/k d"; }},
@@ -107,6 +109,10 @@ TEST(Cli, BadOptionsSayWhatIsWrong) {
       {{"--frame-cap", "144"}, "30, 60 or unlimited"},
       {{"--vsync=yes"}, "on or off"},
       {{"--quality"}, "--quality needs a value"},
+      // "--" ends the options: what follows is an argument, and the game takes none.
+      {{"--", "--help"}, "unexpected argument '--help'"},
+      {{"--headless", "--", "--"}, "unexpected argument '--'"},
+      {{"-v"}, "unknown option -v"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -158,7 +164,8 @@ TEST(Cli, BinaryExitStatuses) {
   EXPECT_NE(out.find("Usage: kestrio"), std::string::npos);
   out.clear();
   EXPECT_EQ(RunKestrio("--version", &out), 0);
-  EXPECT_EQ(out, std::string("kestrio ") + KESTRIO_VERSION + "\n");
+  EXPECT_EQ(out, std::string("kestrio ") + KESTRIO_VERSION + "\n" + kCopyright + "\n" + kLicence + "\n");
+  EXPECT_NE(out.find("MIT"), std::string::npos) << out;
   out.clear();
   EXPECT_EQ(RunKestrio("--race 1 --endless", &out), 2);
   EXPECT_NE(out.find("--race and --endless"), std::string::npos) << out;

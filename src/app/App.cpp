@@ -131,7 +131,7 @@ int RunApp(int argc, char** argv) {
     return 0;
   }
   if (parsed.options.version) {
-    std::printf("kestrio %s\n", KESTRIO_VERSION);
+    std::printf("kestrio %s\n%s\n%s\n", KESTRIO_VERSION, kCopyright, kLicence);
     return 0;
   }
   // A malformed input script ends the run before anything starts (no data folder, log or save).
@@ -141,7 +141,7 @@ int RunApp(int argc, char** argv) {
   }
 
   // The game data, before anything is written: an installed copy without its
-  // share/kestrio folder names where it looked.
+  // data folder names where it looked.
   const assets::RootSearch found = assets::FindRoots();
   if (found.roots.empty()) {
     std::string tried;

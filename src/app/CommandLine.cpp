@@ -64,7 +64,7 @@ bool ParseSeconds(const std::string& s, double& out) {
 // The options that take no value.
 bool* FlagOf(Options& o, const std::string& name) {
   const std::pair<const char*, bool*> flags[] = {
-      {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version},
+      {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version}, {"-V", &o.version},
       {"--headless", &o.headless}, {"--endless", &o.endless}, {"--autopilot", &o.autopilot},
       {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}, {"--list-widgets", &o.listWidgets},
       {"--notifications", &o.notifications},
@@ -85,7 +85,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return result;
   };
 
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    // After "--" nothing is an option; the game takes no other arguments.
+    if (!optionsEnded && args[i] == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded) return fail("unexpected argument '" + args[i] + "'");
     Arg arg = Split(args[i]);
     const std::string& name = arg.name;
 
@@ -195,8 +202,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 // Add a row here with each new option.
 const std::vector<OptionHelp>& OptionRows() {
   static const std::vector<OptionHelp> rows = {
-      {"--help", "show the options and exit"},
-      {"--version", "print the version and exit"},
+      {"-h, --help", "show the options and exit"},
+      {"-V, --version", "print the version, the copyright and the licence and exit"},
       {"--data-dir DIR",
        "keep saves and the log in DIR (default: $KESTRIO_DATA_DIR, else the per-user folder, e.g. "
        "~/.local/share/kestrio/kestrio/)"},
@@ -240,12 +247,15 @@ const std::vector<OptionHelp>& OptionRows() {
   return rows;
 }
 
+const char* const kCopyright = "Copyright (c) 2026 The Kestrio developers";
+const char* const kLicence = "Released under the MIT licence (SPDX: MIT); it comes with no warranty.";
+
 const char* const kSummary = "Ride the highway: near misses, combos, a career of missions and an Endless mode.";
 
 std::string UsageText() {
   constexpr std::size_t kIndent = 25, kWidth = 79;
   std::string out =
-      std::string("Usage: kestrio [options]\n\n") + kSummary + "\n\nOptions (values as --opt VALUE or --opt=VALUE):\n";
+      std::string("Usage: kestrio [options]\n\n") + kSummary + "\n\nOptions (values as --opt VALUE or --opt=VALUE; -- ends the options):\n";
   for (const OptionHelp& row : OptionRows()) {
     std::string line = std::string("  ") + row.option;
     if (line.size() + 1 > kIndent) {

@@ -61,6 +61,8 @@ struct OptionHelp {
 };
 const std::vector<OptionHelp>& OptionRows();
 extern const char* const kSummary;  // the one-line description of the game
+extern const char* const kCopyright;  // the copyright line of --version and the manual page
+extern const char* const kLicence;    // the licence line of both
 std::string UsageText();
 
 }  // namespace kestrio

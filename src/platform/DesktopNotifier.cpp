@@ -25,6 +25,8 @@ bool Show(int id, const std::string& title, const std::string& text, const std::
   NotifyNotification* n = notify_notification_new(title.c_str(), text.c_str(), iconPath.empty() ? nullptr : iconPath.c_str());
   if (!n) return false;
   if (!imagePath.empty()) notify_notification_set_hint(n, "image-path", g_variant_new_string(imagePath.c_str()));
+  // Names the game's desktop entry, so the desktop shows the reminder under the game's launcher and icon.
+  notify_notification_set_hint(n, "desktop-entry", g_variant_new_string(KESTRIO_APP_ID));
   notify_notification_set_urgency(n, NOTIFY_URGENCY_NORMAL);
   GError* error = nullptr;
   if (!notify_notification_show(n, &error)) {
