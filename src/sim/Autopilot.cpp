@@ -7,16 +7,13 @@
 #include "sim/BikeController.h"
 #include "sim/InputController.h"
 #include "sim/RaceState.h"
+#include "sim/Tuning.h"
 #include "sim/AIManager.h"
 #include "sim/AIVehicle.h"
 
 namespace kestrio {
 
-namespace {
-
-constexpr float kLaneMargin = 0.35f;  // extra side gap that counts as "in the way"
-
-}  // namespace
+using namespace tuning;
 
 void Autopilot::OnFirstEnable() {
   input_ = gameObject().GetComponent<InputController>();
@@ -80,8 +77,8 @@ Autopilot::Ahead Autopilot::FirstAhead(float cx, float bikeFront, float bikeBack
   for (int i = 0; i < carCount_; ++i) {
     const Car& c = cars_[i];
     if (c.slot == skipSlot) continue;
-    if (std::fabs(c.x - cx) >= c.halfWidth + bhw + kLaneMargin) continue;
-    if (c.front < bikeBack - 0.5f) continue;  // behind
+    if (std::fabs(c.x - cx) >= c.halfWidth + bhw + kPilotLaneMargin) continue;
+    if (c.front < bikeBack - kPilotBehindSlack) continue;  // behind
     const float gap = c.back - bikeFront;
     if (gap < a.gap) {  // negative: alongside, the spot is taken
       a.gap = gap;
@@ -92,10 +89,10 @@ Autopilot::Ahead Autopilot::FirstAhead(float cx, float bikeFront, float bikeBack
 }
 
 bool Autopilot::SweepClear(float fromX, float toX, float bikeFront, float bikeLength, float speed, float bhw) const {
-  if (std::fabs(toX - fromX) < 0.3f) return true;
-  const float lo = std::min(fromX, toX) - bhw - 0.3f;
-  const float hi = std::max(fromX, toX) + bhw + 0.3f;
-  const float t = std::fabs(toX - fromX) / 4.0f + 0.3f;
+  if (std::fabs(toX - fromX) < kPilotSweepMinMove) return true;
+  const float lo = std::min(fromX, toX) - bhw - kPilotSweepMargin;
+  const float hi = std::max(fromX, toX) + bhw + kPilotSweepMargin;
+  const float t = std::fabs(toX - fromX) / kPilotCrossSpeed + kPilotSweepLead;
   for (int i = 0; i < carCount_; ++i) {
     const Car& c = cars_[i];
     if (c.x + c.halfWidth < lo || c.x - c.halfWidth > hi) continue;
@@ -104,10 +101,10 @@ bool Autopilot::SweepClear(float fromX, float toX, float bikeFront, float bikeLe
     const float len = (c.front - c.back) + bikeLength;
     // A vehicle ahead in the bike's own path is left behind sideways unless it is reached first.
     if (std::fabs(c.x - fromX) < c.halfWidth + bhw && g0 > 0) {
-      if (gT < 0.5f) return false;
+      if (gT < kPilotSweepGap) return false;
       continue;
     }
-    if (std::max(g0, gT) > -len - 1.5f && std::min(g0, gT) < 1.5f) return false;
+    if (std::max(g0, gT) > -len - kPilotSweepClear && std::min(g0, gT) < kPilotSweepClear) return false;
   }
   return true;
 }
@@ -118,19 +115,19 @@ void Autopilot::Plan(const BikeController& bike) {
   const float bhw = bike.halfWidth, bhl = bike.halfLength;
   const float bikeFront = pos.z + bhl, bikeBack = pos.z - bhl;
   const float speed = bike.curSpeed;
-  const float limit = std::min(bike.rightBorder - bhw * 0.5f, -(bike.leftBorder + bhw * 0.5f)) - 0.45f;
-  const float fastEnough = 100 / bike.msToKmhFactor;
+  const float limit = std::min(bike.rightBorder - bhw * 0.5f, -(bike.leftBorder + bhw * 0.5f)) - kPilotRailMargin;
+  const float fastEnough = kOvertakeKmh / bike.msToKmhFactor;
 
   // Keep passing the chosen vehicle until it is well behind.
   if (targetVehicle >= 0) {
     bool keep = false;
     for (int i = 0; i < carCount_; ++i)
-      if (cars_[i].slot == targetVehicle) keep = (cars_[i].back + cars_[i].front) * 0.5f > pos.z - 2.6f;
+      if (cars_[i].slot == targetVehicle) keep = (cars_[i].back + cars_[i].front) * 0.5f > pos.z - kPilotPassedBehind;
     if (!keep) targetVehicle = -1;
   }
 
   const float cruise = std::min(cruiseKmh / bike.msToKmhFactor, bike.maxSpeed);
-  const float decel = std::max(bike.brakeMagnitude, 1.0f);
+  const float decel = std::max(bike.brakeMagnitude, kPilotMinDecel);
   float bestScore = -1e9f, bestX = targetX;
   int bestCar = -1;
   // Score: how fast the corridor lets the bike ride (0..8), a bonus for a close pass,
@@ -138,22 +135,23 @@ void Autopilot::Plan(const BikeController& bike) {
   auto consider = [&](float cx, int car, float bonus) {
     if (cx > limit || cx < -limit) return;
     const Ahead a = FirstAhead(cx, bikeFront, bikeBack, bhw, car);
-    const float reach = Clamp(a.gap / 150.0f, 0, 1);
+    const float reach = Clamp(a.gap / kPilotLookAhead, 0, 1);
     const float laneSpeed = a.gap > 1e8f ? cruise : std::min(cruise, a.speed + (cruise - a.speed) * reach);
-    float score = 8 * laneSpeed / std::max(cruise, 1.0f) - 0.15f * std::fabs(cx - pos.x) + bonus;
+    float score = kPilotLaneScore * laneSpeed / std::max(cruise, 1.0f) - kPilotMoveCost * std::fabs(cx - pos.x) + bonus;
     // Never cut across or beside a vehicle; braking for one ahead is fine, unless even
     // full braking would not stop the bike before a contact more than 40 km/h faster.
     const float closing = speed - a.speed;
     if (a.gap < 0) {
-      score -= 40;
+      score -= kPilotBlocked;
     } else if (closing > 0) {
-      const float travel = std::fabs(cx - pos.x) / 4.0f;  // time to get there
+      const float travel = std::fabs(cx - pos.x) / kPilotCrossSpeed;  // time to get there
       const float stop = closing * closing / (2 * decel);
-      if (a.gap < stop + closing * (0.3f + travel) + 4) score -= closing > 38 / bike.msToKmhFactor ? 25.0f : 4.0f;
+      if (a.gap < stop + closing * (kPilotReaction + travel) + kPilotStopMargin)
+        score -= closing > kPilotCrashCloseKmh / bike.msToKmhFactor ? kPilotCrashRisk : kPilotBumpRisk;
     }
-    if (!SweepClear(pos.x, cx, bikeFront, 2 * bhl, speed, bhw)) score -= 40;
-    if (car >= 0 && car == targetVehicle) score += 1.0f;
-    if (car < 0 && std::fabs(cx - targetX) < 0.1f) score += 0.5f;  // no dithering between lanes
+    if (!SweepClear(pos.x, cx, bikeFront, 2 * bhl, speed, bhw)) score -= kPilotBlocked;
+    if (car >= 0 && car == targetVehicle) score += kPilotKeepTarget;
+    if (car < 0 && std::fabs(cx - targetX) < 0.1f) score += kPilotKeepLane;  // no dithering between lanes
     if (score > bestScore) {
       bestScore = score;
       bestX = cx;
@@ -168,12 +166,12 @@ void Autopilot::Plan(const BikeController& bike) {
     consider(0, -1, 0);
 
   // Close passes score only above 100 km/h.
-  if (speed > fastEnough * 1.03f || bike.maxSpeed > fastEnough * 1.1f)
+  if (speed > fastEnough * kPilotPassFastFactor || bike.maxSpeed > fastEnough * kPilotPassTopFactor)
     for (int i = 0; i < carCount_; ++i) {
       const Car& c = cars_[i];
       const float ahead = c.back - bikeFront;
-      if (ahead < -1.0f || ahead > 120 || speed - c.speed < 2) continue;
-      const float bonus = 2.0f - ahead / 120.0f;
+      if (ahead < -kPilotPassBehind || ahead > kPilotPassRange || speed - c.speed < kPilotPassMinClosing) continue;
+      const float bonus = kPilotPassBonus - ahead / kPilotPassRange;
       const float off = c.halfWidth + bhw + passClearance;
       consider(c.x - off, c.slot, bonus);
       consider(c.x + off, c.slot, bonus);
@@ -213,17 +211,18 @@ void Autopilot::Drive(const BikeController& bike, float dt) {
       const int s = slot++;
       if (!v || !v->isActive) continue;
       const Vec3 p = v->gameObject().transform().position();
-      if (std::fabs(p.x - pos.x) >= v->halfWidth + bhw + 0.2f) continue;
+      if (std::fabs(p.x - pos.x) >= v->halfWidth + bhw + kPilotPathMargin) continue;
       const float g = (p.z - v->halfLength) - (pos.z + bhl);
-      if (g < -0.5f || g > gap) continue;
+      if (g < -kPilotPathBehind || g > gap) continue;
       gap = g;
       const float heading = s < kMaxCars && slotSpeed_[s] > 0 ? std::min(slotSpeed_[s], v->curSpeed) : v->curSpeed;
       closing = speed - heading;
     }
   }
-  const float decel = std::max(bike.brakeMagnitude, 1.0f);
-  const bool wouldCrash = closing > 38 / f;
-  const float stop = closing > 0 ? closing * closing / (2 * decel) + closing * 0.2f + (wouldCrash ? 6.0f : 3.0f) : 0;
+  const float decel = std::max(bike.brakeMagnitude, kPilotMinDecel);
+  const bool wouldCrash = closing > kPilotCrashCloseKmh / f;
+  const float stop =
+      closing > 0 ? closing * closing / (2 * decel) + closing * kPilotBrakeLead + (wouldCrash ? kPilotCrashStop : kPilotBumpStop) : 0;
   const bool brake = !slipping && closing > 0 && gap < stop;
   const float cruise = std::min(cruiseKmh, bike.MaxSpeed());
   SetBrake(brake);
@@ -233,15 +232,15 @@ void Autopilot::Drive(const BikeController& bike, float dt) {
   if (dt > 0 && havePrev_) vx_ = (pos.x - prevX_) / dt;
   prevX_ = pos.x;
   havePrev_ = true;
-  const float wanted = Clamp(3.0f * (targetX - pos.x), -7.0f, 7.0f);
+  const float wanted = Clamp(kPilotSteerGain * (targetX - pos.x), -kPilotSteerMax, kPilotSteerMax);
   const float err = wanted - vx_;
   int dir = 0;
-  if (err > 0.4f) dir = 1;
-  else if (err < -0.4f) dir = -1;
+  if (err > kPilotSteerDeadband) dir = 1;
+  else if (err < -kPilotSteerDeadband) dir = -1;
   // Never lean on the rail above the speed at which touching it is a crash.
   const float rightLimit = bike.rightBorder - bhw * 0.5f, leftLimit = bike.leftBorder + bhw * 0.5f;
-  if (pos.x > rightLimit - 0.4f && vx_ > -0.5f) dir = -1;
-  if (pos.x < leftLimit + 0.4f && vx_ < 0.5f) dir = 1;
+  if (pos.x > rightLimit - kPilotRailKeep && vx_ > -kPilotRailDrift) dir = -1;
+  if (pos.x < leftLimit + kPilotRailKeep && vx_ < kPilotRailDrift) dir = 1;
   SetSteer(dir);
 }
 

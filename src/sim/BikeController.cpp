@@ -11,8 +11,11 @@
 #include "sim/AIVehicle.h"
 #include "sim/InputController.h"
 #include "sim/RaceState.h"
+#include "sim/Tuning.h"
 
 namespace kestrio {
+
+using namespace tuning;
 
 namespace {
 // Stands in for a bike record without gears, so the speed model never indexes past the end.
@@ -49,10 +52,10 @@ void BikeController::OnCreate() {
     log::Error("bike has no record");
     return;
   }
-  baseSpeed = curSpeed = 20 / msToKmhFactor;
+  baseSpeed = curSpeed = kBaseSpeedKmh / msToKmhFactor;
   maxSpeed = data->speed / msToKmhFactor;
   halfWidth = data->width * 0.5f;
-  brakeMagnitude = data->brake * 0.5f / msToKmhFactor;
+  brakeMagnitude = data->brake * kBrakeShare / msToKmhFactor;
   starfeMagnitude = data->starfe;
   handleRotationAngle = data->handleRotationAngle;
   handleRotation = 0;
@@ -137,7 +140,7 @@ void BikeController::RunningFrame(float dt) {
     curSpeed = std::max(curSpeed - brakeMagnitude * dt, baseSpeed);
     Emit(RaceEventKind::Shake, CurrentSpeed());
     const bool pushing = right ? tilt > 0 : tilt < 0;
-    Emit(RaceEventKind::Rail, 0, pushing ? (right ? 0.7f : -0.7f) : 0.0f, pushing);
+    Emit(RaceEventKind::Rail, 0, pushing ? (right ? kRailPan : -kRailPan) : 0.0f, pushing);
   } else {
     Emit(RaceEventKind::Rail, 0, 0, false);
   }
@@ -147,14 +150,14 @@ void BikeController::RunningFrame(float dt) {
 
   if (hitVehicle) {
     hitTimer += dt;
-    if (hitTimer > 0.5f) {
+    if (hitTimer > kHitHold) {
       hitVehicle = false;
       hitTimer = 0;
     }
   }
 
   // Lean: the bike cannot lean into a vehicle it has just touched.
-  const float gain = (curSpeed - 15) * 0.1f + 10 + starfeMagnitude * 0.002f;
+  const float gain = (curSpeed - kLeanSpeedOffset) * kLeanPerSpeed + kLeanBase + starfeMagnitude * kLeanPerStrafe;
   curRotation = Lerp(curRotation, gain * tilt, rotationDamping * dt);
   if (hitVehicle) {
     if (hitDirection == Enums::Direction::Right) curRotation = std::min(0.0f, curRotation);
@@ -163,10 +166,10 @@ void BikeController::RunningFrame(float dt) {
 
   Move(dt);
 
-  handleRotation = Lerp(handleRotation, tilt * handleRotationAngle, dt * 10);
+  handleRotation = Lerp(handleRotation, tilt * handleRotationAngle, dt * kHandleFollow);
   if (handleBar) handleBar->SetLocalRotation(QuatEuler(0, 0, -handleRotation));
 
-  if (input && input->brakePressed) curShake = Lerp(curShake, (CurrentSpeed() - 20) * 5, dt);
+  if (input && input->brakePressed) curShake = Lerp(curShake, (CurrentSpeed() - kBrakeShakeFromKmh) * kBrakeShakePerKmh, dt);
   else curShake = 0;
   Emit(RaceEventKind::Shake, CurrentSpeed() + curShake);
 
@@ -177,7 +180,7 @@ void BikeController::ManageSpeed(float dt) {
   const std::size_t gears = data->gearData.size();
   const GearData& gear = gears ? data->gearData[static_cast<std::size_t>(curGear)] : kNoGear;
   const float gearMax = gear.maxSpeed / msToKmhFactor;
-  revs_ = Clamp01(Lerp(revs_, gearMax != 0 ? curSpeed / gearMax : 1.0f, dt * 10));
+  revs_ = Clamp01(Lerp(revs_, gearMax != 0 ? curSpeed / gearMax : 1.0f, dt * kRevsFollow));
 
   const bool brake = input && input->brakePressed;
   const bool accel = input && input->accelerationPressed;
@@ -187,9 +190,9 @@ void BikeController::ManageSpeed(float dt) {
     // A gear without a positive acceleration time reaches top speed at once.
     const float gainKmh = gear.accelerationTime > 0 ? 1 / gear.accelerationTime : 1e9f;
     curSpeed = std::min(curSpeed + gainKmh / msToKmhFactor * dt, maxSpeed);
-  } else if (accelerationTimer > 0.34f) {
+  } else if (accelerationTimer > kCoastInterval) {
     accelerationTimer = 0;
-    curSpeed = std::max(curSpeed - 1 / msToKmhFactor, baseSpeed);
+    curSpeed = std::max(curSpeed - kCoastStepKmh / msToKmhFactor, baseSpeed);
   }
   curSpeed = Clamp(curSpeed, baseSpeed, maxSpeed);
   game_->view.speedKmh = RoundToInt(CurrentSpeed());
@@ -205,19 +208,19 @@ void BikeController::ManageSpeed(float dt) {
 }
 
 void BikeController::Move(float dt) {
-  curStrafe = curRotation * 0.8f * dt;
+  curStrafe = curRotation * kStrafePerLean * dt;
   Vec3 pos = trans->position() + Vec3(curStrafe, 0, curSpeed * dt);
   pos.x = Clamp(pos.x, leftBorder, rightBorder);
   pos.y = 0;
   trans->SetPosition(pos);
-  trans->SetRotation(QuatEuler(0, 0, curRotation * -0.4f));
+  trans->SetRotation(QuatEuler(0, 0, curRotation * -kBodyRollPerLean));
 }
 
 void BikeController::RollOut(float dt) {
   curRotation = Lerp(curRotation, 0, rotationDamping * dt);
   curSpeed = std::max(curSpeed - brakeMagnitude * dt, baseSpeed);
   Move(dt);
-  handleRotation = Lerp(handleRotation, 0, 2 * dt);
+  handleRotation = Lerp(handleRotation, 0, kHandleRollOut * dt);
   if (handleBar) handleBar->SetLocalRotation(QuatEuler(0, 0, -handleRotation));
 }
 
@@ -271,14 +274,14 @@ void BikeController::MissionChecks() {
 void BikeController::OnPhysicsStep() {
   if (!game_ || game_->gameState != Enums::GameState::Running || isCrashed) return;
   const float step = engine().time().fixedDeltaTime;
-  highscore += step * (CurrentSpeed() > overtakeSpeed ? 15.0f : 10.0f);
+  highscore += step * (CurrentSpeed() > overtakeSpeed ? kScorePerSecondFast : kScorePerSecond);
 }
 
 void BikeController::OverTaken() {
   comboShown_ = true;
   Emit(RaceEventKind::Combo, static_cast<float>(combo + 1));
-  comboTimer = 3;
-  highscore += 100.0f * static_cast<float>(combo + 1);
+  comboTimer = kComboWindow;
+  highscore += kNearMissPoints * static_cast<float>(combo + 1);
   ++overtakeCount;
   ++combo;
   bestCombo = std::max(bestCombo, combo);
@@ -307,18 +310,18 @@ void BikeController::OnTrigger(TriggerVolume& other) {
     ai->SetInvisible(true);
     return;
   }
-  if (curSpeed > ai->curSpeed + 40 / msToKmhFactor) {
+  if (curSpeed > ai->curSpeed + kCrashKmhOverVehicle / msToKmhFactor) {
     StartCrash();
     return;
   }
-  AICollision(*ai, aiFront < z + halfLength ? 4.0f : 13.0f);
+  AICollision(*ai, aiFront < z + halfLength ? kRearBumpKmh : kSideBumpKmh);
 }
 
 void BikeController::AICollision(AIVehicle& ai, float decrease) {
   Vec3 pos = trans->position();
   if (ai.hitVehicle) {
     StartBlinking();
-    trans->SetPosition(Vec3(1.5625f, 0, pos.z));
+    trans->SetPosition(Vec3(kRepeatBumpLane, 0, pos.z));
     ai.hitVehicle = false;
     return;
   }
@@ -332,7 +335,7 @@ void BikeController::AICollision(AIVehicle& ai, float decrease) {
   const Vec3 aiPos = ai.gameObject().transform().position();
   if (pos.z + halfLength * 0.5f < aiPos.z - ai.halfLength) {
     hitDirection = Enums::Direction::Front;
-    pos.z = aiPos.z - ai.halfLength - halfLength - 0.1f;
+    pos.z = aiPos.z - ai.halfLength - halfLength - kBumpGap;
   } else if (pos.x > aiPos.x) {
     hitDirection = Enums::Direction::Left;
     pos.x = aiPos.x + ai.halfWidth + halfWidth;
@@ -360,14 +363,14 @@ void BikeController::StartCrash() {
 }
 
 Routine BikeController::CrashRoutine() {
-  co_await WaitSeconds{4};
+  co_await WaitSeconds{kCrashSeconds};
   if (endless()) {
     if (game_) game_->GameOver(Enums::GameState::Continue);
     curSpeed = baseSpeed;
     co_return;
   }
   Emit(RaceEventKind::Ride);
-  co_await WaitSeconds{0.1f};
+  co_await WaitSeconds{kRespawnSeconds};
   StartBlinking();
   curSpeed = baseSpeed;
   isCrashed = false;
@@ -380,11 +383,11 @@ void BikeController::StartBlinking() {
 }
 
 Routine BikeController::BlinkRoutine() {
-  for (int i = 0; i < 10; ++i) {
-    co_await WaitSeconds{0.15f};
+  for (int i = 0; i < kBlinks; ++i) {
+    co_await WaitSeconds{kBlinkSeconds};
     if (model) model->SetActive(i % 2 == 1);
   }
-  co_await WaitSeconds{0.15f};
+  co_await WaitSeconds{kBlinkSeconds};
   if (model) model->SetActive(true);
 }
 

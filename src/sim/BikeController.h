@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Routine.h"
 #include "sim/RaceEvents.h"
+#include "sim/Tuning.h"
 
 namespace kestrio {
 
@@ -31,7 +32,7 @@ class BikeController : public ComponentOf<BikeController> {
   float handleRotationAngle = 15;
   float curShake = 0;
   float leftBorder = -6.0f, rightBorder = 6.0f;  // set on the bike model
-  float overtakeSpeed = 100;                     // km/h
+  float overtakeSpeed = tuning::kOvertakeKmh;    // km/h
   float msToKmhFactor = 2.6f;
   float kmTomFactor = 1000;  // world units per km
   float halfWidth = 0.75f;
