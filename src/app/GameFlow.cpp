@@ -46,6 +46,8 @@ void RegisterRaceScene(Engine& engine, const Options& opts) {
   // An input script answers for itself; otherwise a --continue given on the command line stands in a window too.
   level.answerForPlayer = opts.continueGiven && opts.input.empty();
   level.advertPays = true;  // the ad service's own fill decides
+  // Nobody sees or hears a headless race that writes no sound file.
+  level.presentation = !(opts.headless && opts.audioOut.empty());
   RegisterGameLevelScene(engine, level);
 }
 

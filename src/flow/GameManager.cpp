@@ -118,7 +118,9 @@ void GameManager::RequestInterstitial(int level) {
 
 void GameManager::OnFrame() {
   if (duplicate_) return;
-  if (bikeController && speed) {
+  if (!speed) {
+    // No speed lines to drive (a race nobody sees).
+  } else if (bikeController) {
     speed->startSpeed = std::max(bikeController->CurrentSpeed() * 1.5f, 100.0f);
     speed->emissionRate = Clamp(bikeController->curSpeed, 10, 50);
   } else if (!speedLinesSkipped_) {

@@ -35,10 +35,10 @@ namespace {
 // outside the edge lines, so the bike scrapes them at the road's edge.
 constexpr float kRoadBorder = 6.0f;
 
-void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
+void BuildBike(GameObject& root, const BikeData* record, int modelIndex, bool presentation) {
   root.SetTag("Player");
   BikeController& bike = root.AddComponent<BikeController>();
-  AddEngineSound(root);
+  if (presentation) AddEngineSound(root);
   bike.leftBorder = -kRoadBorder;
   bike.rightBorder = kRoadBorder;
   bike.halfLength = 1;
@@ -54,7 +54,7 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   GameObject& bar = engine.CreateObject("Handlebar", &model);
   bar.transform().SetLocalPosition(Vec3(kBikeBarPivot[0], kBikeBarPivot[1], kBikeBarPivot[2]));
   bar.AddComponent<MeshRenderer>(BikeBarModel(modelIndex));
-  BuildBikeDash(root, modelIndex);
+  if (presentation) BuildBikeDash(root, modelIndex);
 }
 
 void BuildScene(Engine& engine, GameLevelOptions options) {
@@ -68,7 +68,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   flow.AddComponent<InputController>();
   GameManager& gm = flow.AddComponent<GameManager>();
   gm.steering = options.steering;
-  gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
+  if (options.presentation) gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
   if (options.autopilot) {
     Autopilot& pilot = flow.AddComponent<Autopilot>();
     if (options.autopilotMistakes >= 0) pilot.mistakeChance = options.autopilotMistakes;
@@ -81,13 +81,14 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   hud.answerForPlayer = options.answerForPlayer;
   BuildHudLayout(engine, hud, gm.steering);
 
-  engine.CreateObject("AudioManager").AddComponent<AudioManager>();
-
-  BuildRaceCamera(engine);
+  if (options.presentation) {
+    engine.CreateObject("AudioManager").AddComponent<AudioManager>();
+    BuildRaceCamera(engine);
+  }
 
   const MissionManager* mm = MissionManager::Instance();
   if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
-  AddRaceSound(engine);
+  if (options.presentation) AddRaceSound(engine);
 }
 
 }  // namespace
@@ -99,27 +100,27 @@ void EnsureServiceManagers(Engine& engine) {
   EnsureKeptManager<PopupManager>(engine, "PopupManager");
 }
 
-void RegisterBikeModels(Engine& engine) {
+void RegisterBikeModels(Engine& engine, bool presentation) {
   const BikeManager* bikes = BikeManager::Instance();
   if (!bikes) return;
   for (std::size_t i = 0; i < bikes->bikeUI.size(); ++i) {
     const int modelIndex = BikeModelNumber(static_cast<int>(i));
     const std::size_t index = i;
-    engine.RegisterModel("Bikes/" + bikes->bikeUI[i].dispName, [index, modelIndex](GameObject& root) {
+    engine.RegisterModel("Bikes/" + bikes->bikeUI[i].dispName, [index, modelIndex, presentation](GameObject& root) {
       const BikeManager* b = BikeManager::Instance();
       const BikeData* record = b && index < b->collection.bdata.size() ? &b->collection.bdata[index] : nullptr;
-      BuildBike(root, record, modelIndex);
+      BuildBike(root, record, modelIndex, presentation);
     });
   }
 }
 
 void RegisterGameLevelScene(Engine& engine, GameLevelOptions options) {
-  RegisterBikeModels(engine);
+  RegisterBikeModels(engine, options.presentation);
   engine.RegisterScene("GameLevel", [options](Engine& e) {
     // The catalogue may have been configured after the scene was registered.
     const BikeManager* bikes = BikeManager::Instance();
     if (bikes && !bikes->bikeUI.empty() && !e.LoadModel("Bikes/" + bikes->bikeUI.front().dispName))
-      RegisterBikeModels(e);
+      RegisterBikeModels(e, options.presentation);
     BuildScene(e, options);
   });
 }
