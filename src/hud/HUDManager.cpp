@@ -225,7 +225,7 @@ void HUDManager::OnFirstEnable() {
 
 void HUDManager::SetUpGoal() {
   if (endless_) return;
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   const MissionData* m = gm ? gm->missionData : nullptr;
   if (!m) return;
   if (m->type == Enums::MissionType::Ride) lastCheckpointPos = m->targetDistance * 1000;
@@ -233,7 +233,7 @@ void HUDManager::SetUpGoal() {
 }
 
 void HUDManager::BuildCheckpointBar() {
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   const MissionData* m = gm ? gm->missionData : nullptr;
   checkpointList.clear();
   checkpointPos.clear();
@@ -369,7 +369,7 @@ void HUDManager::OnAfterFrame() {
 
 void HUDManager::OnPhysicsStep() {
   if (duplicate_) return;
-  GameManager* gm = GameManager::Instance();
+  RaceState* gm = RaceState::Current();
   AudioManager* audio = AudioManager::Instance();
   if (!gm || gm->gameState != Enums::GameState::Running) {
     if (audio) {
@@ -582,7 +582,7 @@ void HUDManager::StartFTUE() {
 
 void HUDManager::SteeringHint() {
   UiText* text = tilt ? tilt->GetComponentInChildren<UiText>() : nullptr;
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   if (!text || !gm || gm->steering != Enums::SteeringType::Button) return;  // tilting is tilting
   switch (engine().device().lastInput) {
     case InputDevice::Keyboard: text->SetText(kSteerKeysText); break;

@@ -22,9 +22,9 @@ namespace {
 
 using GS = Enums::GameState;
 
-GameManager* Game() { return GameManager::Instance(); }
+RaceState* Game() { return RaceState::Current(); }
 bool InState(GS s) {
-  const GameManager* gm = Game();
+  const RaceState* gm = Game();
   return gm && gm->gameState == s;
 }
 
@@ -133,7 +133,7 @@ void HUDManager::BindButtons() {
 }
 
 void HUDManager::BindControls() {
-  GameManager* gm = Game();
+  RaceState* gm = Game();
   InputController* input = gm ? gm->inputController : nullptr;
   if (steerButtons) steerButtons->SetActive(!gm || gm->steering == Enums::SteeringType::Button);
   if (!input) return;
@@ -177,7 +177,7 @@ void HUDManager::PauseGame(bool pause) {
     if (bannerRoutine_.running()) StopRoutine(bannerRoutine_);
     countdownRoutine_ = Routine();
     bannerRoutine_ = Routine();
-    if (GameManager* gm = Game()) gm->gameState = GS::Paused;
+    if (RaceState* gm = Game()) gm->gameState = GS::Paused;
     timeCounter = false;
     if (bike) bike->maxDist = static_cast<float>(bike->RoadZ());
     SlideIn(pauseMenu);
@@ -205,7 +205,7 @@ Routine HUDManager::Countdown() {
   co_await WaitFrame{};
   timeCounter = false;
   // Only a paused race counts back onto the road; one that ended meanwhile stays ended.
-  GameManager* gm = Game();
+  RaceState* gm = Game();
   if (!gm || gm->gameState != GS::Paused) co_return;
   gm->gameState = GS::Running;
   // A pause while the banner waited stopped its timer for good; without this
@@ -259,7 +259,7 @@ void HUDManager::OfferArrived() {
   if (!InState(GS::Continue)) return;
   auto lapse = [this] {
     if (!adsResponse && InState(GS::Continue))
-      if (GameManager* gm = Game()) gm->GameOver(GS::Failed);
+      if (RaceState* gm = Game()) gm->GameOver(GS::Failed);
   };
   if (adsFill) UiTween::Fill(*adsFill, 0, 5).SetEase(Ease::Linear).OnComplete(lapse);
   else engine().tweens().Sequence().AppendInterval(5).AppendCallback(lapse);
@@ -286,7 +286,7 @@ void HUDManager::AdsYes() {
 void HUDManager::AdsNo() {
   if (adsResponse) return;
   adsResponse = true;
-  if (GameManager* gm = Game()) gm->GameOver(GS::Failed);
+  if (RaceState* gm = Game()) gm->GameOver(GS::Failed);
 }
 
 // ---- No-internet popup ----
@@ -312,7 +312,7 @@ Routine HUDManager::PressFailLater() {
 
 void HUDManager::PopFail() {
   Internet(false);
-  if (GameManager* gm = Game()) gm->GameOver(GS::Failed);
+  if (RaceState* gm = Game()) gm->GameOver(GS::Failed);
 }
 
 }  // namespace kestrio

@@ -42,7 +42,7 @@ void Interactable(UiButton* b, bool on) {
 UiImage* ImageOf(UiButton* b) { return b ? b->gameObject().GetComponent<UiImage>() : nullptr; }
 
 GS State() {
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   return gm ? gm->gameState : GS::Paused;
 }
 
@@ -108,7 +108,7 @@ void HUDManager::MissionComplete() {
   ads = false;
   if (hUD) hUD->SetActive(false);
   if (!bike)
-    if (GameManager* gm = GameManager::Instance()) bike = gm->bikeController;
+    if (RaceState* gm = RaceState::Current()) bike = gm->bikeController;
 
   const GS state = State();
   const bool completedRace = state == GS::Completed;
