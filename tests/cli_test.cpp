@@ -221,3 +221,85 @@ TEST(Cli, BrokenCatalogueExitsOneAndLeavesTheSaveAlone) {
 
 }  // namespace
 }  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+// A profile one mission in, with 1334 coins, saved and backed up as a race end would.
+void WriteProgress(const std::string& db) {
+  auto store = KeyValueStore::Open(db);
+  nlohmann::json save = nlohmann::json::parse(store->GetString("save").value());
+  save["level"] = 1;
+  save["reward"] = 1334;
+  save["count"] = 3;
+  store->SetString("save", save.dump(2));
+  nlohmann::json career = nlohmann::json::parse(store->GetString("mission").value());
+  career["mdata"][0]["state"] = 2;
+  career["mdata"][1]["state"] = 1;
+  career["lastMission"] = 1;
+  store->SetString("mission", career.dump(2));
+  ASSERT_TRUE(store->Save());
+  store->Checkpoint();
+  ASSERT_TRUE(store->Backup());
+}
+
+// However the save was lost, the backup beside it comes back (and the log
+// says so), and the quit's backup does not overwrite it with a blank profile.
+TEST(Cli, BinaryRestoresALostSaveFromItsBackup) {
+  const std::pair<const char*, std::function<void(const std::string&)>> losses[] = {
+      {"deleted", [](const std::string& db) { fs::remove(db); }},
+      {"emptied", [](const std::string& db) { std::ofstream(db, std::ios::trunc); }},
+      {"rows gone",
+       [](const std::string& db) {
+         auto store = KeyValueStore::Open(db);
+         store->DeleteAll();
+         store->Save();
+         store->Checkpoint();
+       }},
+  };
+  for (const auto& [name, lose] : losses) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    const std::string db = dir.File("kestrio.db");
+    ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(dir.path())), 0);
+    WriteProgress(db);
+    fs::remove(db + "-wal");
+    fs::remove(db + "-shm");
+    lose(db);
+    for (int run = 0; run < 2; ++run) {
+      std::string out;
+      ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(dir.path()), &out), 0) << out;
+      EXPECT_NE(out.find("level 1, coins 1334"), std::string::npos) << out;
+      if (run == 0) {
+        EXPECT_NE(FileBytes(dir.File("kestrio.log")).find("restored the backup"), std::string::npos);
+      }
+    }
+    auto backup = KeyValueStore::Open(db + ".backup");
+    EXPECT_EQ(nlohmann::json::parse(backup->GetString("save").value_or("{}")).value("reward", 0), 1334);
+  }
+}
+
+// One record that does not read is taken from the backup, where it reads.
+TEST(Cli, BinaryTakesAnUnreadableRecordFromTheBackup) {
+  test::TempDir dir;
+  const std::string db = dir.File("kestrio.db");
+  ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(dir.path())), 0);
+  WriteProgress(db);
+  {
+    auto store = KeyValueStore::Open(db);
+    std::string career = store->GetString("mission").value();
+    career[career.find("\"mdata\"") + 2] = '\x01';
+    career[career.find("\"state\"")] = '}';
+    store->SetString("mission", career);
+    ASSERT_TRUE(store->Save());
+  }
+  std::string out;
+  ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(dir.path()), &out), 0) << out;
+  EXPECT_NE(out.find("mission: 2 of"), std::string::npos) << out;
+  EXPECT_NE(FileBytes(dir.File("kestrio.log")).find("took \"mission\" from the backup"), std::string::npos);
+  auto store = KeyValueStore::Open(db);
+  EXPECT_EQ(nlohmann::json::parse(store->GetString("mission").value())["mdata"][1]["state"], 1);
+}
+
+}  // namespace
+}  // namespace kestrio

@@ -184,6 +184,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("option --size needs WIDTHxHEIGHT (at least 320x200), not '" + v + "'");
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+      o.sizeGiven = true;
     } else if (name.rfind("-", 0) == 0) {
       return fail("unknown option " + name);
     } else {
@@ -223,15 +224,15 @@ const std::vector<OptionHelp>& OptionRows() {
       {"--trace",
        "with a headless race, one JSON line per second of game time (distance along the road, speed, gear, state, "
         "vehicles on the road, near misses so far)"},
-      {"--fullscreen", "open the window full screen"},
-      {"--size WxH", "window size (default 1280x720)"},
+      {"--fullscreen", "open the window full screen for this run (F11 or Alt+Enter switch it in the game, and that choice is kept)"},
+      {"--size WxH", "window size (default 1280x720, or the size the window was last left at)"},
       {"--screenshot FILE", "save a screenshot to FILE (PNG)"},
       {"--at T",
        "take the screenshot T seconds of game time into the race, then quit (such runs step fixed 1/60 s frames: the "
        "same seed gives the same picture)"},
       {"--audio-out FILE", "write the game's sound to FILE (WAV) instead of the sound device"},
       {"--quality=low|medium|high",
-       "graphics quality: multisampling off, 2x or 4x, sparser scenery at low (default medium); kept as the saved setting"},
+       "graphics quality: multisampling off, 2x or 4x, sparser scenery at low (default: picked for the renderer on the first start); kept as the saved setting"},
       {"--frame-cap=30|60|unlimited",
        "frame-rate cap (default 60, 30 with little memory); kept as the saved setting"},
       {"--vsync=on|off", "wait for the display's refresh (default on); kept as the saved setting"},

@@ -33,6 +33,7 @@ struct Options {
   std::optional<double> screenshotAt; // --at T
   std::string audioOut;              // --audio-out FILE.wav
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size was given: it wins over the saved window size
   AdsMode ads = AdsMode::Ok;
   // Graphics settings; given ones are kept in the saved settings.
   std::optional<int> quality;        // --quality low|medium|high (0..2)

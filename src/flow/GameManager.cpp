@@ -132,6 +132,10 @@ void GameManager::OnFrame() {
   if (!device.backPressedThisFrame) return;
   const PopupManager* popups = PopupManager::Instance();
   if (popups && popups->landingScreen) return;
+  // A new player learns the race before the key can pause it: the menu sets
+  // the flag when it first welcomes them back from a race.
+  const UserExperienceManager* ux = UserExperienceManager::Instance();
+  if (!ux || !ux->ux.tut) return;
   RaceScreens* ui = screens;
   if (!ui) return;
   if (ui->PauseMenuShown()) ui->PauseGame(false);

@@ -283,6 +283,7 @@ void MenuManager::AfterPurchase(const PurchaseResult& result) {
   RewardStatUpdate();
   BikeStatUpdate();
   MissionStatUpdate();
+  SettleFreeUpgradeOffer(false);  // an upgrade bought with coins may leave it nothing to take
 }
 
 void MenuManager::Action() {

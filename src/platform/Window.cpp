@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "platform/AudioSystem.h"
 #include "platform/Device.h"
@@ -12,6 +14,7 @@
 #include "platform/InputFeed.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/ServerWindowSize.h"
 
 namespace kestrio {
 
@@ -26,6 +29,10 @@ struct Window::Impl {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   bool multisampled = false;
+  // Full screen: the size the display server gave, when it differs from SDL's
+  // (no window manager); asked often just after a switch, then now and then.
+  int serverW = 0, serverH = 0, serverChecks = 0, serverTick = 0;
+  bool deviceVsync = true;  // device().vsync when last applied: only a change is applied
   void DropSceneTarget() {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
@@ -47,6 +54,44 @@ float StickValue(Sint16 raw) {
   float a = std::fabs(v);
   if (a < dead) return 0;
   return std::copysign(std::fmin((a - dead) / (1 - dead), 1.0f), v);
+}
+
+// SDL adds mappings in time that grows with the square of their number: a
+// huge file would hold the window's start for a minute. The community's whole
+// database is about 2,500 lines; beyond these bounds the rest is left out.
+constexpr std::size_t kMaxMappingBytes = 2u << 20;
+constexpr int kMaxMappingLines = 5000;
+
+// The player's mapping file up to the bounds, cut at a whole line; a warning
+// says what was left out. Empty when the file is missing.
+std::string BoundedMappings(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string text(kMaxMappingBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  const bool tooBig = text.size() > kMaxMappingBytes;
+  if (tooBig) text.resize(text.rfind('\n', kMaxMappingBytes - 1) + 1);  // npos + 1 is 0: no whole line
+  int mappings = 0, leftOut = 0;
+  std::size_t keep = text.size();
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::size_t first = text.find_first_not_of(" \t\r\n", at);
+    if (first < end && text[first] != '#') {
+      if (mappings == kMaxMappingLines) keep = std::min(keep, at);
+      if (mappings < kMaxMappingLines) ++mappings;
+      else ++leftOut;
+    }
+    at = end;
+  }
+  text.resize(keep);
+  if (tooBig || leftOut > 0)
+    log::Warn("controller mappings " + path + ": read the first " + std::to_string(mappings) + " mappings; " +
+              (leftOut > 0 ? std::to_string(leftOut) + " more" : std::string("the rest")) +
+              (tooBig ? " past " + std::to_string(kMaxMappingBytes >> 20) + " MiB" : std::string()) +
+              " left out (a file this large would hold the start)");
+  return text;
 }
 
 }  // namespace
@@ -77,7 +122,8 @@ Window::Window(Engine& engine, WindowConfig config)
     impl_->subsystems |= SDL_INIT_GAMECONTROLLER;
     // SDL's own database is built in; the player's file adds or overrides pads.
     if (!config_.controllerMappings.empty()) {
-      if (SDL_RWops* f = SDL_RWFromFile(config_.controllerMappings.c_str(), "rb")) {
+      const std::string kept = BoundedMappings(config_.controllerMappings);
+      if (SDL_RWops* f = kept.empty() ? nullptr : SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size()))) {
         const int added = SDL_GameControllerAddMappingsFromRW(f, 1);
         if (added < 0) log::Warn("controller mappings " + config_.controllerMappings + ": " + SDL_GetError());
         else log::Info("controller mappings: " + std::to_string(added) + " from " + config_.controllerMappings);
@@ -120,7 +166,9 @@ Window::Window(Engine& engine, WindowConfig config)
   }
   error_.clear();
   fullscreen_ = config_.fullscreen;
+  impl_->serverChecks = fullscreen_ ? 60 : 0;
   SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
+  impl_->deviceVsync = engine_.device().vsync;
   SDL_SetWindowMinimumSize(impl_->window, 480, 270);
 
   GLint samples = 0;
@@ -151,7 +199,8 @@ Window::Window(Engine& engine, WindowConfig config)
   ApplyDeviceSettings();
   // A driver may round the sample count up (a software rasteriser gives 4
   // for 2), and then pays for what it gave.
-  log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+  rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  log::Info("window: " + rendererName_ + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(samples) +
             " samples a pixel (asked " + std::to_string(config_.msaaSamples) + ")");
   // Links the game opens go to the desktop's browser while the window is up.
@@ -238,20 +287,30 @@ void Window::DrawFrame(Engine& engine) {
 }
 
 int Window::width() const {
+  if (fullscreen_ && impl_->serverW > 0) return impl_->serverW;
   int w = 0, h = 0;
   if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return w;
 }
 
 int Window::height() const {
+  if (fullscreen_ && impl_->serverH > 0) return impl_->serverH;
   int w = 0, h = 0;
   if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return h;
 }
 
+void Window::GetWindowSize(int& w, int& h) const {
+  w = h = 0;
+  if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
+}
+
 void Window::SetFullscreen(bool on) {
   if (!impl_->window) return;
-  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  impl_->serverW = impl_->serverH = 0;
+  impl_->serverChecks = on ? 60 : 0;
 }
 
 void Window::SetPaused(bool paused) {
@@ -263,6 +322,10 @@ void Window::SetPaused(bool paused) {
 }
 
 void Window::ApplyDeviceSettings() {
+  if (engine_.device().vsync != impl_->deviceVsync) {
+    impl_->deviceVsync = engine_.device().vsync;
+    SDL_GL_SetSwapInterval(impl_->deviceVsync && engine_.config().paced ? 1 : 0);
+  }
   int sleep = engine_.device().sleepTimeout;
   if (sleep != appliedSleepTimeout_) {
     if (sleep == -1) SDL_DisableScreenSaver();
@@ -294,6 +357,7 @@ void Window::HandleEvent(const void* raw) {
   auto mousePixels = [this](int x, int y) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
+    if (fullscreen_ && impl_->serverW > 0) ww = impl_->serverW;
     float scale = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
     return Vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
   };
@@ -333,8 +397,12 @@ void Window::HandleEvent(const void* raw) {
       Key k;
       if (!KeyFromScancode(e.key.keysym.scancode, k)) break;
       bool down = e.type == SDL_KEYDOWN;
+      // F11 and Alt+Enter switch full screen; that Enter presses no button.
+      if (k == Key::F11 || (k == Key::Enter && down && in.GetKey(Key::Alt))) {
+        if (down) SetFullscreen(!fullscreen_);
+        break;
+      }
       FeedKey(in, device, k, down);
-      if (down && k == Key::F11) SetFullscreen(!fullscreen_);  // desktop convenience
       break;
     }
     case SDL_MOUSEMOTION:
@@ -445,6 +513,14 @@ bool Window::PumpEvents() {
   device.backPressedThisFrame = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(&e);
+  if (fullscreen_ && (impl_->serverChecks > 0 || ++impl_->serverTick % 30 == 0)) {
+    impl_->serverChecks = std::max(0, impl_->serverChecks - 1);
+    int w = 0, h = 0, sw = 0, sh = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    const bool differs = ServerWindowSize(impl_->window, sw, sh) && (sw != w || sh != h);
+    impl_->serverW = differs ? sw : 0;
+    impl_->serverH = differs ? sh : 0;
+  }
   UpdateAccelerometer();
   ApplyDeviceSettings();
   return !device.quitRequested;

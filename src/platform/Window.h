@@ -77,6 +77,8 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   int width() const;   // drawable size in pixels
   int height() const;
+  void GetWindowSize(int& w, int& h) const;  // in the desktop's points, for saving and restoring
+  const std::string& rendererName() const { return rendererName_; }  // the GL driver's name
   bool paused() const { return paused_; }
   uint32_t windowId() const;  // SDL's id, carried by this window's events
 
@@ -117,6 +119,7 @@ class Window {
   bool ok_ = false;
   std::string error_;
   bool fullscreen_ = false;
+  std::string rendererName_;
   bool paused_ = false;
   bool minimised_ = false;
   bool focusLost_ = false;
