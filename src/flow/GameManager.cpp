@@ -74,12 +74,12 @@ void GameManager::OnFirstEnable() {
   if (missionManager && missionManager->collection.wasEndless && !isEndless())
     missionManager->collection.wasEndless = false;
 
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) {
+  if (AnalyticsManager* a = services.analytics) {
     if (isEndless()) a->EndlessStarted();
     else if (missionManager) a->LevelStarted(missionManager->curMission + 1);
   }
-  if (PopupManager* p = PopupManager::Instance()) p->landingScreen = false;
-  if (NotificationManager* n = NotificationManager::Instance()) n->CancelNotification();
+  if (PopupManager* p = services.popups) p->landingScreen = false;
+  if (NotificationManager* n = services.notifications) n->CancelNotification();
 
   // The bike model: "Bikes/" + the display name, at the origin.
   std::string path = "Bikes/";
@@ -110,7 +110,7 @@ void GameManager::OnFirstEnable() {
 
 void GameManager::RequestInterstitial(int level) {
   if (!InterstitialDue(level)) return;
-  if (AdsManager* ads = AdsManager::Instance()) {
+  if (AdsManager* ads = services.ads) {
     ads->lastInterstitialLevel = level;
     ads->RequestInterstitial();
   }
@@ -130,7 +130,7 @@ void GameManager::OnFrame() {
 
   DeviceState& device = engine().device();
   if (!device.backPressedThisFrame) return;
-  const PopupManager* popups = PopupManager::Instance();
+  const PopupManager* popups = services.popups;
   if (popups && popups->landingScreen) return;
   // A new player learns the race before the key can pause it: the menu sets
   // the flag when it first welcomes them back from a race.
@@ -289,7 +289,7 @@ void GameManager::MissionCompleted() {
     ui->ReturnHint();
   missionManager->Save();
   baseManager->Save();
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelCompleted(i + 1);
+  if (AnalyticsManager* a = services.analytics) a->LevelCompleted(i + 1);
 }
 
 void GameManager::MissionFailed() {
@@ -310,8 +310,8 @@ void GameManager::MissionFailed() {
       DisableNext();
   }
   events.Push(RaceEvent{RaceEventKind::Finished, 0, 0, false}, engine().time().frameCount);
-  if (NotificationManager* notes = NotificationManager::Instance()) notes->MissionNotification(i + 1);
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelFailed(i + 1);
+  if (NotificationManager* notes = services.notifications) notes->MissionNotification(i + 1);
+  if (AnalyticsManager* a = services.analytics) a->LevelFailed(i + 1);
 }
 
 void GameManager::OnDestroyed() {

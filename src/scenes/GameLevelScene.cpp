@@ -67,6 +67,8 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   GameObject& flow = engine.CreateObject("GameManager");
   flow.AddComponent<InputController>();
   GameManager& gm = flow.AddComponent<GameManager>();
+  gm.services = {engine.FindComponent<AdsManager>(), engine.FindComponent<AnalyticsManager>(),
+                 engine.FindComponent<NotificationManager>(), engine.FindComponent<PopupManager>()};
   gm.steering = options.steering;
   if (options.presentation) gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
   if (options.autopilot) {
