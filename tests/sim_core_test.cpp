@@ -1,16 +1,15 @@
-// The race core on its own: a bike, its input and traffic on a bare engine,
+// The race core on its own: a bike, scripted controls and traffic on a bare engine,
 // with a stand-in for the flow. No scene, window, HUD, camera or sound is
 // built; the core's view, events and GameOver calls are all there is to see.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "data/UserExperienceManager.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "sim/AIVehicle.h"
 #include "sim/BikeController.h"
-#include "sim/InputController.h"
+#include "sim/RaceInput.h"
 #include "sim/RaceState.h"
 
 namespace kestrio {
@@ -44,7 +43,13 @@ struct StandInFlow : RaceState, RaceListener {
   std::vector<RaceEvent> heard;
 };
 
-// A bike, its input and the race on a bare engine, running from Start() on.
+// Controls as values, frame by frame: what a replay would play.
+struct ScriptedControls : RaceInputSource {
+  RaceInput now;
+  RaceInput Read() const override { return now; }
+};
+
+// A bike, its controls and the race on a bare engine, running from Start() on.
 struct CoreRig {
   static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -61,16 +66,12 @@ struct CoreRig {
   }
 
   void Start() {
-    // Steering unlocks with the first race's control tutorial: past it here.
-    engine.CreateObject("UX").AddComponent<UserExperienceManager>().ux.accrt = true;
     flow.bikeData = &record;
     flow.missionData = &mission;
-    flow.steering = Enums::SteeringType::Button;
-    input = &engine.CreateObject("Input").AddComponent<InputController>();
-    flow.inputController = input;
     GameObject& b = engine.CreateObject("Bike");
     b.SetTag("Player");
     bike = &b.AddComponent<BikeController>();
+    bike->input = &controls;
     TriggerVolume& v = b.AddComponent<TriggerVolume>();
     v.detector = true;
     v.halfExtents = Vec3(0.75f, 0.7f, 1.0f);
@@ -85,13 +86,7 @@ struct CoreRig {
     for (int i = 0; i < n; ++i) engine.Step(kFrame);
   }
   void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
-  // Scripted input, as the player's buttons or the autopilot would press it.
-  void Hold(bool throttle, bool brake = false, int steer = 0) {
-    input->accelerationPressed = throttle;
-    input->brakePressed = brake;
-    input->leftButtonPressed = steer < 0;
-    input->rightButtonPressed = steer > 0;
-  }
+  void Hold(bool throttle, bool brake = false, float steer = 0) { controls.now = RaceInput{steer, throttle, brake}; }
   // At top speed in the middle of the road.
   void Cruise() {
     Hold(true);
@@ -116,7 +111,7 @@ struct CoreRig {
   BikeData record;
   MissionData mission;
   StandInFlow flow;
-  InputController* input = nullptr;
+  ScriptedControls controls;
   BikeController* bike = nullptr;
   Engine engine{EngineConfig{}};  // last: its objects go before the race they point at
 };

@@ -88,7 +88,8 @@ void BikeController::OnFrame() {
 }
 
 void BikeController::RunningFrame(float dt) {
-  const float tilt = input ? input->curTilt : 0.0f;
+  const RaceInput in = input ? input->Read() : RaceInput{};
+  const float tilt = in.steer;
   highspeed = std::max(highspeed, CurrentSpeed());
 
   // Objective display and the race clock.
@@ -146,7 +147,7 @@ void BikeController::RunningFrame(float dt) {
   }
 
   accelerationTimer += dt;
-  ManageSpeed(dt);
+  ManageSpeed(dt, in);
 
   if (hitVehicle) {
     hitTimer += dt;
@@ -169,21 +170,21 @@ void BikeController::RunningFrame(float dt) {
   handleRotation = Lerp(handleRotation, tilt * handleRotationAngle, dt * kHandleFollow);
   if (handleBar) handleBar->SetLocalRotation(QuatEuler(0, 0, -handleRotation));
 
-  if (input && input->brakePressed) curShake = Lerp(curShake, (CurrentSpeed() - kBrakeShakeFromKmh) * kBrakeShakePerKmh, dt);
+  if (in.brake) curShake = Lerp(curShake, (CurrentSpeed() - kBrakeShakeFromKmh) * kBrakeShakePerKmh, dt);
   else curShake = 0;
   Emit(RaceEventKind::Shake, CurrentSpeed() + curShake);
 
   MissionChecks();
 }
 
-void BikeController::ManageSpeed(float dt) {
+void BikeController::ManageSpeed(float dt, const RaceInput& in) {
   const std::size_t gears = data->gearData.size();
   const GearData& gear = gears ? data->gearData[static_cast<std::size_t>(curGear)] : kNoGear;
   const float gearMax = gear.maxSpeed / msToKmhFactor;
   revs_ = Clamp01(Lerp(revs_, gearMax != 0 ? curSpeed / gearMax : 1.0f, dt * kRevsFollow));
 
-  const bool brake = input && input->brakePressed;
-  const bool accel = input && input->accelerationPressed;
+  const bool brake = in.brake;
+  const bool accel = in.throttle;
   if (brake && curSpeed > baseSpeed) {
     curSpeed = std::max(curSpeed - brakeMagnitude * dt, baseSpeed);
   } else if (accel) {

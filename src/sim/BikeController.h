@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Routine.h"
 #include "sim/RaceEvents.h"
+#include "sim/RaceInput.h"
 #include "sim/Tuning.h"
 
 namespace kestrio {
@@ -45,7 +46,7 @@ class BikeController : public ComponentOf<BikeController> {
   Transform* handleBar = nullptr;  // the "Handlebar" child of the model
   GameObject* model = nullptr;     // the first child, hidden in a crash
   BikeData* data = nullptr;
-  InputController* input = nullptr;
+  const RaceInputSource* input = nullptr;  // the race's input controller unless set otherwise
 
   // Scoring.
   bool isCrashed = false;
@@ -98,7 +99,7 @@ class BikeController : public ComponentOf<BikeController> {
  private:
   void RunningFrame(float dt);
   void RollOut(float dt);
-  void ManageSpeed(float dt);
+  void ManageSpeed(float dt, const RaceInput& in);
   void Move(float dt);
   void MissionChecks();
   bool endless() const;

@@ -2,11 +2,12 @@
 // Turns the player's controls into accelerator held, brake held and a
 // steering value curTilt in [-1, 1] (negative left, positive right).
 #include "platform/Engine.h"
+#include "sim/RaceInput.h"
 
 namespace kestrio {
 
 
-class InputController : public ComponentOf<InputController> {
+class InputController : public ComponentOf<InputController>, public RaceInputSource {
  public:
   bool accelerationPressed = false;
   bool brakePressed = false;
@@ -25,6 +26,8 @@ class InputController : public ComponentOf<InputController> {
   void OnLeftButtonReleased() { leftButtonPressed = false; }
   void OnRightButtonPressed() { rightButtonPressed = true; }
   void OnRightButtonReleased() { rightButtonPressed = false; }
+
+  RaceInput Read() const override { return {curTilt, accelerationPressed, brakePressed}; }
 
   void OnFirstEnable() override;
   void OnFrame() override;
