@@ -9,6 +9,7 @@
 #include "data/MissionData.h"
 #include "platform/Engine.h"
 #include "services/AdsManager.h"
+#include "services/Services.h"
 #include "flow/RaceScreens.h"
 #include "sim/RaceState.h"
 
@@ -20,17 +21,6 @@ class MissionManager;
 class BikeController;
 class InputController;
 class ParticleEffect;
-class AnalyticsManager;
-class NotificationManager;
-class PopupManager;
-
-// The run-long services a race reports to, handed over by the race scene.
-struct RaceServices {
-  AdsManager* ads = nullptr;
-  AnalyticsManager* analytics = nullptr;
-  NotificationManager* notifications = nullptr;
-  PopupManager* popups = nullptr;
-};
 
 class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameManager>, public RaceState, public RewardOwner {
  public:
@@ -38,7 +28,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   bool completed = false;
   ParticleEffect* speed = nullptr;  // the speed-lines effect, set in the scene
   RaceScreens* screens = nullptr;   // the race HUD, set in the scene
-  RaceServices services;
+  Services services;  // set in the scene
   BaseManager* baseManager = nullptr;
   BikeManager* bikeManager = nullptr;
   MissionManager* missionManager = nullptr;

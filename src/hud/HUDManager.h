@@ -23,6 +23,7 @@
 #include "platform/ui/UiTween.h"
 #include "flow/RaceScreens.h"
 #include "services/AdsManager.h"
+#include "services/Services.h"
 #include "sim/RaceState.h"
 
 namespace kestrio {
@@ -460,6 +461,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   static std::string BannerText(const MissionData& m);
   // Coins paid into the profile by this HUD in this race (result, doubling, quitting).
   int coinsPaid = 0;
+  Services services;  // set in the scene
 
   void OnCreate() override;
   void OnFirstEnable() override;

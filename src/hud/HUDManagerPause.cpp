@@ -104,8 +104,8 @@ void HUDManager::BindButtons() {
   bind(adsNo, [this] { AdsNo(); }, ButtonSound::Close);
   bind(home, [this] { HomeScreen(false); });
   bind(retry, [this] { Restart(); });
-  bind(xDouble, [] {
-    if (AdsManager* a = AdsManager::Instance()) a->RewardedShow();
+  bind(xDouble, [this] {
+    if (AdsManager* a = services.ads) a->RewardedShow();
   });
   bind(next, [this] {
     switch (static_cast<NextAction>(nextAction)) {
@@ -263,11 +263,11 @@ void HUDManager::OfferArrived() {
   };
   if (adsFill) UiTween::Fill(*adsFill, 0, 5).SetEase(Ease::Linear).OnComplete(lapse);
   else engine().tweens().Sequence().AppendInterval(5).AppendCallback(lapse);
-  if (AdsManager* a = AdsManager::Instance()) a->rewarded = Enums::RewardedAds::Continue;
+  if (AdsManager* a = services.ads) a->rewarded = Enums::RewardedAds::Continue;
   if (AnswersItself()) {
     if (continueChoice == ContinueChoice::Accept) {
       // Nobody is there to close the advert a window shows.
-      if (AdsManager* a = AdsManager::Instance())
+      if (AdsManager* a = services.ads)
         if (AdService* service = a->service(); service && engine().config().playerAnswers()) service->closeNext = true;
       AdsYes();
     } else {
@@ -280,7 +280,7 @@ void HUDManager::AdsYes() {
   // One answer per offer: a second tap must not start a second advert.
   if (adsResponse) return;
   adsResponse = true;
-  if (AdsManager* a = AdsManager::Instance()) a->RewardedShow();
+  if (AdsManager* a = services.ads) a->RewardedShow();
 }
 
 void HUDManager::AdsNo() {

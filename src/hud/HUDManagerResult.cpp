@@ -135,7 +135,7 @@ void HUDManager::MissionComplete() {
     SetText(mission, "YES");
     SetNumber(missionReward, _reward);
     Show(retry, false);
-    if (AdsManager* adsManager = AdsManager::Instance()) adsManager->rewarded = Enums::RewardedAds::DoubleReward;
+    if (AdsManager* adsManager = services.ads) adsManager->rewarded = Enums::RewardedAds::DoubleReward;
     Show(xDouble, true);
   } else {
     if (status && failed) status->sprite = failed;
@@ -190,7 +190,7 @@ void HUDManager::MissionComplete() {
 void HUDManager::ResultArrived() {
   const MissionManager* mm = MissionManager::Instance();
   if (State() == GS::Completed && mm && GameManager::InterstitialDue(mm->curMission)) {
-    if (AdsManager* adsManager = AdsManager::Instance()) adsManager->InterstitialShow();
+    if (AdsManager* adsManager = services.ads) adsManager->InterstitialShow();
     log::Info("show add");
   }
   Interactable(xDouble, true);
@@ -332,7 +332,7 @@ void HUDManager::LeaveTo(const char* scene) {
   leaving_ = true;
   // Behind the loading screen when the run has one, run by its manager: the
   // switch destroys this HUD before the load has finished.
-  if (PopupManager* popups = PopupManager::Instance()) popups->LoadScene(scene);
+  if (PopupManager* popups = services.popups) popups->LoadScene(scene);
   else engine().LoadScene(scene);
 }
 

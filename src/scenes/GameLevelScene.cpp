@@ -67,8 +67,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   GameObject& flow = engine.CreateObject("GameManager");
   flow.AddComponent<InputController>();
   GameManager& gm = flow.AddComponent<GameManager>();
-  gm.services = {engine.FindComponent<AdsManager>(), engine.FindComponent<AnalyticsManager>(),
-                 engine.FindComponent<NotificationManager>(), engine.FindComponent<PopupManager>()};
+  gm.services = Services::Find(engine);
   gm.steering = options.steering;
   if (options.presentation) gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
   if (options.autopilot) {
@@ -79,6 +78,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   GameObject& hudObject = engine.CreateObject("HUDManager");
   HUDManager& hud = hudObject.AddComponent<HUDManager>();
   gm.screens = &hud;
+  hud.services = gm.services;
   hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
   hud.answerForPlayer = options.answerForPlayer;
   BuildHudLayout(engine, hud, gm.steering);
