@@ -57,6 +57,8 @@ class MenuList {
 class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuManager>, public RewardOwner {
  public:
   static MenuManager* instance() { return Instance(); }
+  // Decodes and packs every bike's garage pictures ahead of the menu (the start screen's wait).
+  static void WarmBikePictures(const BikeManager& bikes);
 
   // Draw orders of the home page's layer: normal, and while the free upgrade is offered.
   static constexpr int kHomeOrder = 1;
@@ -476,6 +478,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
     const UiSprite* unlockSprite;
   };
   const BikePictures* PicturesOf(int bike);
+  static BikePictures PicturesFor(const BikesUI& bike, int index);
   bool RentUsed(int bike);
 
   std::vector<BikePictures> pictures_;

@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/AudioSystem.h"
 #include "platform/Device.h"
@@ -33,6 +35,7 @@ struct Window::Impl {
   // (no window manager); asked often just after a switch, then now and then.
   int serverW = 0, serverH = 0, serverChecks = 0, serverTick = 0;
   bool deviceVsync = true;  // device().vsync when last applied: only a change is applied
+  bool roundedUp = false;  // the driver gave more samples than asked: none taken
   void DropSceneTarget() {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
@@ -152,14 +155,28 @@ Window::Window(Engine& engine, WindowConfig config)
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-    impl_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // Shown once its samples are settled: a window made again never flashes.
+    impl_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                     (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN);
     if (impl_->window) impl_->context = SDL_GL_CreateContext(impl_->window);
-    if (impl_->context) break;
-    error_ = std::string("OpenGL ES 3.0 context: ") + SDL_GetError();
+    if (impl_->context) {
+      // A driver that rounds the count up (a software rasteriser gives 4 for
+      // 2) would charge this level the next one's price, four times the
+      // work of a plain frame: this level goes without.
+      GLint given = 0;
+      glGetIntegerv(GL_SAMPLES, &given);
+      if (samples == 0 || given <= samples) break;
+      impl_->roundedUp = true;
+      SDL_GL_DeleteContext(impl_->context);
+      impl_->context = nullptr;
+    } else {
+      error_ = std::string("OpenGL ES 3.0 context: ") + SDL_GetError();
+    }
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     impl_->window = nullptr;
     if (samples == 0) break;
   }
+  if (impl_->window && !config_.hidden) SDL_ShowWindow(impl_->window);
   if (!impl_->context) {
     log::Error(error_);
     return;
@@ -197,12 +214,11 @@ Window::Window(Engine& engine, WindowConfig config)
   lastPump_ = lastPresent_ = SDL_GetPerformanceCounter();
   appliedSleepTimeout_ = 0;
   ApplyDeviceSettings();
-  // A driver may round the sample count up (a software rasteriser gives 4
-  // for 2), and then pays for what it gave.
   rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   log::Info("window: " + rendererName_ + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(samples) +
-            " samples a pixel (asked " + std::to_string(config_.msaaSamples) + ")");
+            " samples a pixel (asked " + std::to_string(config_.msaaSamples) + ")" +
+            (impl_->roundedUp ? ", the driver would have given more" : ""));
   // Links the game opens go to the desktop's browser while the window is up.
   engine_.SetUrlOpener([](const std::string& url) { OpenInBrowser(url); });
   ok_ = true;
@@ -532,19 +548,28 @@ void Window::Present() {
   int target = engine_.device().targetFrameRate;
   // A minimised or paused window keeps a slow pace rather than spinning.
   if (paused_ && (target <= 0 || target > 10)) target = 10;
-  if (!engine_.config().paced) target = 0;
-  if (target > 0) {
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double frame = 1.0 / target;
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / freq;
-    if (elapsed < frame) {
-      double wait = frame - elapsed;
-      if (wait > 0.002) SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000));
-      while (static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / freq < frame) {
-      }
-    }
+  // A scene loading behind its loading screen goes at full speed: nobody waits for those frames.
+  if (!engine_.config().paced || (!paused_ && engine_.isLoadingScene())) target = 0;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (target <= 0) {
+    lastPresent_ = now;
+    return;
   }
-  lastPresent_ = SDL_GetPerformanceCounter();
+  // The wait is spent asleep, with a short spin at its end for the sleep's
+  // own slack; the next slot follows on from this one's end, not from when
+  // we woke, so the slack never slows the cap. A frame that overran its slot
+  // starts the count again rather than hurrying the next one.
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  const Uint64 frame = freq / static_cast<Uint64>(target);
+  const Uint64 due = lastPresent_ + frame;
+  if (now >= due) {
+    lastPresent_ = now;
+    return;
+  }
+  const Uint64 slack = freq / 4000;  // 0.25 ms
+  if (due - now > slack) std::this_thread::sleep_for(std::chrono::nanoseconds((due - now - slack) * 1000000000ull / freq));
+  while (SDL_GetPerformanceCounter() < due) std::this_thread::yield();
+  lastPresent_ = due;
 }
 
 bool Window::RunFrame() {

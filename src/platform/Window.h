@@ -34,7 +34,7 @@ struct WindowConfig {
   bool resizable = true;
   bool vsync = true;
   bool hidden = false;      // for tests and benchmarks that only read pixels
-  int msaaSamples = 4;      // 0 turns multisampling off; falls back to 0 when refused
+  int msaaSamples = 4;      // 0 turns multisampling off; 0 too when refused or rounded up
   // Below 1 the 3D scene is drawn into a smaller off-screen image and
   // stretched over the window, the overlay at full size: fewer pixels to
   // shade on a slow GPU. Only without multisampling (a multisampled window
