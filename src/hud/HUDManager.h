@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/Enums.h"
+#include "data/GameData.h"
 #include "data/MissionData.h"
 #include "hud/HudFields.h"
 #include "platform/Engine.h"
@@ -462,6 +463,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   // Coins paid into the profile by this HUD in this race (result, doubling, quitting).
   int coinsPaid = 0;
   Services services;  // set in the scene
+  GameData game;      // set in the scene
 
   void OnCreate() override;
   void OnFirstEnable() override;

@@ -118,7 +118,7 @@ void HUDManager::BindButtons() {
   bind(popCloseButton, [this] { Internet(false); }, ButtonSound::Close);
   bind(ok, [this] { UnlockPopup(false); }, ButtonSound::Close);
   bind(buy, [this] {
-    BikeManager* bm = BikeManager::Instance();
+    BikeManager* bm = game.bikes;
     const int b = announcedBike;
     if (bm && b >= 0 && b < bm->bikeCount()) {
       bm->curBike = b;

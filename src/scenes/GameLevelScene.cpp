@@ -79,6 +79,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   HUDManager& hud = hudObject.AddComponent<HUDManager>();
   gm.screens = &hud;
   hud.services = gm.services;
+  hud.game = GameData::Current();
   hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
   hud.answerForPlayer = options.answerForPlayer;
   BuildHudLayout(engine, hud, gm.steering);
