@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "data/BikeManager.h"
+#include "data/GameData.h"
 #include "platform/Callback.h"
 #include "platform/Engine.h"
 #include "platform/Math.h"
 #include "services/AdsManager.h"
+#include "services/Services.h"
 
 namespace kestrio {
 
@@ -116,6 +118,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   MenuList<MissionTumbnail> missionTumbnail;
   BikeManager* bikeManager = nullptr;
   MissionManager* missionManager = nullptr;
+  GameData game;      // set by the menu scene
+  Services services;  // set by the menu scene
   ThumbnailScroll* thumbnailScroll = nullptr;
   GameModeScroll* modeScroll = nullptr;  // the mode carousel, found at start
   GameObject* GOUpgradeButton = nullptr;
