@@ -44,7 +44,7 @@ void GameManager::OnCreate() {
   if (!baseManager || !bikeManager || !missionManager) log::Error("race started without the persistent managers");
 
   if (missionManager && missionManager->curMission > 4)
-    if (UserExperienceManager* ux = UserExperienceManager::Instance(); ux && !ux->ux.lv_5) {
+    if (UserExperienceManager* ux = game.ux; ux && !ux->ux.lv_5) {
       ux->ux.lv_5 = true;
       ux->Save();
     }
@@ -94,7 +94,7 @@ void GameManager::OnFirstEnable() {
 
   gameState = Enums::GameState::Running;
 
-  if (UserExperienceManager* ux = UserExperienceManager::Instance()) {
+  if (UserExperienceManager* ux = game.ux) {
     if (isEndless() && !ux->ux.end) {
       ux->ux.end = true;
       ux->Save();
@@ -134,7 +134,7 @@ void GameManager::OnFrame() {
   if (popups && popups->landingScreen) return;
   // A new player learns the race before the key can pause it: the menu sets
   // the flag when it first welcomes them back from a race.
-  const UserExperienceManager* ux = UserExperienceManager::Instance();
+  const UserExperienceManager* ux = game.ux;
   if (!ux || !ux->ux.tut) return;
   RaceScreens* ui = screens;
   if (!ui) return;
@@ -285,7 +285,7 @@ void GameManager::MissionCompleted() {
   }
   if (ui) ui->MissionComplete();
   events.Push(RaceEvent{RaceEventKind::Finished, 0, 0, true}, engine().time().frameCount);
-  if (const UserExperienceManager* ux = UserExperienceManager::Instance(); ux && !ux->ux.rtn && ui)
+  if (const UserExperienceManager* ux = game.ux; ux && !ux->ux.rtn && ui)
     ui->ReturnHint();
   missionManager->Save();
   baseManager->Save();

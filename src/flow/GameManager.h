@@ -6,6 +6,7 @@
 
 #include "data/BikeData.h"
 #include "data/Enums.h"
+#include "data/GameData.h"
 #include "data/MissionData.h"
 #include "platform/Engine.h"
 #include "services/AdsManager.h"
@@ -29,6 +30,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   ParticleEffect* speed = nullptr;  // the speed-lines effect, set in the scene
   RaceScreens* screens = nullptr;   // the race HUD, set in the scene
   Services services;  // set in the scene
+  GameData game;      // set in the scene
   BaseManager* baseManager = nullptr;
   BikeManager* bikeManager = nullptr;
   MissionManager* missionManager = nullptr;

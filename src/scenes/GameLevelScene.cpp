@@ -68,6 +68,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   flow.AddComponent<InputController>();
   GameManager& gm = flow.AddComponent<GameManager>();
   gm.services = Services::Find(engine);
+  gm.game = GameData::Current();
   gm.steering = options.steering;
   if (options.presentation) gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
   if (options.autopilot) {
@@ -79,7 +80,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   HUDManager& hud = hudObject.AddComponent<HUDManager>();
   gm.screens = &hud;
   hud.services = gm.services;
-  hud.game = GameData::Current();
+  hud.game = gm.game;
   hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
   hud.answerForPlayer = options.answerForPlayer;
   BuildHudLayout(engine, hud, gm.steering);
