@@ -12,7 +12,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Text.h"
 #include "sim/BikeController.h"
-#include "flow/GameManager.h"
+#include "sim/RaceState.h"
 #include "scenes/GameLevelScene.h"
 #include "services/AdsManager.h"
 #include "app/AudioOut.h"
@@ -65,7 +65,7 @@ int StartHeadlessRace(const Options& opts, Engine& engine) {
   engine.LoadScene("GameLevel");
   engine.Step(kFrame);  // the scene is built at the end of this frame
 
-  if (!GameManager::Instance()) {
+  if (!RaceState::Current()) {
     std::fprintf(stderr, "kestrio: the race scene did not start\n");
     return 1;
   }
@@ -80,7 +80,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioError.c_str());
     return 1;
   }
-  GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   const BaseManager* base = BaseManager::Instance();
   const MissionManager* missions = MissionManager::Instance();
 
@@ -94,7 +94,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     engine.Step(kFrame);
     AudioOut::Frame(engine.time().unscaledDeltaTime);
     ++frame;
-    gm = GameManager::Instance();
+    gm = RaceState::Current();
     if (!gm) break;
     const BikeController* bike = gm->bikeController;
     if (opts.trace && bike && frame == static_cast<uint64_t>(nextTrace) * 60) {

@@ -10,7 +10,7 @@
 #include "platform/AdService.h"
 #include "platform/Engine.h"
 #include "platform/ui/UiButton.h"
-#include "flow/GameManager.h"
+#include "sim/RaceState.h"
 #include "services/AdsManager.h"
 #include "services/PopupManager.h"
 
@@ -44,7 +44,7 @@ bool PointerPressed(const Input& in) {
 InterfaceKeys::InterfaceKeys(Engine& engine, UiEventSystem& events) : engine_(&engine), focus_(engine, events) {}
 
 bool InterfaceKeys::Riding() {
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   const HUDManager* hud = HUDManager::Instance();
   return gm && hud && gm->gameState == Enums::GameState::Running && !hud->pauseMenu && !AdvertShown();
 }
@@ -60,7 +60,7 @@ void InterfaceKeys::ShowTouchControls(bool shown) {
   touchShown_ = shown;
   for (UiButton* pedal : {hud->accelerator, hud->brake})
     if (pedal) pedal->gameObject().SetActive(shown);
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   if (hud->steerButtons) hud->steerButtons->SetActive(shown && (!gm || gm->steering == Enums::SteeringType::Button));
 }
 
@@ -87,7 +87,7 @@ bool InterfaceKeys::StickLean(const ControllerState& pad, UiDirection& dir) {
 
 MenuManager* InterfaceKeys::Garage() {
   MenuManager* menu = MenuManager::Instance();
-  return menu && !GameManager::Instance() && menu->HomeShown() ? menu : nullptr;
+  return menu && !RaceState::Current() && menu->HomeShown() ? menu : nullptr;
 }
 
 bool InterfaceKeys::PickBike(int step, bool always) {
@@ -184,7 +184,7 @@ void InterfaceKeys::Frame(const Input& in) {
   add(in.KeyState(Key::Tab), Do::Mode);
   if (pad.connected) {
     add(pad.a, Do::Accept);
-    if (!GameManager::Instance()) add(pad.start, Do::Accept);
+    if (!RaceState::Current()) add(pad.start, Do::Accept);
     add(pad.dpadUp, Do::Move, UiDirection::Up);
     add(pad.dpadDown, Do::Move, UiDirection::Down);
     add(pad.dpadLeft, Do::Move, UiDirection::Left);

@@ -6,14 +6,15 @@
 #include "data/Enums.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "flow/GameManager.h"
+#include "sim/InputController.h"
+#include "sim/RaceState.h"
 #include "app/CommandLine.h"
 
 namespace kestrio {
 
 namespace {
 
-bool Final(const GameManager* gm) {
+bool Final(const RaceState* gm) {
   return gm && (gm->gameState == Enums::GameState::Completed || gm->gameState == Enums::GameState::Failed);
 }
 
@@ -31,7 +32,7 @@ bool PlayerLoop::BeforeStep(Engine& engine, Input& in) {
   if (device.quitRequested) return false;
   keys_.Frame(in);
 
-  GameManager* gm = GameManager::Instance();
+  RaceState* gm = RaceState::Current();
   if (gm && gm->raceNumber != configured_) {
     configured_ = gm->raceNumber;
     controls_.Reset();

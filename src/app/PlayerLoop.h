@@ -10,7 +10,6 @@
 namespace kestrio {
 
 class Engine;
-class GameManager;
 class Input;
 class UiEventSystem;
 struct Options;

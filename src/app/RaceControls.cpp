@@ -1,7 +1,7 @@
 #include "app/RaceControls.h"
 
 #include "sim/BikeController.h"
-#include "flow/GameManager.h"
+#include "sim/RaceState.h"
 #include "sim/InputController.h"
 
 namespace kestrio {
@@ -42,10 +42,11 @@ void RaceControls::Apply(const ControlState& now, InputController& input) {
   last_ = now;
 }
 
-bool CrashRumble::Crashed(const GameManager* race) {
+bool CrashRumble::Crashed(const RaceState* race) {
   const BikeController* bike = race ? race->bikeController : nullptr;
-  if (race != race_) {
-    race_ = race;
+  const uint64_t number = race ? race->raceNumber : 0;
+  if (number != race_) {
+    race_ = number;
     crashes_ = bike ? bike->crash : 0;
     return false;
   }

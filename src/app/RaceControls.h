@@ -2,12 +2,14 @@
 // The player's keyboard and game controller in the window, folded into the
 // four race buttons (mouse and touch press the HUD's own buttons). Button events go
 // to the race input only when a control changes, as on-screen buttons would.
+#include <cstdint>
+
 #include "data/Enums.h"
 #include "platform/Input.h"
 
 namespace kestrio {
 
-class GameManager;
+class RaceState;
 class InputController;
 
 struct ControlState {
@@ -37,10 +39,10 @@ class RaceControls {
 // publishes): the window shakes the controller then.
 class CrashRumble {
  public:
-  bool Crashed(const GameManager* race);
+  bool Crashed(const RaceState* race);
 
  private:
-  const GameManager* race_ = nullptr;
+  uint64_t race_ = 0;  // the race number of the race counted
   int crashes_ = 0;
 };
 

@@ -22,7 +22,7 @@
 #include "platform/Renderer.h"
 #include "platform/Window.h"
 #include "platform/ui/UiOverlay.h"
-#include "flow/GameManager.h"
+#include "sim/RaceState.h"
 #include "scenes/DiagnosticsScene.h"
 #include "app/AppSession.h"
 #include "app/CommandLine.h"
@@ -309,7 +309,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + (raceFirst ? " s of race time" : " s in the menu"));
       break;
     }
-    const GameManager* gm = GameManager::Instance();
+    const RaceState* gm = RaceState::Current();
     if (rumble.Crashed(gm)) window->Rumble(0.7f, 0.9f, 350);
     const PopupManager* popups = PopupManager::Instance();
     const bool menuUp = MenuManager::Instance() && !(popups && popups->landingScreen.shown());

@@ -30,8 +30,6 @@ bool GameManager::InterstitialDue(int level) {
 void GameManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);
   if (duplicate_) return;
-  static uint64_t races = 0;
-  raceNumber = ++races;
   AdsManager::SetRewardOwner(Enums::RewardedAds::Continue, this);
   Attach();
 

@@ -35,8 +35,6 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   BikeManager* bikeManager = nullptr;
   MissionManager* missionManager = nullptr;
   bool _Rented = false;
-  // Counts the races of the run: a new race can sit where the last one was freed.
-  uint64_t raceNumber = 0;
 
   // True when the race is an Endless run (the mission manager's mode switch).
   bool isEndless() const;

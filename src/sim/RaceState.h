@@ -43,11 +43,16 @@ class RaceState {
   InputController* inputController = nullptr;
   RaceView view;
   RaceEvents events;
+  // Counts the races of the run: a new race can sit where the last one was freed.
+  uint64_t raceNumber = 0;
 
   virtual void GameOver(Enums::GameState state) = 0;
 
  protected:
-  void Attach() { current_ = this; }
+  void Attach() {
+    raceNumber = ++races_;
+    current_ = this;
+  }
   void Detach() {
     if (current_ == this) current_ = nullptr;
   }
@@ -55,6 +60,7 @@ class RaceState {
 
  private:
   static inline RaceState* current_ = nullptr;
+  static inline uint64_t races_ = 0;
 };
 
 // A listener's hold on the race that is current when it starts listening. A
