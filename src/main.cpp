@@ -1,4 +1,4 @@
-#include "shell/App.h"
+#include "app/App.h"
 
 int main(int argc, char** argv) { return kestrio::RunApp(argc, argv); }
 

@@ -26,9 +26,9 @@
 #include "platform/ui/UiTween.h"
 #include "presentation/MenuMusic.h"
 #include "presentation/UIButtonSound.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyticsManager.h"
-#include "shell/PopupManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/PopupManager.h"
 
 namespace kestrio {
 
@@ -42,10 +42,7 @@ void ShowOf(C* c, bool on) {
   if (c) c->gameObject().SetActive(on);
 }
 
-UX* Flags() {
-  UserExperienceManager* m = UserExperienceManager::Instance();
-  return m ? &m->ux : nullptr;
-}
+UX* Flags(UserExperienceManager* m) { return m ? &m->ux : nullptr; }
 
 }  // namespace
 
@@ -55,6 +52,9 @@ MenuManager::MenuManager() : termsLink(PPConstants::TermsLink), privacyLink(PPCo
 
 void MenuManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);  // a second copy's object is destroyed; its steps still run
+  if (!duplicate_)
+    for (Enums::RewardedAds kind : {Enums::RewardedAds::FreeCoins, Enums::RewardedAds::UnlockBike, Enums::RewardedAds::FreeRide})
+      AdsManager::SetRewardOwner(kind, this);
   missionLockedColor.a = missionUnlockedColor.a = missionCompletedColor.a = 1;
 
   Show(headerPanel, true);
@@ -72,8 +72,8 @@ void MenuManager::OnCreate() {
   ShowOf(actionBtn, false);
 
   // The catalogues are needed by the thumbnails already; the start step looks them up again.
-  bikeManager = BikeManager::Instance();
-  missionManager = MissionManager::Instance();
+  bikeManager = game.bikes;
+  missionManager = game.missions;
   BikeThumbnail();
   MissionThumbnail();
 
@@ -82,12 +82,22 @@ void MenuManager::OnCreate() {
 }
 
 void MenuManager::OnDestroyed() {
+  AdsManager::ReleaseRewardOwner(this);
   if (!duplicate_) ReleaseInstance(this);
+}
+
+void MenuManager::RewardResult(Enums::RewardedAds kind, bool paid) {
+  switch (kind) {
+    case Enums::RewardedAds::FreeCoins: return FreeCoins(paid);
+    case Enums::RewardedAds::UnlockBike: return FreeBike(paid);
+    case Enums::RewardedAds::FreeRide: return FreeRide(paid);
+    default: break;
+  }
 }
 
 void MenuManager::OnFirstEnable() {
   if (duplicate_) return;
-  if (PopupManager* p = PopupManager::Instance()) {
+  if (PopupManager* p = services.popups) {
     if (p->loadingFill) p->loadingFill->SetFillAmount(1);
     p->landingScreen = false;
   }
@@ -96,8 +106,8 @@ void MenuManager::OnFirstEnable() {
     if (BikeManager* b = base->GetComponent<BikeManager>()) bikeManager = b;
     if (MissionManager* m = base->GetComponent<MissionManager>()) missionManager = m;
   }
-  if (!bikeManager) bikeManager = BikeManager::Instance();
-  if (!missionManager) missionManager = MissionManager::Instance();
+  if (!bikeManager) bikeManager = game.bikes;
+  if (!missionManager) missionManager = game.missions;
   if (missionManager) {
     missionManager->curMission = missionManager->lastMission;
     missionManager->daily = {};  // the menu's own races are not the daily road
@@ -111,7 +121,7 @@ void MenuManager::OnFirstEnable() {
   RewardStatUpdate();
   BikeStatUpdate();
   MissionStatUpdate();
-  if (SettingsManager* s = SettingsManager::Instance()) {
+  if (SettingsManager* s = game.settings) {
     Sound(s->prefs.sound);
     Music(s->prefs.music);
     Analytics(s->prefs.analytics);
@@ -137,7 +147,7 @@ void MenuManager::OnFirstEnable() {
   }
 
   // First-time guidance.
-  const UX* ux = Flags();
+  const UX* ux = Flags(game.ux);
   if (ux && !ux->nxt) HomePanel();
   else if (ux && !ux->upgd) OfferFreeUpgrade();
 }
@@ -188,8 +198,8 @@ void MenuManager::BindButtons() {
   bind(ownedClose, [this] { Purchase(false); }, ButtonSound::Close);
   bind(rewardClose, [this] { Reward(false); }, ButtonSound::Close);
   bind(upgradeClose, [this] { Upgrade(false); }, ButtonSound::Close);
-  bind(quitButton, [] {
-    if (PopupManager* p = PopupManager::Instance()) p->quitPopup = true;
+  bind(quitButton, [this] {
+    if (PopupManager* p = services.popups) p->quitPopup = true;
   });
 }
 
@@ -205,7 +215,7 @@ void MenuManager::OfferFreeUpgrade() {
   Show(upgBG, true);
   Show(upgTG, true);
   offering_ = true;
-  if (UserExperienceManager* m = UserExperienceManager::Instance()) {
+  if (UserExperienceManager* m = game.ux) {
     m->ux.rtn = true;
     m->ux.tut = true;
     m->Save();
@@ -234,7 +244,7 @@ void MenuManager::SettleFreeUpgradeOffer(bool moveSelection) {
     }
   // Every owned bike is upgraded already (with coins): the offer is over.
   offering_ = false;
-  if (UserExperienceManager* m = UserExperienceManager::Instance()) {
+  if (UserExperienceManager* m = game.ux) {
     m->ux.upgd = true;
     m->Save();
   }
@@ -247,7 +257,7 @@ void MenuManager::SettleFreeUpgradeOffer(bool moveSelection) {
 // Taken once: the flag is saved with the upgrade, and only an owned bike
 // that is not upgraded yet can take it (the offer follows the selection).
 void MenuManager::FreeUpgrade() {
-  UserExperienceManager* uxm = UserExperienceManager::Instance();
+  UserExperienceManager* uxm = game.ux;
   if (!offering_ || (uxm && uxm->ux.upgd)) return;
   if (!bikeManager || !bikeManager->data || !bikeManager->data->beenOwned || bikeManager->data->beenUpgraded) return;
   BikeData& d = *bikeManager->data;
@@ -289,7 +299,7 @@ void MenuManager::HomePanel() {
   ShowOf(homeButton, false);
   Show(missionPanel, false);
   if (SettingsUp()) Settings(false);
-  if (const UX* ux = Flags(); ux && !ux->nxt) {
+  if (const UX* ux = Flags(game.ux); ux && !ux->nxt) {
     Show(playBG, true);
     Show(playTG, true);
   }
@@ -297,7 +307,7 @@ void MenuManager::HomePanel() {
 
 void MenuManager::LoadGame() {
   if (missionManager) missionManager->Load();
-  PopupManager* p = PopupManager::Instance();
+  PopupManager* p = services.popups;
   if (p) p->LoadScene("GameLevel");
   else engine().LoadScene("GameLevel");
 }
@@ -305,7 +315,7 @@ void MenuManager::LoadGame() {
 // ---- Balance and switches ----
 
 void MenuManager::RewardStatUpdate() {
-  const BaseManager* base = BaseManager::Instance();
+  const BaseManager* base = game.base;
   const int coins = base ? base->stats.reward : 0;
   MenuText::Int(playerBalance, coins);
   MenuText::Int(currentBalance, coins);
@@ -324,7 +334,7 @@ void MenuManager::SlideKnob(UiToggle* toggle, bool on) {
 void MenuManager::SetSwitch(UiToggle* toggle, bool on, bool SettingPrefs::*setting) {
   SlideKnob(toggle, on);
   if (toggle) toggle->SetIsOn(on);
-  SettingsManager* s = SettingsManager::Instance();
+  SettingsManager* s = game.settings;
   if (s && s->prefs.*setting != on) {
     s->prefs.*setting = on;
     s->Save();
@@ -339,7 +349,7 @@ void MenuManager::Music(bool on) {
 }
 
 void MenuManager::NextQuality() {
-  SettingsManager* s = SettingsManager::Instance();
+  SettingsManager* s = game.settings;
   if (!s) return;
   s->prefs.quality = s->Quality() >= SettingsManager::kQualityHigh ? SettingsManager::kQualityLow : s->Quality() + 1;
   s->Save();
@@ -348,7 +358,7 @@ void MenuManager::NextQuality() {
 }
 
 void MenuManager::NextFrameRate() {
-  SettingsManager* s = SettingsManager::Instance();
+  SettingsManager* s = game.settings;
   if (!s) return;
   int& cap = s->prefs.frameRateCap;
   cap = cap < 0 ? 30 : cap == 30 ? 60 : cap == 60 ? 0 : -1;
@@ -358,7 +368,7 @@ void MenuManager::NextFrameRate() {
 }
 
 void MenuManager::ToggleVsync() {
-  SettingsManager* s = SettingsManager::Instance();
+  SettingsManager* s = game.settings;
   if (!s) return;
   s->prefs.vsync = !s->prefs.vsync;
   s->Save();
@@ -367,7 +377,7 @@ void MenuManager::ToggleVsync() {
 }
 
 void MenuManager::GraphicsStatUpdate() {
-  const SettingsManager* s = SettingsManager::Instance();
+  const SettingsManager* s = game.settings;
   if (!s) return;
   static constexpr const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
   if (qualityText)
@@ -379,7 +389,7 @@ void MenuManager::GraphicsStatUpdate() {
 
 void MenuManager::Analytics(bool on) {
   SetSwitch(analytics, on, &SettingPrefs::analytics);
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->RefreshCollection();
+  if (AnalyticsManager* a = services.analytics) a->RefreshCollection();
 }
 
 // ---- The back key ----
@@ -393,8 +403,8 @@ void MenuManager::OnFrame() {
     ScrollBikesTo(bikeManager->curBike);
   }
   if (!engine().device().backPressedThisFrame) return;
-  if (const PopupManager* p = PopupManager::Instance(); p && p->landingScreen.shown()) return;
-  const UX* ux = Flags();
+  if (const PopupManager* p = services.popups; p && p->landingScreen.shown()) return;
+  const UX* ux = Flags(game.ux);
   if (!ux || !ux->tut) return;
   BackKey();
 }
@@ -403,8 +413,8 @@ void MenuManager::BackKey() {
   // A popup still sliding out takes the press: two quick presses close one popup.
   for (bool closing : closing_)
     if (closing) return;
-  const UX* ux = Flags();
-  PopupManager* p = PopupManager::Instance();
+  const UX* ux = Flags(game.ux);
+  PopupManager* p = services.popups;
   if (StatsUp()) Stats(false);
   else if (SettingsUp()) Settings(false);
   else if (RewardUp()) Reward(false);
