@@ -9,8 +9,8 @@
 #include "data/Rivals.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "shell/CommandLine.h"
-#include "shell/DailyRace.h"
+#include "app/CommandLine.h"
+#include "app/DailyRace.h"
 
 namespace kestrio {
 namespace {

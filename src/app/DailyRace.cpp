@@ -1,4 +1,4 @@
-#include "shell/DailyRace.h"
+#include "app/DailyRace.h"
 
 #include "data/Rivals.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The daily road from the command line.
 #include "data/CivilDate.h"
-#include "shell/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace kestrio {
 

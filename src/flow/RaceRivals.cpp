@@ -1,13 +1,13 @@
-#include "race/RaceRivals.h"
+#include "flow/RaceRivals.h"
 
 #include "data/MissionManager.h"
 #include "data/Rivals.h"
+#include "flow/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Text.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "shell/AnalyticsManager.h"
+#include "services/AnalyticsManager.h"
+#include "sim/BikeController.h"
 
 namespace kestrio {
 
