@@ -13,6 +13,7 @@
 #include "data/BikeManager.h"
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
+#include "data/Rivals.h"
 #include "data/SaveManager.h"
 #include "platform/Assets.h"
 #include "platform/Device.h"
@@ -22,6 +23,7 @@
 #include "scenes/PersistentObjects.h"
 #include "app/AppSession.h"
 #include "app/CommandLine.h"
+#include "app/DailyRace.h"
 #include "app/HeadlessApp.h"
 #include "app/InputScript.h"
 #include "app/HeadlessRace.h"
@@ -131,6 +133,7 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "kestrio: %s\nTry 'kestrio --help' for the options.\n", parsed.error.c_str());
     return 2;
   }
+  ResolveDaily(parsed.options, Rivals::Today());
   if (parsed.options.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
