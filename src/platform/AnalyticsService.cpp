@@ -12,6 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Web.h"
+#endif
 
 namespace kestrio {
 
@@ -83,7 +86,20 @@ struct AnalyticsService::Writer {
     }
     wake.notify_all();
     if (thread.joinable()) thread.join();
+#ifdef __EMSCRIPTEN__
+    Close();
+#endif
   }
+
+#ifdef __EMSCRIPTEN__
+  // The browser's page has one thread: the log is opened and written on it.
+  void Start(const std::string& path) {
+    const bool ok = Open(path);
+    if (!ok) Close();
+    status = ok ? AnalyticsStatus::Available : AnalyticsStatus::UnavailableNoStorage;
+    answered = true;
+  }
+#endif
 
   bool Open(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -158,6 +174,11 @@ struct AnalyticsService::Writer {
   }
 
   void Push(Op op) {
+#ifdef __EMSCRIPTEN__
+    if (db) Write(op);
+    web::PersistProfile();
+    return;
+#endif
     {
       std::lock_guard<std::mutex> lock(mutex);
       queue.push_back(std::move(op));
@@ -183,7 +204,11 @@ void AnalyticsService::CheckAndFixDependenciesAsync(std::function<void(Analytics
   if (path.empty()) path = engine().config().dataDir.empty() ? ":memory:" : engine().config().dataDir + "/" + kFileName;
   writer_ = std::make_shared<Writer>();
   Writer* w = writer_.get();
+#ifdef __EMSCRIPTEN__
+  w->Start(path);
+#else
   w->thread = std::thread([w, path] { w->Run(path); });
+#endif
 }
 
 AnalyticsStatus AnalyticsService::status() const {
