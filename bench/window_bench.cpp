@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "BenchDisplay.h"
@@ -36,6 +37,7 @@
 #include "race/GameManager.h"
 #include "scenes/PersistentObjects.h"
 #include "shell/CommandLine.h"
+#include "shell/GameFlow.h"
 #include "shell/HeadlessRace.h"
 #include "shell/StartScreen.h"
 
@@ -56,12 +58,109 @@ bool Final(const GameManager* gm) {
   return gm && (gm->gameState == Enums::GameState::Completed || gm->gameState == Enums::GameState::Failed);
 }
 
+// The whole process's processor time (the rasteriser's threads included).
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Mesa's software rasteriser counts the fragments it shades when GALLIUM_HUD
+// names ps-invocations; with a dump folder it writes them out per period.
+// Must be set before the window opens.
+struct ShadedFragments {
+  std::filesystem::path dir;
+  ShadedFragments() {
+    dir = std::filesystem::temp_directory_path() / ("kestrio-hud-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    setenv("GALLIUM_HUD", "simple,ps-invocations", 1);
+    setenv("GALLIUM_HUD_VISIBLE", "false", 1);
+    setenv("GALLIUM_HUD_PERIOD", "0", 1);
+    setenv("GALLIUM_HUD_DUMP_DIR", dir.c_str(), 1);
+  }
+  ~ShadedFragments() {
+    unsetenv("GALLIUM_HUD");
+    unsetenv("GALLIUM_HUD_DUMP_DIR");
+    std::filesystem::remove_all(dir);
+  }
+  // Every frame's figure as dumped, in order (empty when the driver wrote none).
+  std::vector<double> Read() const {
+    std::vector<double> v;
+    if (FILE* f = std::fopen((dir / "ps_invocations").c_str(), "r")) {
+      double x = 0;
+      while (std::fscanf(f, "%lf", &x) == 1) v.push_back(x);
+      std::fclose(f);
+    }
+    return v;
+  }
+};
+
+// A drawn frame next to a bare clear-and-swap of the same window, frame by
+// frame: wall and processor time of each.
+struct FramePairs {
+  std::vector<double> wall, bareWall, cpu, bareCpu;
+  explicit FramePairs(std::size_t n) {
+    wall.reserve(n);
+    bareWall.reserve(n);
+    cpu.reserve(n);
+    bareCpu.reserve(n);
+  }
+  template <class Frame>
+  void Run(Window& window, Frame&& frame) {
+    const Color clear{0.5f, 0.6f, 0.7f, 1};
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    frame();
+    window.Present();
+    glFinish();
+    const auto t1 = Clock::now();
+    const double c1 = CpuSeconds();
+    window.renderer().Clear(window.width(), window.height(), clear);
+    window.Present();
+    glFinish();
+    const auto t2 = Clock::now();
+    const double c2 = CpuSeconds();
+    wall.push_back(std::chrono::duration<double>(t1 - t0).count());
+    bareWall.push_back(std::chrono::duration<double>(t2 - t1).count());
+    cpu.push_back(c1 - c0);
+    bareCpu.push_back(c2 - c1);
+  }
+  void Report(benchmark::State& state, const char* name) const {
+    const double ms = Median(wall) * 1000, bareMs = Median(bareWall) * 1000;
+    const double cpuMs = Median(cpu) * 1000, bareCpuMs = Median(bareCpu) * 1000;
+    state.counters["frames"] = static_cast<double>(wall.size());
+    state.counters[std::string(name) + "_ms"] = ms;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["ratio"] = bareMs > 0 ? ms / bareMs : 0;
+    state.counters["cpu_ratio"] = bareCpuMs > 0 ? cpuMs / bareCpuMs : 0;
+    std::vector<double> sorted = wall;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters[std::string(name) + "_p95_ms"] = sorted.empty() ? 0 : sorted[sorted.size() * 95 / 100] * 1000;
+    state.counters[std::string(name) + "_max_ms"] = sorted.empty() ? 0 : sorted.back() * 1000;
+  }
+};
+
+// Shaded fragments a drawn frame, in screens of the window: the dump holds
+// drawn and bare frames in turn, the bare one shading nothing.
+void ReportShaded(benchmark::State& state, const ShadedFragments& hud, const Window& window) {
+  const std::vector<double> v = hud.Read();
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 1 < v.size(); i += 2, ++n) sum += v[i] + v[i + 1];
+  if (n == 0) return;
+  const double perFrame = sum / static_cast<double>(n);
+  state.counters["shaded_frags"] = perFrame;
+  state.counters["shaded_screens"] = perFrame / (static_cast<double>(window.width()) * window.height());
+}
+
 // One Endless race from the start to a second after it ends (at most two
 // minutes of game time), 1/60 s frames, each frame followed by a bare one.
 void BM_WindowedEndlessRace(benchmark::State& state) {
   log::SetStderr(false);
   VirtualDisplay display;
   if (!StartBenchDisplay(state, display)) return;
+  ShadedFragments hud;
   auto store = KeyValueStore::Open(":memory:");
   EngineConfig config;
   config.headless = false;
@@ -84,8 +183,8 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
   engine.device().qualityLevel = static_cast<int>(state.range(1));  // and the scenery it lays
   // The HUD as the game draws it, over the 3D scene (the third argument 0 leaves it out, to see what it costs).
   UiOverlay overlay(engine);
-  const bool hud = state.range(2) != 0;
-  if (hud) window.SetOverlay([&overlay](Engine& e, int w, int h) { overlay.Draw(e, w, h); });
+  const bool hud3 = state.range(2) != 0;
+  if (hud3) window.SetOverlay([&overlay](Engine& e, int w, int h) { overlay.Draw(e, w, h); });
   Options opts;
   opts.endless = true;
   opts.autopilot = true;
@@ -94,58 +193,40 @@ void BM_WindowedEndlessRace(benchmark::State& state) {
     return;
   }
 
-  std::vector<double> race, bare;
+  FramePairs pairs(8000);
   std::vector<int> draws;
   std::vector<long> triangles;
   triangles.reserve(8000);
-  race.reserve(8000);
-  bare.reserve(8000);
   draws.reserve(8000);
-  const Color clear{0.5f, 0.6f, 0.7f, 1};
   double total = 0;
   for (auto _ : state) {
     int after = -1;
-    while (race.size() < 7200 && after != 0) {
-      const auto t0 = Clock::now();
-      window.PumpEvents();
-      engine.Step(1.0f / 60);
-      window.Present();
-      glFinish();
-      const auto t1 = Clock::now();
-      window.renderer().Clear(window.width(), window.height(), clear);
-      window.Present();
-      glFinish();
-      const auto t2 = Clock::now();
-      race.push_back(std::chrono::duration<double>(t1 - t0).count());
-      bare.push_back(std::chrono::duration<double>(t2 - t1).count());
+    while (pairs.wall.size() < 7200 && after != 0) {
+      pairs.Run(window, [&] {
+        window.PumpEvents();
+        engine.Step(1.0f / 60);
+      });
       const UiDrawStats& ui = overlay.renderer().stats();
-      draws.push_back(window.renderer().stats().drawCalls + (hud ? ui.drawCalls : 0));
-      triangles.push_back(window.renderer().stats().triangles + (hud ? ui.vertices / 2 : 0));
-      total += race.back();
+      draws.push_back(window.renderer().stats().drawCalls + (hud3 ? ui.drawCalls : 0));
+      triangles.push_back(window.renderer().stats().triangles + (hud3 ? ui.vertices / 2 : 0));
+      total += pairs.wall.back();
       if (after < 0 && Final(GameManager::Instance())) after = 60;
       else if (after > 0) --after;
     }
     state.SetIterationTime(total);
   }
-  const double raceMs = Median(race) * 1000, bareMs = Median(bare) * 1000;
+  pairs.Report(state, "race");
+  ReportShaded(state, hud, window);
   double drawSum = 0;
   for (int d : draws) drawSum += d;
   GLint samples = 0;  // what the driver gave: it may round the asked count up
   glGetIntegerv(GL_SAMPLES, &samples);
   state.counters["samples"] = samples;
-  state.counters["frames"] = static_cast<double>(race.size());
-  state.counters["race_ms"] = raceMs;
-  state.counters["bare_ms"] = bareMs;
-  state.counters["ratio"] = bareMs > 0 ? raceMs / bareMs : 0;
   state.counters["draws_mean"] = draws.empty() ? 0 : drawSum / static_cast<double>(draws.size());
   state.counters["draws_max"] = draws.empty() ? 0 : *std::max_element(draws.begin(), draws.end());
   double triSum = 0;
   for (long t : triangles) triSum += static_cast<double>(t);
   state.counters["triangles_mean"] = triangles.empty() ? 0 : triSum / static_cast<double>(triangles.size());
-  std::vector<double> sorted = race;
-  std::sort(sorted.begin(), sorted.end());
-  state.counters["race_p95_ms"] = sorted.empty() ? 0 : sorted[sorted.size() * 95 / 100] * 1000;
-  state.counters["race_max_ms"] = sorted.empty() ? 0 : sorted.back() * 1000;
   window.SetOverlay(nullptr);
   overlay.Shutdown();
 }
@@ -158,6 +239,72 @@ BENCHMARK(BM_WindowedEndlessRace)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The main menu with its turning bike, plinth and interface, ten seconds of
+// 1/60 s frames after it has settled, each followed by a bare frame. The
+// argument is the quality level.
+void BM_WindowedMenu(benchmark::State& state) {
+  log::SetStderr(false);
+  VirtualDisplay display;
+  if (!StartBenchDisplay(state, display)) return;
+  ShadedFragments hud;
+  auto store = KeyValueStore::Open(":memory:");
+  EngineConfig config;
+  config.headless = false;
+  Engine engine(config);
+  engine.SetStore(store.get());
+  WindowConfig wc;
+  wc.vsync = false;
+  wc.msaaSamples = SettingsManager::MsaaSamples(static_cast<int>(state.range(0)));
+  wc.resolutionScale = SettingsManager::ResolutionScale(static_cast<int>(state.range(0)));
+  Window window(engine, wc);
+  if (!window.ok()) {
+    state.SkipWithError(window.error().c_str());
+    return;
+  }
+  UiOverlay overlay(engine);
+  window.SetOverlay([&overlay](Engine& e, int w, int h) { overlay.Draw(e, w, h); });
+  if (LoadGameData(engine) != 0 || StartGameFlow(engine, Options{}) != 0) {
+    state.SkipWithError("the menu did not open");
+    return;
+  }
+  engine.device().targetFrameRate = 0;
+  engine.device().qualityLevel = static_cast<int>(state.range(0));
+  const auto frame = [&] {
+    window.PumpEvents();
+    overlay.Feed(window.input(), window.width(), window.height());
+    engine.Step(1.0f / 60);
+  };
+  for (int i = 0; i < 120; ++i) {  // the loading screen goes, the menu comes in
+    frame();
+    window.Present();
+  }
+  glFinish();
+  const std::vector<double> before = hud.Read();
+  FramePairs pairs(600);
+  double total = 0;
+  for (auto _ : state) {
+    while (pairs.wall.size() < 600) {
+      pairs.Run(window, frame);
+      total += pairs.wall.back();
+    }
+    state.SetIterationTime(total);
+  }
+  pairs.Report(state, "menu");
+  // Only the measured frames: the settling ones were dumped first.
+  std::vector<double> v = hud.Read();
+  if (v.size() > before.size()) {
+    double sum = 0;
+    for (std::size_t i = before.size(); i < v.size(); ++i) sum += v[i];
+    const double perFrame = sum / static_cast<double>(pairs.wall.size());
+    state.counters["shaded_frags"] = perFrame;
+    state.counters["shaded_screens"] = perFrame / (static_cast<double>(window.width()) * window.height());
+  }
+  window.SetOverlay(nullptr);
+  overlay.Shutdown();
+  engine.Quit();
+}
+BENCHMARK(BM_WindowedMenu)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A returning player's start: `kestrio --endless` on a data folder that a
 // first run has left behind with the consent given (every frame drawn and

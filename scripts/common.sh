@@ -12,10 +12,11 @@ KESTRIO_PACKAGES=(
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libopenal-dev libopenal1
   libglm-dev nlohmann-json3-dev libsqlite3-dev
-  libnotify-dev
+  libnotify-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core librsvg2-bin
   xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 kestrio_install_deps() {

@@ -2,6 +2,13 @@
 
 int main(int argc, char** argv) { return kestrio::RunApp(argc, argv); }
 
+#ifdef KESTRIO_INSTALLED_COPY
+#include "platform/Assets.h"
+// The installed game reads only its installed data and carries no path of the
+// source or build tree: this replaces the game library's BuildTreeInputs().
+kestrio::assets::RootInputs kestrio::assets::BuildTreeInputs() { return {}; }
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitizer builds only: a display driver unloaded at exit leaves its leaks
 // without a module to name, so tests/lsan.supp could not match them.

@@ -27,6 +27,8 @@ TEST(Cli, GoodOptionsInBothForms) {
       {{}, [](const Options& o) { return !o.help && !o.headless && o.seed == 1 && !o.seedGiven && !o.race && !o.endless; }},
       {{"--help"}, [](const Options& o) { return o.help; }},
       {{"--version"}, [](const Options& o) { return o.version; }},
+      {{"-V"}, [](const Options& o) { return o.version && !o.help; }},
+      {{"--headless", "--"}, [](const Options& o) { return o.headless; }},
       {{"--headless", "--autopilot", "--trace", "--fullscreen"},
        [](const Options& o) { return o.headless && o.autopilot && o.trace && o.fullscreen; }},
       {{"--data-dir", "/tmp/k d"}, [](const Options& o) { return o.dataDir == "/tmp/k d"; }},
@@ -107,6 +109,10 @@ TEST(Cli, BadOptionsSayWhatIsWrong) {
       {{"--frame-cap", "144"}, "30, 60 or unlimited"},
       {{"--vsync=yes"}, "on or off"},
       {{"--quality"}, "--quality needs a value"},
+      // "--" ends the options: what follows is an argument, and the game takes none.
+      {{"--", "--help"}, "unexpected argument '--help'"},
+      {{"--headless", "--", "--"}, "unexpected argument '--'"},
+      {{"-v"}, "unknown option -v"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -158,7 +164,8 @@ TEST(Cli, BinaryExitStatuses) {
   EXPECT_NE(out.find("Usage: kestrio"), std::string::npos);
   out.clear();
   EXPECT_EQ(RunKestrio("--version", &out), 0);
-  EXPECT_EQ(out, std::string("kestrio ") + KESTRIO_VERSION + "\n");
+  EXPECT_EQ(out, std::string("kestrio ") + KESTRIO_VERSION + "\n" + kCopyright + "\n" + kLicence + "\n");
+  EXPECT_NE(out.find("MIT"), std::string::npos) << out;
   out.clear();
   EXPECT_EQ(RunKestrio("--race 1 --endless", &out), 2);
   EXPECT_NE(out.find("--race and --endless"), std::string::npos) << out;
@@ -210,6 +217,88 @@ TEST(Cli, BrokenCatalogueExitsOneAndLeavesTheSaveAlone) {
   test::TempDir fresh;
   EXPECT_EQ(RunKestrio("--headless --data-dir " + Quote(fresh.path()), nullptr, "KESTRIO_ASSETS=" + Quote(assetsDir.path())), 1);
   EXPECT_FALSE(fs::exists(fresh.File("kestrio.db")));
+}
+
+}  // namespace
+}  // namespace kestrio
+
+namespace kestrio {
+namespace {
+
+// A profile one mission in, with 1334 coins, saved and backed up as a race end would.
+void WriteProgress(const std::string& db) {
+  auto store = KeyValueStore::Open(db);
+  nlohmann::json save = nlohmann::json::parse(store->GetString("save").value());
+  save["level"] = 1;
+  save["reward"] = 1334;
+  save["count"] = 3;
+  store->SetString("save", save.dump(2));
+  nlohmann::json career = nlohmann::json::parse(store->GetString("mission").value());
+  career["mdata"][0]["state"] = 2;
+  career["mdata"][1]["state"] = 1;
+  career["lastMission"] = 1;
+  store->SetString("mission", career.dump(2));
+  ASSERT_TRUE(store->Save());
+  store->Checkpoint();
+  ASSERT_TRUE(store->Backup());
+}
+
+// However the save was lost, the backup beside it comes back (and the log
+// says so), and the quit's backup does not overwrite it with a blank profile.
+TEST(Cli, BinaryRestoresALostSaveFromItsBackup) {
+  const std::pair<const char*, std::function<void(const std::string&)>> losses[] = {
+      {"deleted", [](const std::string& db) { fs::remove(db); }},
+      {"emptied", [](const std::string& db) { std::ofstream(db, std::ios::trunc); }},
+      {"rows gone",
+       [](const std::string& db) {
+         auto store = KeyValueStore::Open(db);
+         store->DeleteAll();
+         store->Save();
+         store->Checkpoint();
+       }},
+  };
+  for (const auto& [name, lose] : losses) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    const std::string db = dir.File("kestrio.db");
+    ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(dir.path())), 0);
+    WriteProgress(db);
+    fs::remove(db + "-wal");
+    fs::remove(db + "-shm");
+    lose(db);
+    for (int run = 0; run < 2; ++run) {
+      std::string out;
+      ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(dir.path()), &out), 0) << out;
+      EXPECT_NE(out.find("level 1, coins 1334"), std::string::npos) << out;
+      if (run == 0) {
+        EXPECT_NE(FileBytes(dir.File("kestrio.log")).find("restored the backup"), std::string::npos);
+      }
+    }
+    auto backup = KeyValueStore::Open(db + ".backup");
+    EXPECT_EQ(nlohmann::json::parse(backup->GetString("save").value_or("{}")).value("reward", 0), 1334);
+  }
+}
+
+// One record that does not read is taken from the backup, where it reads.
+TEST(Cli, BinaryTakesAnUnreadableRecordFromTheBackup) {
+  test::TempDir dir;
+  const std::string db = dir.File("kestrio.db");
+  ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(dir.path())), 0);
+  WriteProgress(db);
+  {
+    auto store = KeyValueStore::Open(db);
+    std::string career = store->GetString("mission").value();
+    career[career.find("\"mdata\"") + 2] = '\x01';
+    career[career.find("\"state\"")] = '}';
+    store->SetString("mission", career);
+    ASSERT_TRUE(store->Save());
+  }
+  std::string out;
+  ASSERT_EQ(RunKestrio("--headless --data-dir " + Quote(dir.path()), &out), 0) << out;
+  EXPECT_NE(out.find("mission: 2 of"), std::string::npos) << out;
+  EXPECT_NE(FileBytes(dir.File("kestrio.log")).find("took \"mission\" from the backup"), std::string::npos);
+  auto store = KeyValueStore::Open(db);
+  EXPECT_EQ(nlohmann::json::parse(store->GetString("mission").value())["mdata"][1]["state"], 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "support/GameStart.h"
+#include "support/TestSupport.h"
 
 namespace kestrio {
 namespace {
@@ -42,6 +43,28 @@ class DataBikes : public ::testing::Test {
 
   std::unique_ptr<KeyValueStore> store;
 };
+
+// On the save file each purchase is one commit: the coins and the bike
+// together, or neither.
+TEST(DataBikesOnFile, ABuyAndAnUpgradeAreOneCommitEach) {
+  test::TempDir dir;
+  auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+  ASSERT_EQ(store->mode(), KeyValueStore::Mode::ReadWrite);
+  GameStart game(*store, ShippedCatalogue(3));
+  BikeManager& bikes = *BikeManager::Instance();
+  bikes.curBike = 1;
+  bikes.Load();
+  const BikeData& b = bikes.collection.bdata[1];
+  BaseManager::Instance()->stats.reward = b.price + b.upgradePrice;  // exactly enough for both
+  int before = store->commits();
+  EXPECT_EQ(bikes.makeBikePurchase().kind, PurchaseResult::Kind::Bought);
+  EXPECT_EQ(store->commits(), before + 1);
+  before = store->commits();
+  EXPECT_EQ(bikes.Upgrade().kind, PurchaseResult::Kind::Upgraded);
+  EXPECT_EQ(store->commits(), before + 1);
+  EXPECT_TRUE(SavedBikes(*store).bdata[1].beenUpgraded);
+  EXPECT_EQ(SavedProfile(*store).reward, 0);
+}
 
 TEST_F(DataBikes, FreshInstallOwnsAndUnlocksOnlyTheFirstBike) {
   GameStart game(*store, ShippedCatalogue(3));

@@ -95,6 +95,23 @@ TEST(DataProfile, UnreadableProfileIsKeptAsideAndDefaultsAreUsed) {
   }
 }
 
+// Hand-edited coins below zero would only sink further with every race.
+TEST(DataProfile, NegativeCoinsReadAsZero) {
+  for (const char* coins : {"-1", "-2147483648"}) {
+    SCOPED_TRACE(coins);
+    auto store = MemoryStore();
+    store->SetString("save", std::string(R"({"level": 2, "reward": )") + coins + "}");
+    log::CaptureForTests(true);
+    {
+      GameStart game(*store);
+      EXPECT_EQ(BaseManager::Instance()->stats.reward, 0);
+      EXPECT_EQ(BaseManager::Instance()->stats.level, 2);
+    }
+    log::TakeCaptured();
+    log::CaptureForTests(false);
+  }
+}
+
 TEST(DataProfile, ResetSaveDataMakesTheNextStartAFreshInstall) {
   auto store = MemoryStore();
   {
@@ -170,15 +187,18 @@ TEST(DataProfile, DeviceSetUpFollowsMemory) {
 TEST(DataProfile, GraphicsSettingsAreSavedAppliedAndKeptWithinTheirChoices) {
   struct Case {
     const char* stored;  // the saved settings record, or null for a first start
-    int quality, cap, fps, msaa;
+    int quality, level, cap, fps, msaa;
     bool vsync;
   };
+  // Until the player (or the first windowed start) chooses, the quality is
+  // unset and the device runs the default level.
   const Case cases[] = {
-      {nullptr, 1, -1, 60, 2, true},
-      {R"({"quality":0,"frameRateCap":0,"vsync":false})", 0, 0, 0, 0, false},
-      {R"({"quality":2,"frameRateCap":30})", 2, 30, 30, 4, true},
-      {R"({"sound":false})", 1, -1, 60, 2, true},  // saved before these settings existed
-      {R"({"quality":7,"frameRateCap":144})", 1, -1, 60, 2, true},
+      {nullptr, -1, 1, -1, 60, 2, true},
+      {R"({"quality":0,"frameRateCap":0,"vsync":false})", 0, 0, 0, 0, 0, false},
+      {R"({"quality":2,"frameRateCap":30})", 2, 2, 30, 30, 4, true},
+      {R"({"sound":false})", -1, 1, -1, 60, 2, true},  // saved before these settings existed
+      {R"({"quality":1,"windowWidth":1600,"windowHeight":900,"fullscreen":true})", 1, 1, -1, 60, 2, true},
+      {R"({"quality":7,"frameRateCap":144,"windowWidth":-5})", -1, 1, -1, 60, 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "first start");
@@ -189,9 +209,10 @@ TEST(DataProfile, GraphicsSettingsAreSavedAppliedAndKeptWithinTheirChoices) {
     EXPECT_EQ(s.prefs.quality, c.quality);
     EXPECT_EQ(s.prefs.frameRateCap, c.cap);
     EXPECT_EQ(s.prefs.vsync, c.vsync);
-    EXPECT_EQ(game.engine().device().qualityLevel, c.quality);
+    EXPECT_GE(s.prefs.windowWidth, 0);
+    EXPECT_EQ(game.engine().device().qualityLevel, c.level);
     EXPECT_EQ(game.engine().device().targetFrameRate, c.fps);
-    EXPECT_EQ(SettingsManager::MsaaSamples(s.prefs.quality), c.msaa);
+    EXPECT_EQ(SettingsManager::MsaaSamples(s.Quality()), c.msaa);
   }
 
   // The command line's choices go into the record, which the next start reads.

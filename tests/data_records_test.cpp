@@ -43,7 +43,8 @@ TEST(DataRecords, MemberNamesAndOrderAreTheSaveFormat) {
             (std::vector<std::string>{"level", "reward", "highscore", "count", "time", "distance", "crash", "speed",
                                       "overtake"}));
   EXPECT_EQ(MemberNames(ToJson(SettingPrefs{})),
-            (std::vector<std::string>{"sensitivity", "music", "sound", "analytics", "quality", "frameRateCap", "vsync"}));
+            (std::vector<std::string>{"sensitivity", "music", "sound", "analytics", "quality", "frameRateCap", "vsync",
+                                      "fullscreen", "windowWidth", "windowHeight"}));
   EXPECT_EQ(MemberNames(ToJson(UX{})),
             (std::vector<std::string>{"nxt", "end", "accrt", "rtn", "upgd", "tut", "lv_5", "miss", "combo"}));
   EXPECT_EQ(MemberNames(ToJson(BikeCollection{})), (std::vector<std::string>{"lastBike", "bdata", "_unlocked"}));

@@ -47,39 +47,46 @@ TEST(Assets, LooksUpWithAndWithoutExtension) {
   EXPECT_EQ(roots.back(), KESTRIO_SOURCE_ASSETS);
 }
 
-// Where the game data is looked for: installed beside the executable, in the
-// build tree only for a binary inside it, KESTRIO_ASSETS first when set.
+// Where the game data is looked for: the installed folder relative to the
+// executable, in the build tree only for a binary inside it, KESTRIO_ASSETS
+// first when set.
 TEST(Assets, FindsTheFoldersForEachKindOfCopy) {
   test::TempDir dir;
   namespace fs = std::filesystem;
-  for (const char* sub : {"usr/bin", "usr/share/kestrio", "opt/bin", "b/assets", "b/tests", "b2", "src/assets", "mine"})
+  for (const char* sub : {"usr/games", "usr/share/games/kestrio", "opt/k/data", "opt/bin", "b/assets", "b/tests", "b2",
+                          "src/assets", "mine"})
     fs::create_directories(dir.File(sub));
-  const std::string share = dir.File("usr/share/kestrio"), gen = dir.File("b/assets"), src = dir.File("src/assets"),
-                    mine = dir.File("mine"), gone = dir.File("gone");
+  const std::string share = dir.File("usr/share/games/kestrio"), gen = dir.File("b/assets"),
+                    src = dir.File("src/assets"), mine = dir.File("mine"), gone = dir.File("gone");
+  const std::string games = "../share/games/kestrio";
   struct Case {
     const char* name;
-    std::string env, exeDir, sourceAssets;
+    std::string env, exeDir, sourceAssets, installedData;
     std::vector<std::string> roots, tried;
   };
   const Case cases[] = {
-      {"installed", "", dir.File("usr/bin/"), src, {share}, {share}},
-      {"installed, the variable first", mine, dir.File("usr/bin"), src, {mine, share}, {mine, share}},
-      {"variable naming a missing folder", gone, dir.File("usr/bin"), src, {}, {gone}},
-      {"build tree", "", dir.File("b"), src, {gen, src}, {dir.File("share/kestrio"), gen, src}},
-      {"test binary in the build tree", "", dir.File("b/tests/"), src, {gen, src}, {dir.File("b/share/kestrio"), gen, src}},
-      {"build tree without its sources", "", dir.File("b"), gone, {}, {dir.File("share/kestrio"), gen, gone}},
+      {"installed", "", dir.File("usr/games/"), src, games, {share}, {share}},
+      {"installed, the variable first", mine, dir.File("usr/games"), src, games, {mine, share}, {mine, share}},
+      {"installed with its data below the executable", "", dir.File("opt/k"), src, "data", {dir.File("opt/k/data")},
+       {dir.File("opt/k/data")}},
+      {"variable naming a missing folder", gone, dir.File("usr/games"), src, games, {}, {gone}},
+      {"build tree", "", dir.File("b"), src, games, {gen, src}, {dir.File("share/games/kestrio"), gen, src}},
+      {"test binary in the build tree", "", dir.File("b/tests/"), src, games, {gen, src},
+       {dir.File("b/share/games/kestrio"), gen, src}},
+      {"build tree without its sources", "", dir.File("b"), gone, games, {}, {dir.File("share/games/kestrio"), gen, gone}},
+      {"built without an install layout", "", dir.File("b"), src, "", {gen, src}, {gen, src}},
       // A copy outside the build tree never reads it, even when it is still there.
-      {"copied elsewhere", "", dir.File("opt/bin"), src, {}, {dir.File("opt/share/kestrio")}},
-      {"beside the build tree", "", dir.File("b2"), src, {}, {dir.File("share/kestrio")}},
+      {"copied elsewhere", "", dir.File("opt/bin"), src, games, {}, {dir.File("opt/share/games/kestrio")}},
+      {"beside the build tree", "", dir.File("b2"), src, games, {}, {dir.File("share/games/kestrio")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    assets::RootSearch found = assets::FindRoots({c.env, c.exeDir, dir.File("b"), gen, c.sourceAssets});
+    assets::RootSearch found = assets::FindRoots({c.env, c.exeDir, dir.File("b"), gen, c.sourceAssets, c.installedData});
     EXPECT_EQ(found.roots, c.roots);
     EXPECT_EQ(found.tried, c.tried);
   }
   // A build-time tool knows no build folder and reads the sources it was given.
-  assets::RootSearch tool = assets::FindRoots({"", dir.File("b/tools"), "", "", src});
+  assets::RootSearch tool = assets::FindRoots({"", dir.File("b/tools"), "", "", src, games});
   EXPECT_EQ(tool.roots, std::vector<std::string>{src});
 }
 

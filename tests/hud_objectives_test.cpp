@@ -202,7 +202,10 @@ TEST(HudGoal, RemainingTextsByType) {
     StartHud(race, Mission(MT::Overtake, 2, 100, 10));
     for (int i = 0; i < 3; ++i) race.bike().OverTaken();
     race.Frame();
-    EXPECT_EQ(Text(race.hud().missionText), "7 near miss remaining");
+    EXPECT_EQ(Text(race.hud().missionText), "7 near misses remaining");
+    for (int i = 0; i < 6; ++i) race.bike().OverTaken();
+    race.Frame();
+    EXPECT_EQ(Text(race.hud().missionText), "1 near miss remaining");
   }
   {
     RaceFixture race;

@@ -148,7 +148,9 @@ TEST(HudPause, ResumingCountsThreeTwoOneAndAPauseDuringTheCountdownStartsAFreshO
   hud.PauseGame(false);
   race.Seconds(0.55);
   EXPECT_EQ(Text(hud.timeCounterText), "3");
-  race.Seconds(3.05);
+  race.Seconds(2.9);  // "3", "2", "1": a second each, then one frame
+  EXPECT_EQ(race.gm().gameState, GS::Paused);
+  race.Seconds(0.15);
   EXPECT_EQ(race.gm().gameState, GS::Running);
 }
 

@@ -100,38 +100,49 @@ TEST(HudReward, RowsPaymentAndTexts) {
   }
 }
 
+// The best score and the top speed keep the better of the saved figure and
+// the race's: a worse race leaves them alone.
 TEST(HudReward, RowTextsAndLifetimeStatistics) {
-  RaceFixture race;
-  StartHud(race, Mission(MT::Ride, 50, 100), HudFlags{}, 0, true);
-  race.Seconds(2.5);
-  UserStats& s = race.base().stats;
-  s.highscore = 100;
-  s.speed = 120;
-  s.time = 10;
-  s.distance = 1;
-  s.crash = 1;
-  s.overtake = 2;
-  SetFigures(race, {1234, 6, 7.4f, 3});
-  BikeController& b = race.bike();
-  b.highscore = 456.5f;
-  b.statTime = 30;
-  b.crash = 2;
-  b.highspeed = 150;
-  race.gm().gameState = GS::Continue;
-  race.gm().GameOver(GS::Failed);
-  HUDManager& hud = race.hud();
-  EXPECT_EQ(Text(hud.missionScore), "456");  // round half to even
-  EXPECT_EQ(Text(hud.dist), "1.23 km");
-  EXPECT_EQ(Text(hud.overtake), "6");
-  EXPECT_EQ(Text(hud.overtakeReward), "30");
-  EXPECT_EQ(Text(hud.high), "7 sec");
-  EXPECT_EQ(Text(hud.highspeedReward), "7");
-  EXPECT_FLOAT_EQ(s.time, 40);
-  EXPECT_NEAR(s.distance, 1 + 1.234f, 1e-4);  // min(z, maxDist): GameOver recorded z
-  EXPECT_EQ(s.crash, 3);
-  EXPECT_EQ(s.highscore, 456);
-  EXPECT_FLOAT_EQ(s.speed, 150);
-  EXPECT_EQ(s.overtake, 8);
+  struct Case {
+    float score, speed;
+    const char* scoreText;
+    int bestScore;
+    float topSpeed;
+  };
+  for (const Case c : {Case{456.5f, 150, "456", 456, 150}, Case{80.5f, 119.5f, "80", 100, 120}}) {
+    SCOPED_TRACE(c.score);
+    RaceFixture race;
+    StartHud(race, Mission(MT::Ride, 50, 100), HudFlags{}, 0, true);
+    race.Seconds(2.5);
+    UserStats& s = race.base().stats;
+    s.highscore = 100;
+    s.speed = 120;
+    s.time = 10;
+    s.distance = 1;
+    s.crash = 1;
+    s.overtake = 2;
+    SetFigures(race, {1234, 6, 7.4f, 3});
+    BikeController& b = race.bike();
+    b.highscore = c.score;
+    b.statTime = 30;
+    b.crash = 2;
+    b.highspeed = c.speed;
+    race.gm().gameState = GS::Continue;
+    race.gm().GameOver(GS::Failed);
+    HUDManager& hud = race.hud();
+    EXPECT_EQ(Text(hud.missionScore), c.scoreText);  // round half to even
+    EXPECT_EQ(Text(hud.dist), "1.23 km");
+    EXPECT_EQ(Text(hud.overtake), "6");
+    EXPECT_EQ(Text(hud.overtakeReward), "30");
+    EXPECT_EQ(Text(hud.high), "7 sec");
+    EXPECT_EQ(Text(hud.highspeedReward), "7");
+    EXPECT_FLOAT_EQ(s.time, 40);
+    EXPECT_NEAR(s.distance, 1 + 1.234f, 1e-4);  // min(z, maxDist): GameOver recorded z
+    EXPECT_EQ(s.crash, 3);
+    EXPECT_EQ(s.highscore, c.bestScore);
+    EXPECT_FLOAT_EQ(s.speed, c.topSpeed);
+    EXPECT_EQ(s.overtake, 8);
+  }
 }
 
 // A saved mission copy is not checked like the shipped assets: a reward of

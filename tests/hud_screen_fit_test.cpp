@@ -10,6 +10,7 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiTree.h"
 #include "support/HudFixture.h"
+#include "support/TextHeight.h"
 
 namespace kestrio {
 namespace {
@@ -139,6 +140,29 @@ TEST(HudScreenFit, PopupsFitAndTextsStayReadableAndUnclippedOnTheTargetShapes) {
       EXPECT_LE(b.yMax(), s.h) << p->panel->gameObject().name();
     }
   }
+}
+
+// On the smallest common desktop window every word of the race and the
+// shell's screens, shown now or later, is drawn at least 12 px tall.
+TEST(HudScreenFit, EveryTextIsAtLeastTwelvePixelsTallOnA1280x800Window) {
+  RaceFixture race;
+  StartOn(race, {1280, 800, true}, kRaces[0]);
+  for (const char* shell : {"shell/loading.json", "shell/popups.json", "shell/advert.json", "shell/start.json",
+                            "shell/diagnostics.json"})
+    ASSERT_TRUE(BuildUiLayout(race.engine(), shell)) << shell;
+  race.Frame();
+  int checked = 0;
+  for (const auto& o : race.engine().objects()) {
+    const UiText* t = o->GetComponent<UiText>();
+    if (!t || t->text().empty() || o->isTemplate()) continue;
+    const UiCanvas* canvas = nullptr;
+    for (const Transform* at = &o->transform(); at && !canvas; at = at->parent())
+      canvas = at->gameObject().GetComponent<UiCanvas>();
+    if (!canvas) continue;
+    ++checked;
+    EXPECT_GE(test::DrawnTextHeight(*t, canvas->scaleFactor()), 12.0f) << o->name() << " \"" << t->text() << "\"";
+  }
+  EXPECT_GT(checked, 50) << "the texts were found";
 }
 
 TEST(HudScreenFit, AWindowResizedMidRaceReFitsInTheNextFrame) {

@@ -40,12 +40,20 @@ TEST(HudTutorial, TheFirstRaceRunsTheControlTutorialAndShowsPauseAtItsEnd) {
     GameObject* shown;
   } steps[] = {{2, hud.tilt}, {8, hud.brkTG}, {14, hud.clkTG}};
   double at = 0;
+  const GameObject* before = nullptr;
   for (const Step& s : steps) {
     race.Seconds(s.after - at + 0.05);
     at = s.after + 0.05;
     EXPECT_TRUE(Shown(s.shown)) << s.shown->name();
+    if (before) {
+      EXPECT_FALSE(Shown(before)) << before->name() << " stays 4 s";
+    }
+    before = s.shown;
   }
-  race.Seconds(4);  // 18 s in: every guide is gone and the pause button is up
+  race.Seconds(3.7);  // the tutorial started up to 0.15 s before it was seen
+  EXPECT_TRUE(Shown(hud.clkTG));
+  EXPECT_FALSE(Shown(hud._pause));
+  race.Seconds(0.3);  // 18 s in: every guide is gone and the pause button is up
   for (GameObject* g : {hud.tilt, hud.brkTG, hud.clkTG}) EXPECT_FALSE(Shown(g));
   EXPECT_TRUE(Shown(hud._pause));
   hud.StartFTUE();  // once only

@@ -29,6 +29,7 @@
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprite.h"
+#include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
 #include "race/GameManager.h"
@@ -38,6 +39,7 @@
 #include "shell/AnalyticsManager.h"
 #include "shell/PopupManager.h"
 #include "support/GameStart.h"
+#include "support/TextHeight.h"
 
 namespace kestrio {
 namespace {
@@ -247,14 +249,14 @@ TEST_F(Menu, MissionDetailsReadTheirTexts) {
     md.missionReward = 725;
     m.SetMission(2);
     EXPECT_EQ(m.missionObjective->text(), c.objective);
-    EXPECT_EQ(m._mission->text(), "level 3");
+    EXPECT_EQ(m._mission->text(), "mission 3");
     EXPECT_EQ(m.missionReward->text(), "725");
   }
   // An Endless record leaves the previous objective.
   missions().collection.mdata[2].type = Enums::MissionType::Endless;
   m.SetMission(2);
   EXPECT_EQ(m.missionObjective->text(), "4 near miss combo 45sec");
-  for (auto [score, shown] : {std::pair{7, "007"}, std::pair{0, "000"}, std::pair{1234, "1234"}}) {
+  for (auto [score, shown] : {std::pair{7, "7"}, std::pair{0, "0"}, std::pair{1234, "1234"}}) {
     stats().highscore = score;
     m.MissionStatUpdate();
     EXPECT_EQ(m._EndlessScore->text(), shown);
@@ -274,9 +276,14 @@ TEST_F(Menu, TheBackKeyClosesOnePopupAtATimeInItsOrder) {
   EXPECT_FALSE(m.StatsUp()) << "stats first";
   EXPECT_TRUE(m.SettingsUp());
   EXPECT_TRUE(m.RewardUp());
-  Back();  // the stats popup is still sliding out: the next one goes
+  Back();  // the stats popup is still sliding out: a second quick press does nothing more
+  EXPECT_TRUE(m.SettingsUp());
+  EXPECT_TRUE(m.RewardUp());
+  Seconds(0.6);
+  Back();
   EXPECT_FALSE(m.SettingsUp());
   EXPECT_TRUE(m.RewardUp());
+  Seconds(0.6);
   Back();
   EXPECT_FALSE(m.RewardUp());
   Seconds(0.6);
@@ -331,6 +338,7 @@ TEST_F(Menu, TheFreeUpgradeIsOfferedOnTheFirstReturnAndTakenOnce) {
   EXPECT_EQ(m.homePanel->GetComponent<UiLayer>()->sortOrder, MenuManager::kOfferOrder);
   EXPECT_TRUE(ux().rtn && ux().tut);
   const BikeData before = bikes().collection.bdata[0];
+  const UiSprite* generic = m.popBikeSprite ? m.popBikeSprite->sprite : nullptr;
 
   m.actionBtn->Click();
   m.actionBtn->Click();  // a second tap while the popup slides in takes nothing more
@@ -340,6 +348,10 @@ TEST_F(Menu, TheFreeUpgradeIsOfferedOnTheFirstReturnAndTakenOnce) {
   EXPECT_EQ(after.ui_brake, before.ui_brakeUpgrade);
   EXPECT_EQ(stats().reward, 123) << "no coins taken";
   EXPECT_EQ(m.popUpgrade->text(), "bike upgraded");
+  EXPECT_EQ(m.popBikeName->text(), bikes().bikeUI[0].dispName) << "the popup names the bike";
+  ASSERT_NE(m.popBikeSprite, nullptr);
+  EXPECT_NE(m.popBikeSprite->sprite, generic) << "and shows its picture";
+  EXPECT_NE(m.popBikeSprite->sprite, nullptr);
   EXPECT_TRUE(m.PurchaseUp());
   EXPECT_TRUE(ux().upgd);
   EXPECT_FALSE(Shown(m.actionBtn));
@@ -356,6 +368,48 @@ TEST_F(Menu, TheFreeUpgradeIsOfferedOnTheFirstReturnAndTakenOnce) {
   EXPECT_FALSE(Shown(again.upgBG));
 }
 
+// A player who upgraded with coins before the first race end: the offer
+// moves to an owned bike that can take it, or ends when there is none, and
+// the back key works again either way.
+TEST_F(Menu, TheFreeUpgradeOfferNeverWaitsOnABikeThatCannotTakeIt) {
+  for (bool secondBike : {false, true}) {
+    SCOPED_TRACE(secondBike ? "another owned bike can take it" : "no owned bike can take it");
+    Fresh();
+    ux().nxt = true;
+    BikeData& first = bikes().collection.bdata[0];
+    first.beenOwned = first.beenUpgraded = true;
+    if (secondBike) bikes().collection.bdata[1].beenOwned = true;
+    bikes().curBike = 0;
+    MenuManager& m = Open();
+    if (secondBike) {
+      EXPECT_EQ(bikes().curBike, 1);
+      ASSERT_TRUE(Shown(m.actionBtn));
+      EXPECT_EQ(m.actionCost->text(), "free");
+      m.actionBtn->Click();
+      EXPECT_TRUE(bikes().collection.bdata[1].beenUpgraded);
+      Seconds(0.6);
+      Back();  // the done popup
+      Seconds(0.6);
+    } else {
+      EXPECT_EQ(bikes().curBike, 0);
+      EXPECT_FALSE(Shown(m.actionBtn));
+      EXPECT_FALSE(Shown(m.upgBG));
+      EXPECT_EQ(m.homePanel->GetComponent<UiLayer>()->sortOrder, MenuManager::kHomeOrder);
+    }
+    EXPECT_TRUE(ux().upgd);
+    m.MissionPanel();
+    Seconds(0.6);
+    if (m.UpgradeUp()) {
+      Back();
+      Seconds(0.6);
+    }
+    Back();
+    EXPECT_TRUE(m.HomeShown()) << "the back key leaves the mission page";
+    Back();
+    EXPECT_TRUE(PopupManager::Instance()->quitPopup.shown());
+  }
+}
+
 TEST_F(Menu, BuyingShowsTheDonePopupOrTheMissingCoins) {
   Veteran();
   stats().level = 3;
@@ -367,7 +421,7 @@ TEST_F(Menu, BuyingShowsTheDonePopupOrTheMissingCoins) {
   EXPECT_TRUE(m.RewardUp());
   EXPECT_EQ(m.popRewardHeading->text(), "need more coins!");
   EXPECT_EQ(m.popRewardHeading->color, (Color{0.98f, 0.31f, 0.31f, 1}));
-  EXPECT_EQ(m.popRewardValue->text(), "120");
+  EXPECT_EQ(m.popRewardValue->text(), "120 more") << "how many more, not a pile of coins won";
   EXPECT_EQ(m.popHolder->sprite, m._50);
   EXPECT_FALSE(bikes().data->beenOwned);
   EXPECT_EQ(bikes().lastBike, 0) << "looking at a bike not owned keeps the last usable one";
@@ -523,9 +577,13 @@ TEST_F(Menu, AnUnderPoweredBikeMeetsTheForceUpgradePopupAndItsTwoWaysOut) {
   stats().level = 3;
   MissionData& hard = missions().collection.mdata[1];
   hard.state = MS::Unlocked;
-  hard.neededPower = 50;  // above Bramblet's 40
+  hard.neededPower = 40;  // Bramblet's own power is enough
   missions().lastMission = 1;
   MenuManager& m = Open();
+  m.MissionPanel();
+  EXPECT_FALSE(m.UpgradeUp());
+  m.HomePanel();
+  hard.neededPower = 50;  // above it
   m.MissionPanel();
   EXPECT_TRUE(m.UpgradeUp());
   EXPECT_FALSE(m.loadLevelButton->interactable());
@@ -555,7 +613,9 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   m.Music(false);
   EXPECT_FALSE(m.sound->isOn());
   Seconds(0.5);
-  EXPECT_NEAR(m.sound->gameObject().GetComponent<UiRect>()->anchoredPosition().x, MenuManager::kKnobOff, 0.01f);
+  const Transform* knob = m.sound->gameObject().transform().Find("soundKnob");
+  ASSERT_NE(knob, nullptr) << "the knob slides on the switch that takes the click";
+  EXPECT_NEAR(knob->gameObject().GetComponent<UiRect>()->anchoredPosition().x, MenuManager::kKnobOff, 0.01f);
   // The race-records switch: the player's tap turns collection off.
   ASSERT_TRUE(m.analytics->isOn());
   m.analytics->SetIsOn(false);
@@ -569,21 +629,32 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
                {m.frameRateButton, "60"}, {m.frameRateButton, "NO LIMIT"}};
   EXPECT_EQ(m.qualityText->text(), "MEDIUM");
   EXPECT_EQ(m.frameRateText->text(), "AUTO");
+  const int levelBefore = engine().device().qualityLevel;
   for (const Step& st : steps) {
     st.button->Click();
     EXPECT_EQ((st.button == m.qualityButton ? m.qualityText : m.frameRateText)->text(), st.shows);
+    if (st.button == m.qualityButton) {
+      EXPECT_NE(engine().device().qualityLevel, levelBefore) << "at once";
+    }
   }
+  EXPECT_EQ(engine().device().qualityLevel, SettingsManager::kQualityLow);
   EXPECT_EQ(engine().device().targetFrameRate, 0);
   m.frameRateButton->Click();
   EXPECT_EQ(m.frameRateText->text(), "AUTO");
   EXPECT_EQ(engine().device().targetFrameRate, SettingsManager::DefaultFrameRate(engine().device()));
   m.frameRateButton->Click();  // 30, kept for the next start
+  EXPECT_EQ(m.vsyncText->text(), "ON");
+  m.vsyncButton->Click();
+  EXPECT_EQ(m.vsyncText->text(), "OFF");
+  EXPECT_FALSE(engine().device().vsync) << "the window switches it at once";
   Restart();
   EXPECT_FALSE(SettingsManager::Instance()->prefs.music) << "remembered on the next start";
   EXPECT_FALSE(SettingsManager::Instance()->prefs.analytics);
   EXPECT_EQ(SettingsManager::Instance()->prefs.quality, SettingsManager::kQualityLow);
   EXPECT_EQ(SettingsManager::Instance()->prefs.frameRateCap, 30);
+  EXPECT_FALSE(SettingsManager::Instance()->prefs.vsync);
   MenuManager& again = Open();
+  EXPECT_EQ(again.vsyncText->text(), "OFF");
   EXPECT_FALSE(again.music->isOn());
   EXPECT_FALSE(again.analytics->isOn());
 }
@@ -604,7 +675,10 @@ TEST_F(Menu, TheModeSwitchTurnsEndlessOnAndOff) {
   EXPECT_TRUE(m.HomeShown()) << "entering Endless shows the garage";
   EXPECT_TRUE(m.loadLevelButton->interactable());
   EXPECT_EQ(m.modeScroll->_mode->text(), "Endless");
-  m.ToggleMode();
+  // The row under the switch, as the keys' focus presses it.
+  GameObject* row = engine().Find("modeButton");
+  ASSERT_NE(row, nullptr);
+  row->GetComponent<UiButton>()->Click();
   Seconds(0.6);
   EXPECT_FALSE(missions()._isEndless);
   EXPECT_FALSE(m.loadLevelButton->interactable());
@@ -631,10 +705,32 @@ TEST(MenuText, StatsFormats) {
     MenuText::Distance(buf, sizeof buf, d.value);
     EXPECT_STREQ(buf, d.shown) << d.value;
   }
-  for (const Figure& s : {Figure{90.4f, "90 kmph"}, Figure{90.5f, "90 kmph"}, Figure{91.5f, "92 kmph"}, Figure{0, "0 kmph"}}) {
+  for (const Figure& s : {Figure{90.4f, "90 km/h"}, Figure{90.5f, "90 km/h"}, Figure{91.5f, "92 km/h"}, Figure{0, "0 km/h"}}) {
     MenuText::Speed(buf, sizeof buf, s.value);
     EXPECT_STREQ(buf, s.shown) << s.value;
   }
+}
+
+
+// On the smallest common desktop window every word of the menu, shown now or
+// in a popup later, is drawn at least 12 px tall.
+TEST_F(Menu, EveryTextIsAtLeastTwelvePixelsOnA1280x800Window) {
+  engine().device().screenWidth = 1280;
+  engine().device().screenHeight = 800;
+  Open();
+  Frames(2);
+  int checked = 0;
+  for (const auto& o : engine().objects()) {
+    const UiText* t = o->GetComponent<UiText>();
+    if (!t || t->text().empty() || o->isTemplate()) continue;
+    const UiCanvas* canvas = nullptr;
+    for (const Transform* at = &o->transform(); at && !canvas; at = at->parent())
+      canvas = at->gameObject().GetComponent<UiCanvas>();
+    if (!canvas) continue;
+    ++checked;
+    EXPECT_GE(test::DrawnTextHeight(*t, canvas->scaleFactor()), 12.0f) << o->name() << " \"" << t->text() << "\"";
+  }
+  EXPECT_GT(checked, 50) << "the menu's texts were found";
 }
 
 }  // namespace

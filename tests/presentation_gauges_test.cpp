@@ -122,47 +122,57 @@ TEST(SpeedoMeter, TheNeedleSwingsInFromTwentyDegreesAndFollowsTheSpeed) {
   SpeedoMeter& speedo = *g.bikeObject().GetComponent<SpeedoMeter>();
   ASSERT_FALSE(speedo.isDigital);
   ASSERT_NE(speedo.spikeTrans, nullptr);
-  // One race frame at the starting 20 km/h: from 20 degrees a sixth of the way to 46.
-  EXPECT_NEAR(speedo.currentRotation, 20 + 26 * (10.0f / 60), 0.01f);
+  // One race frame at the starting 20 km/h: from 20 degrees a sixth of the way to 23.
+  EXPECT_NEAR(speedo.currentRotation, 20 + 3 * (10.0f / 60), 0.01f);
   g.race.bike().curSpeed = 0;
   g.race.Seconds(3);
   EXPECT_NEAR(speedo.currentRotation, 0, 1e-3f);
   g.race.SetKmh(100);
   g.race.Seconds(3);
-  // The first bike tops out at 150 km/h: a 0-150 dial, 2.3 degrees per km/h.
-  EXPECT_FLOAT_EQ(speedo.scaleKmh, 150);
-  EXPECT_NEAR(speedo.targetRotation, 230, 0.01f);
-  EXPECT_NEAR(GaugeRace::NeedleAngle(*speedo.spikeTrans), 230, 0.05f);
+  // 1.15 degrees per km/h on the first bike, whose 150 km/h cannot lap the needle.
+  EXPECT_NEAR(speedo.targetRotation, 115, 0.01f);
+  EXPECT_NEAR(GaugeRace::NeedleAngle(*speedo.spikeTrans), 115, 0.05f);
 }
 
-TEST(SpeedoMeter, EveryBikesDialEndsAtOrJustAboveItsTopSpeedSoNoNeedleLaps) {
+// 1.15 degrees per km/h up to the dial's last mark at 300 km/h; a faster bike,
+// whose needle would run past it towards a lap, gets its top speed rounded up
+// to 30 km/h as the full scale.
+TEST(SpeedoMeter, NeedlesTurnOnePointOneFiveDegreesPerKmhUpToTheLastMark) {
+  struct Row {
+    float top, scale;
+  };
+  for (const Row r : {Row{150, 300}, Row{299, 300}, Row{300, 300}, Row{300.5f, 330}, Row{313, 330}, Row{330, 330},
+                      Row{331, 360}})
+    EXPECT_FLOAT_EQ(SpeedoMeter::ScaleFor(r.top), r.scale) << r.top;
+
   const Catalogue catalogue = test::ShippedCatalogue();
   ASSERT_GE(catalogue.bikeUI.size(), 10u);
+  int faster = 0;
   for (std::size_t i = 0; i < catalogue.bikeUI.size(); ++i) {
-    RaceFixture race(catalogue.bikeUI.size(), 6);
-    BikeData& b = race.bikeRecord(static_cast<int>(i));
-    for (const float top : {b.speed, b.speedUpgrade}) {
+    for (const bool upgraded : {false, true}) {
+      RaceFixture race(catalogue.bikeUI.size(), 6);
+      BikeData& b = race.bikeRecord(static_cast<int>(i));
+      if (upgraded) b.speed = b.speedUpgrade;
+      const float top = b.speed;
       SCOPED_TRACE(b.name + " at " + std::to_string(top));
-      const float scale = SpeedoMeter::ScaleFor(top);
-      EXPECT_GE(scale, top);
-      EXPECT_LT(scale, top + 30);
-      EXPECT_EQ(std::fmod(scale, 30.0f), 0.0f) << "each tick step a whole 2 km/h";
-    }
-    // The needle at the upgraded top speed, in a race: on the last mark or short of it.
-    b.speed = b.speedUpgrade;
-    race.bikes().curBike = static_cast<int>(i);
-    race.StartRace(0);
-    race.gm().gameState = GS::Paused;
-    SpeedoMeter& speedo = *race.bike().gameObject().GetComponent<SpeedoMeter>();
-    race.bike().curSpeed = race.bike().maxSpeed;
-    race.Seconds(3);
-    EXPECT_FLOAT_EQ(speedo.scaleKmh, SpeedoMeter::ScaleFor(b.speedUpgrade)) << b.name;
-    if (!speedo.isDigital) {
-      EXPECT_LE(speedo.targetRotation, SpeedoMeter::kSweep + 1e-3f) << b.name;
-      EXPECT_NEAR(speedo.targetRotation, SpeedoMeter::kSweep * b.speedUpgrade / speedo.scaleKmh, 0.01f) << b.name;
-      EXPECT_NEAR(GaugeRace::NeedleAngle(*speedo.spikeTrans), speedo.targetRotation, 0.05f) << b.name;
+      race.bikes().curBike = static_cast<int>(i);
+      race.StartRace(0);
+      race.gm().gameState = GS::Paused;
+      SpeedoMeter& speedo = *race.bike().gameObject().GetComponent<SpeedoMeter>();
+      race.bike().curSpeed = race.bike().maxSpeed;
+      race.Seconds(3);
+      if (speedo.isDigital) continue;
+      if (top <= 300) {
+        EXPECT_NEAR(speedo.targetRotation, 1.15f * top, 0.01f);
+      } else {
+        ++faster;  // on the last mark, or short of it within one 30 km/h step
+        EXPECT_LE(speedo.targetRotation, 345 + 1e-3f);
+        EXPECT_GT(speedo.targetRotation, 345 * top / (top + 30));
+      }
+      EXPECT_NEAR(GaugeRace::NeedleAngle(*speedo.spikeTrans), speedo.targetRotation, 0.05f);
     }
   }
+  EXPECT_GT(faster, 0) << "the catalogue has bikes faster than the dial's 300 km/h";
 }
 
 TEST(SpeedoMeter, TheDigitalReadOutRoundsHalvesToEven) {

@@ -17,7 +17,7 @@ using test::RaceFixture;
 using GS = Enums::GameState;
 
 TEST(RaceFlow, InterstitialCadence) {
-  for (int level : {0, 3, 5, 17}) EXPECT_FALSE(GameManager::InterstitialDue(level)) << level;
+  for (int level : {0, 1, 2, 3, 5, 17}) EXPECT_FALSE(GameManager::InterstitialDue(level)) << level;
   for (int level : {4, 6, 18, 19, 20, 21, 40}) EXPECT_TRUE(GameManager::InterstitialDue(level)) << level;
 }
 
@@ -120,24 +120,27 @@ TEST(RaceFlow, AnAcceptedOfferResumesAfterTheCountdown) {
 
 // The back key works in every race: the first-time flag it once waited for
 // is set only by the menu, so a player starting with a race never had it.
-TEST(RaceFlow, TheBackKeyClosesOnePopupInOrderWithoutAnyFirstTimeFlag) {
-  RaceFixture race;
-  race.StartRace(0);
-  ASSERT_FALSE(race.ux().tut);
-  HUDManager& hud = race.hud();
-  auto back = [&] {
-    race.engine().device().backPressedThisFrame = true;
-    race.Frame();
-  };
-  back();
-  EXPECT_TRUE(hud.pauseMenu);
-  EXPECT_EQ(race.gm().gameState, GS::Paused);
-  hud.PowerPopup(true);
-  back();
-  EXPECT_FALSE(hud.pauseMenu);
-  EXPECT_TRUE(hud.powerPopup);
-  back();
-  EXPECT_FALSE(hud.powerPopup);
+TEST(RaceFlow, TheBackKeyWaitsForTheFirstTimeFlagThenClosesOnePopupInOrder) {
+  for (const bool tut : {false, true}) {
+    SCOPED_TRACE(tut);
+    RaceFixture race;
+    race.ux().tut = tut;
+    race.StartRace(0);
+    HUDManager& hud = race.hud();
+    auto back = [&] {
+      race.engine().device().backPressedThisFrame = true;
+      race.Frame();
+    };
+    back();
+    EXPECT_EQ(hud.pauseMenu, tut);
+    EXPECT_EQ(race.gm().gameState, tut ? GS::Paused : GS::Running);
+    hud.PowerPopup(true);
+    back();
+    EXPECT_FALSE(hud.pauseMenu);
+    EXPECT_TRUE(hud.powerPopup);
+    back();
+    EXPECT_EQ(hud.powerPopup, !tut);
+  }
 }
 
 TEST(RaceFlow, OnlyACareerRaceClearsWasEndless) {

@@ -6,6 +6,7 @@
 #include "shell/AnalyticsManager.h"
 #include "support/RaceFixture.h"
 #include "support/ServicesSupport.h"
+#include "support/TestSupport.h"
 
 namespace kestrio {
 namespace {
@@ -88,6 +89,25 @@ TEST(MissionEnd, TheLastMissionDisablesNext) {
   EXPECT_EQ(race.hud().nextAction, Next::None);
 }
 
+// The profile never advances without the career: on the save file the end of
+// a race (stats, career, bikes) is one commit.
+TEST(MissionEnd, ARaceEndIsOneCommitOnTheSaveFile) {
+  for (const GS end : {GS::Completed, GS::Failed}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    test::TempDir dir;
+    RaceFixture race(3, 6, 1, false, dir.File("kestrio.db"));
+    ASSERT_EQ(race.store().mode(), KeyValueStore::Mode::ReadWrite);
+    SetCareer(race, 1);
+    race.StartRace(1);
+    race.Seconds(1);
+    const int before = race.store().commits();
+    race.gm().GameOver(end);
+    EXPECT_EQ(race.store().commits(), before + 1);
+    EXPECT_NE(race.store().GetString("save")->find("\"level\": " + std::to_string(end == GS::Completed ? 2 : 1)),
+              std::string::npos);
+  }
+}
+
 TEST(MissionEnd, ThePowerCheckOfTheNextMission) {
   struct Case {
     float needed, recommended;
@@ -98,7 +118,9 @@ TEST(MissionEnd, ThePowerCheckOfTheNextMission) {
   };
   for (const Case c : {Case{120, 130, Next::PowerPopup, false, true, 120},
                        Case{90, 110, Next::PowerPopup, true, false, 110},
-                       Case{90, 100, Next::NextMission, true, false, 0}}) {
+                       Case{100, 110, Next::PowerPopup, true, false, 110},
+                       Case{90, 100, Next::NextMission, true, false, 0},
+                       Case{100, 100, Next::NextMission, true, false, 0}}) {
     SCOPED_TRACE(c.needed);
     RaceFixture race(3, 6);
     SetCareer(race, 1);

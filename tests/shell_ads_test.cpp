@@ -395,6 +395,13 @@ TEST(AdsManager, AContinueAnsweredForThePlayerRidesOnAndClosesOnlyItsOwnAdvert) 
     EXPECT_EQ(race.gm().gameState, GS::Paused);
     race.Seconds(3.1);
     EXPECT_EQ(race.gm().gameState, GS::Running);
+    // An unpaid continue's popup is the player's: nothing presses its fail button.
+    ads.fill = AdsManager::Fill::NotPaid;
+    race.gm().GameOver(GS::Continue);
+    race.Seconds(0.5 + service.settings.loadSeconds + service.settings.rewardedSeconds + 2);
+    EXPECT_TRUE(race.hud().noInternet);
+    EXPECT_EQ(race.gm().gameState, GS::Continue);
+    ads.fill = AdsManager::Fill::Paid;
     // An advert the player asks for later waits for the player.
     ads.rewarded = Kind::DoubleReward;
     ads.RewardedShow();

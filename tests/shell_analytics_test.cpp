@@ -2,9 +2,13 @@
 // consent and settings switch that decide whether anything is kept, and the
 // event log the service appends to in the data folder.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <utility>
 #include <thread>
 #include <memory>
 
@@ -173,10 +177,9 @@ TEST(Analytics, TheCheckAnswersOnTheMainThreadInALaterFrame) {
 TEST(Analytics, AnUnusableLogIsOnlyReportedAndTheGameRunsOn) {
   log::CaptureForTests(true);
   test::TempDir dir;
-  std::filesystem::create_directory(dir.File(AnalyticsService::kFileName));  // a folder where the file should be
   auto store = KeyValueStore::Open(":memory:");
   PPSaveData::setPrivacyPolicyStatus(*store, true);
-  AnalyticsRun run(*store, dir.path());
+  AnalyticsRun run(*store, dir.File("no such folder"));
   run.analytics().LevelStarted(3);
   EXPECT_TRUE(test::AnalyticsRows().empty());
   EXPECT_EQ(run.analytics().dependencyStatus, AnalyticsStatus::UnavailableNoStorage);
@@ -185,6 +188,73 @@ TEST(Analytics, AnUnusableLogIsOnlyReportedAndTheGameRunsOn) {
   const std::string logged = log::TakeCaptured();
   log::CaptureForTests(false);
   EXPECT_NE(logged.find("analytics dependencies: UnavailableNoStorage"), std::string::npos) << logged;
+}
+
+// A log that cannot be used is set aside whole and a fresh one started, as
+// the save is: the service is not off for good.
+TEST(Analytics, ADamagedLogIsSetAsideAndStartedAfresh) {
+  log::SetStderr(false);
+  for (const auto& [name, damage] : test::DamagedServiceFiles()) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    const std::string path = dir.File(AnalyticsService::kFileName);
+    damage(path);
+    log::CaptureForTests(true);
+    {
+      Engine engine;
+      AnalyticsService& service = engine.CreateObject("Service").AddComponent<AnalyticsService>();
+      service.databasePath = path;
+      AnalyticsStatus answer = AnalyticsStatus::UnavailablePending;
+      service.CheckAndFixDependenciesAsync([&answer](AnalyticsStatus s) { answer = s; });
+      service.SetAnalyticsCollectionEnabled(true);
+      service.LogEvent("level_start");
+      EXPECT_EQ(service.Events().size(), 1u);
+      EXPECT_EQ(answer, AnalyticsStatus::Available);
+      engine.Quit();
+    }
+    const std::string logged = log::TakeCaptured();
+    log::CaptureForTests(false);
+    EXPECT_NE(logged.find("and started afresh"), std::string::npos) << logged;
+    EXPECT_EQ(test::FilesStartingWith(dir.path(), "analytics.db.corrupt-"), 1);
+    EXPECT_EQ(ReadAnalyticsLog(path).size(), 1u);
+  }
+}
+
+// Another program holding the log's write lock costs the events of that
+// while, said once, and never a wait per event that the quit would add up.
+TEST(Analytics, ALockedLogDropsEventsWithOneWarning) {
+  test::TempDir dir;
+  const std::string path = dir.File(AnalyticsService::kFileName);
+  Engine engine;
+  AnalyticsService& service = engine.CreateObject("Service").AddComponent<AnalyticsService>();
+  service.databasePath = path;
+  service.CheckAndFixDependenciesAsync([](AnalyticsStatus) {});
+  service.SetAnalyticsCollectionEnabled(true);
+  service.LogEvent("before");
+  ASSERT_EQ(service.Events().size(), 1u);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  log::CaptureForTests(true);
+  for (const char* name : {"held 1", "held 2", "held 3"}) {
+    service.LogEvent(name);
+    service.Events();  // each its own write
+  }
+  const std::string logged = log::TakeCaptured();
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  service.LogEvent("after");
+  const auto rows = service.Events();
+  log::TakeCaptured();
+  log::CaptureForTests(false);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].name, "after");
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = logged.find('\n', at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 1u) << logged;
+  EXPECT_NE(logged.find("dropped events"), std::string::npos) << logged;
+  engine.Quit();
 }
 
 TEST(Analytics, HeadlessRacesOnAConsentingProfileLeaveTheirEventsInOrder) {

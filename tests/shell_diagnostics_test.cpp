@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -63,6 +64,23 @@ TEST(FramesCounter, TheFrameTimeMovesATenthOfTheWayEachFrameOnUnscaledTime) {
   EXPECT_FLOAT_EQ(e.text->fontSize, 21);
   EXPECT_EQ(e.text->text(), c.Line(3072));
   UiLabel::Consume();
+}
+
+// An engine made where the last one lived sees none of its labels.
+TEST(FramesCounter, ALaterEngineAtTheSameAddressStartsWithNoLabels) {
+  alignas(Engine) unsigned char room[sizeof(Engine)];
+  Engine* first = new (room) Engine;
+  first->Step(1.0f / 60);
+  UiLabel::Draw(*first, 0, 0, "left over");
+  ASSERT_EQ(UiLabel::Count(*first), 1);
+  first->~Engine();
+  Engine* second = new (room) Engine;
+  second->Step(1.0f / 60);
+  EXPECT_EQ(UiLabel::Count(*second), 0);
+  UiLabel::Draw(*second, 0, 0, "its own");
+  EXPECT_EQ(UiLabel::Count(*second), 1);
+  UiLabel::Consume();
+  second->~Engine();
 }
 
 TEST(ActiveselfTest, TheControlsSwitchTheirObjectsAndTheTextsFollow) {

@@ -105,6 +105,7 @@ void UnderPoweredNext(RaceFixture& race) {
 TEST(InterfaceKeys, TheResultScreenIsLeftOnlyThroughItsOwnButtons) {
   KeyRace k;
   UnderPoweredNext(k.race);
+  k.race.ux().tut = true;
   k.race.StartRace(1);
   k.Seconds(2.5);
   GameManager* race = &k.race.gm();
@@ -143,9 +144,8 @@ TEST(InterfaceKeys, TheResultScreenIsLeftOnlyThroughItsOwnButtons) {
   EXPECT_TRUE(k.Reachable().count("home"));
 }
 
-TEST(InterfaceKeys, TheBackKeyPausesEveryRaceAndClosesThePauseMenu) {
+TEST(InterfaceKeys, TheBackKeyPausesARaceAndClosesThePauseMenu) {
   KeyRace k;
-  k.race.ux().tut = false;  // no first-time flag needed: real players have none in their first races
   StartHud(k.race, Mission(MT::Ride, 50, 100));
   k.Seconds(2.5);
   HUDManager& hud = k.race.hud();
@@ -196,29 +196,44 @@ TEST(InterfaceKeys, TheRingShowsAfterKeysAndHidesOnATouch) {
   EXPECT_NE(k.Focused(), focused);
 }
 
-TEST(InterfaceKeys, POrStartPausesOnlyARunningRace) {
-  enum class When { Running, Offer, Result, EndlessCrash };
+// P and Start are the pause button: they pause when a tap on it would.
+TEST(InterfaceKeys, POrStartPausesOnlyWhereThePauseButtonWould) {
+  enum class When { Running, ButtonHidden, Countdown, Offer, Result, EndlessCrash };
   struct Case {
     When when;
     bool pauses;
   };
-  for (const Case c : {Case{When::Running, true}, Case{When::Offer, false}, Case{When::Result, false},
-                       Case{When::EndlessCrash, false}}) {
+  for (const Case c : {Case{When::Running, true}, Case{When::ButtonHidden, false}, Case{When::Countdown, true},
+                       Case{When::Offer, false}, Case{When::Result, false}, Case{When::EndlessCrash, false}}) {
     SCOPED_TRACE(static_cast<int>(c.when));
     for (bool pad : {false, true}) {
       KeyRace k;
-      StartHud(k.race, Mission(MT::Ride, 50, 100), HudFlags{}, 0, c.when == When::EndlessCrash);
+      HudFlags flags;
+      // A new player's first race: the guides still hide the pause button.
+      if (c.when == When::ButtonHidden) flags = HudFlags{false, false, true, true, false};
+      StartHud(k.race, Mission(MT::Ride, 50, 100), flags, 0, c.when == When::EndlessCrash);
       k.race.hud().continueChoice = HUDManager::ContinueChoice::None;  // the player answers
-      k.Seconds(2.5);
+      k.Seconds(c.when == When::ButtonHidden ? 8 : 2.5);
       if (c.when == When::Offer) k.race.gm().GameOver(GS::Continue);
       if (c.when == When::Result) k.race.gm().GameOver(GS::Failed);
       if (c.when == When::EndlessCrash) k.race.bike().StartCrash();
+      if (c.when == When::Countdown) {
+        k.race.hud().PauseGame(true);
+        k.Seconds(0.6);
+        k.race.hud().PauseGame(false);
+        k.Seconds(0.6);
+        ASSERT_TRUE(k.race.hud().timeCounter);
+      }
       k.Seconds(0.7);
       const GS before = k.race.gm().gameState;
       if (pad) k.Pad(&ControllerState::start);
       else k.Tap(Key::P);
       EXPECT_EQ(static_cast<bool>(k.race.hud().pauseMenu), c.pauses);
       EXPECT_EQ(k.race.gm().gameState, c.pauses ? GS::Paused : before);
+      if (c.when == When::Countdown) {
+        k.Seconds(4);
+        EXPECT_EQ(k.race.gm().gameState, GS::Paused) << "the countdown was stopped";
+      }
       if (c.when != When::EndlessCrash) continue;
       // The crash goes on to its continue offer, untouched.
       k.Seconds(4);
@@ -373,6 +388,54 @@ TEST(InterfaceKeys, TheSteeringGuideNamesTheLastDeviceUsed) {
   k.Frame();
   k.Frame();
   EXPECT_EQ(Text(text), touch);
+}
+
+// The pedal guides too: a keyboard player is told the arrow keys, a pad
+// player the triggers, a finger the pedals.
+TEST(InterfaceKeys, ThePedalGuidesNameTheKeysOrTriggersUsedLast) {
+  KeyRace k;
+  StartHud(k.race, Mission(MT::Ride, 50, 100), HudFlags{false, false, true, true});
+  HUDManager& hud = k.race.hud();
+  for (int i = 0; i < 20 * 60 && !Shown(hud.accTG); ++i) k.Frame();
+  ASSERT_TRUE(Shown(hud.accTG));
+  const UiText* acc = hud.accTG->GetComponentInChildren<UiText>();
+  const std::string touch = acc->text();
+  k.Tap(Key::Up);
+  EXPECT_EQ(Text(acc), HUDManager::kAccKeysText);
+  k.Pad(&ControllerState::a);
+  EXPECT_EQ(Text(acc), HUDManager::kAccPadText);
+  k.in.TouchDown(3, {640, 360});
+  k.Frame();
+  k.Frame();
+  EXPECT_EQ(Text(acc), touch);
+  k.Tap(Key::Down);
+  for (int i = 0; i < 20 * 60 && !Shown(hud.brkTG); ++i) k.Frame();
+  ASSERT_TRUE(Shown(hud.brkTG));
+  EXPECT_EQ(Text(hud.brkTG->GetComponentInChildren<UiText>()), HUDManager::kBrkKeysText);
+}
+
+// The pedals and arrows are for fingers and the mouse: a key or a pad takes
+// them off the screen for the race, the next touch brings them back.
+TEST(InterfaceKeys, TouchControlsGiveWayToKeysAndPadsAndComeBackOnATouch) {
+  KeyRace k;
+  StartHud(k.race, Mission(MT::Ride, 50, 100));
+  HUDManager& hud = k.race.hud();
+  k.Frame();
+  const auto controls = [&] {
+    return Shown(&hud.accelerator->gameObject()) && Shown(&hud.brake->gameObject()) && Shown(hud.steerButtons);
+  };
+  ASSERT_TRUE(controls()) << "a new player may be on a touch screen";
+  k.Tap(Key::Up);
+  EXPECT_FALSE(Shown(&hud.accelerator->gameObject()));
+  EXPECT_FALSE(Shown(&hud.brake->gameObject()));
+  EXPECT_FALSE(Shown(hud.steerButtons));
+  k.in.TouchDown(3, {640, 360});
+  k.Frame();
+  k.in.TouchUp(3, {640, 360});
+  k.Frame();
+  EXPECT_TRUE(controls());
+  k.Pad(&ControllerState::a);
+  EXPECT_FALSE(Shown(&hud.accelerator->gameObject()));
 }
 
 }  // namespace

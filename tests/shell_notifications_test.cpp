@@ -2,13 +2,21 @@
 // launch rebuilds, the mission reminder a failed race leaves and the next race
 // withdraws, due reminders, and `kestrio --notifications`.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "platform/DesktopNotifier.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/NotificationService.h"
 #include "scenes/KeptManager.h"
 #include "scenes/PersistentObjects.h"
 #include "support/GameStart.h"
@@ -171,7 +179,146 @@ TEST(Notifications, AWindowedRunWithoutADesktopServiceOnlyLogsADueReminder) {
   else unsetenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string logged = log::TakeCaptured();
   log::CaptureForTests(false);
-  EXPECT_NE(logged.find("due (no notification service): Kestrio: due now"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("sent to the desktop: Kestrio: due now"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("desktop notifications: "), std::string::npos) << logged;
+}
+
+// The start's writes to the plan are handed to the service's own thread: a
+// plan another program holds for a moment neither holds the start's frame
+// nor loses the reminders, which are written once it lets go.
+TEST(Notifications, TheStartsWritesToThePlanWaitOffTheFrame) {
+  log::SetStderr(false);
+  TestClock clock;
+  test::TempDir dir;
+  { Launch first(dir.path()); }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.File(NotificationService::kFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  clock.now += kDay;
+  Launch second(dir.path());  // its start hands the writes over while the plan is held
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  const auto plan = test::PendingReminders();
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_EQ(plan[0].notification.fireTime, clock.now + kDay);
+}
+
+// A stand-in for the desktop's service, answering with ids from 77 up.
+struct StandInDesktop {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool hold = false;
+  std::thread::id shownOn;
+  std::vector<uint32_t> closed;
+  uint32_t next = 77;
+  desktop::TestService service{[this](const std::string&, const std::string&) {
+                                 std::unique_lock<std::mutex> lock(mutex);
+                                 shownOn = std::this_thread::get_id();
+                                 released.notify_all();
+                                 released.wait(lock, [this] { return !hold; });
+                                 return next++;
+                               },
+                               [this](uint32_t id) {
+                                 std::lock_guard<std::mutex> lock(mutex);
+                                 closed.push_back(id);
+                               }};
+  StandInDesktop() { desktop::SetServiceForTests(&service); }
+  ~StandInDesktop() {
+    Release();
+    desktop::SetServiceForTests(nullptr);
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      hold = false;
+    }
+    released.notify_all();
+  }
+};
+
+// A windowed run's engine with the notification service over a plan file.
+struct DesktopRun {
+  std::unique_ptr<Engine> engine;
+  NotificationService* service;
+  explicit DesktopRun(const std::string& plan) {
+    EngineConfig config;
+    config.headless = false;
+    engine = std::make_unique<Engine>(config);
+    service = &engine->CreateObject("Service").AddComponent<NotificationService>();
+    service->databasePath = plan;
+  }
+  ~DesktopRun() { engine->Quit(); }
+  void DueNow(int64_t now) {
+    Notification n;
+    n.title = "Kestrio";
+    n.text = "due now";
+    n.fireTime = now - 1;
+    ASSERT_GT(service->SendNotification(n, "DefaultID"), 0);
+  }
+};
+
+// A desktop service that never answers holds its own thread, never the frames.
+TEST(Notifications, ADesktopServiceThatNeverAnswersDoesNotHoldTheFrames) {
+  log::SetStderr(false);
+  TestClock clock;
+  test::TempDir dir;
+  StandInDesktop desktop;
+  desktop.hold = true;
+  {
+    DesktopRun run(dir.File(NotificationService::kFileName));
+    run.DueNow(clock.now);
+    for (int i = 0; i < 70; ++i) run.engine->Step(1.0f / 60);  // returns while the service holds the call
+    EXPECT_EQ(run.service->shownCount(), 1);
+    {
+      std::unique_lock<std::mutex> lock(desktop.mutex);
+      desktop.released.wait_for(lock, std::chrono::seconds(10), [&] { return desktop.shownOn != std::thread::id{}; });
+      EXPECT_NE(desktop.shownOn, std::thread::id{}) << "the call was made";
+      EXPECT_NE(desktop.shownOn, std::this_thread::get_id());
+    }
+    desktop.Release();
+  }
+}
+
+// Reminders an earlier run left on the desktop are withdrawn at the next
+// start, by the ids the desktop's service gave them.
+TEST(Notifications, TheNextStartWithdrawsAnEarlierRunsRemindersByTheirDesktopIds) {
+  log::SetStderr(false);
+  TestClock clock;
+  test::TempDir dir;
+  StandInDesktop desktop;
+  {
+    DesktopRun first(dir.File(NotificationService::kFileName));
+    first.DueNow(clock.now);
+    for (int i = 0; i < 70; ++i) first.engine->Step(1.0f / 60);
+    ASSERT_EQ(first.service->shownCount(), 1);
+  }
+  desktop::SetServiceForTests(&desktop.service);  // as a new process: nothing shown by this one
+  {
+    DesktopRun second(dir.File(NotificationService::kFileName));
+    second.service->CancelAllDisplayedNotifications();
+    desktop::Finish(5000);
+  }
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  EXPECT_EQ(desktop.closed, std::vector<uint32_t>{77});
+}
+
+// A plan that cannot be used is said by --notifications, then set aside and
+// started afresh by the next start: reminders are not off for good.
+TEST(Notifications, TheCommandLineAndTheNextStartDealWithADamagedPlan) {
+  for (const auto& [name, damage] : test::DamagedServiceFiles()) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    const std::string game = std::string(KESTRIO_BINARY) + " --data-dir " + dir.path();
+    damage(dir.File(NotificationService::kFileName));
+    std::string out;
+    EXPECT_EQ(test::RunCommand(game + " --notifications 2>&1", &out), 1);
+    EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
+    ASSERT_EQ(test::RunCommand(game + " --headless --race 1 2>/dev/null", &out), 0);
+    EXPECT_EQ(test::FilesStartingWith(dir.path(), "notifications.db.corrupt-"), 1);
+    out.clear();
+    ASSERT_EQ(test::RunCommand(game + " --notifications", &out), 0);
+    EXPECT_NE(out.find("MissionID"), std::string::npos) << out;
+  }
 }
 
 TEST(Notifications, TheCommandLinePrintsThePlanAfterAFailedRace) {

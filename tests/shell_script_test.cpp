@@ -96,6 +96,9 @@ TEST(InputScript, MalformedLinesNameTheLineAndTheFault) {
       {"{\"expect\": \"reward\", \"text\": \"1\", \"contains\": \"1\"}", "one of \"text\" or \"contains\""},
       {"{\"expect\": \"reward\", \"text\": 328}", "needs a string"},
       {"{\"tap\": [0.5, 0.5], \"overlap\": 1}", "true or false"},
+      {"{\"wait\": 1e999}", "a number out of range"},
+      {"{\"tap\": [-1e400, 0.5]}", "a number out of range"},
+      {"{\"wait\": 01}", "not a JSON object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -9,6 +9,7 @@
 
 #include "data/PPConstants.h"
 #include "data/PPSaveData.h"
+#include "data/SettingsManager.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -158,6 +159,28 @@ TEST(StartScreen, TheDisplayPolicyCapsTheFrameRateByMemory) {
     EXPECT_TRUE(d.autorotateLandscapeLeft && d.autorotateLandscapeRight);
     EXPECT_FALSE(d.autorotatePortrait || d.autorotatePortraitUpsideDown);
     EXPECT_EQ(d.sleepTimeout, -2);
+  }
+}
+
+// The policy is the default of a player who has not chosen: a saved cap and
+// quality hold after the screen, on every memory size.
+TEST(StartScreen, ThePlayersSavedFrameCapAndQualityHoldOverThePolicy) {
+  log::SetStderr(false);
+  struct Case {
+    const char* saved;
+    int memoryMB, rate, level;
+  };
+  for (const Case& c : {Case{R"({"quality":0,"frameRateCap":30})", 8192, 30, 0},
+                        Case{R"({"quality":2,"frameRateCap":0})", 1024, 0, 2},
+                        Case{R"({"quality":0,"frameRateCap":60})", 1024, 60, 0},
+                        Case{R"({"frameRateCap":-1})", 1024, 30, 1}}) {
+    SCOPED_TRACE(c.saved);
+    auto store = KeyValueStore::Open(":memory:");
+    store->SetString(SettingsManager::kKey, c.saved);
+    Launch app(*store, c.memoryMB);
+    ASSERT_NE(app.screen(), nullptr);
+    EXPECT_EQ(app.engine().device().targetFrameRate, c.rate);
+    EXPECT_EQ(app.engine().device().qualityLevel, c.level);
   }
 }
 

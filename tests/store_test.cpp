@@ -307,7 +307,7 @@ TEST(KeyValueStore, AFullDiskKeepsNoneOfASaveAndSaysSoOnce) {
     store->SetString("kept", "old");
   }
   LogCapture capture;
-  auto store = KeyValueStore::Open(path, StoreOptions{8});
+  auto store = KeyValueStore::Open(path, StoreOptions{8, {}});
   EXPECT_TRUE(store->problem().empty());
   EXPECT_NO_THROW({
     store->SetString("save", "small");
@@ -332,7 +332,7 @@ TEST(KeyValueStore, ABatchIsOneCommitAllOrNone) {
   test::TempDir dir;
   const std::string path = dir.File("store.db");
   {
-    auto store = KeyValueStore::Open(path, StoreOptions{8});
+    auto store = KeyValueStore::Open(path, StoreOptions{8, {}});
     {
       KeyValueStore::Batch purchase(store.get());
       store->SetInt("coins", 10);
@@ -439,6 +439,57 @@ TEST(KeyValueStore, ABadFileWithABackupGetsTheBackup) {
   EXPECT_TRUE(store->restoredFromBackup());
   EXPECT_EQ(store->GetString("save"), "backed up");
   EXPECT_EQ(ReadFile(store->movedAsidePath()), std::string(4096, 'Z'));
+}
+
+// The rolling backup follows progress: a store holding less (a blank start,
+// a reset) never replaces it, and the one replaced is kept as the older one.
+TEST(KeyValueStore, BackupsNeverGoBackAndKeepAnOlderGeneration) {
+  test::TempDir dir;
+  const std::string path = dir.File("store.db");
+  StoreOptions options;
+  options.progress = [](const StoreReader& read) {
+    const auto v = read("races");
+    return v ? std::stoll(*v) : -1;
+  };
+  auto backedUp = [&](const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string value = "<none>";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'races'", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+  };
+  auto store = KeyValueStore::Open(path, options);
+  for (const char* races : {"1", "2", "2", "5"}) {
+    store->SetString("races", races);
+    store->Save();
+    ASSERT_TRUE(store->Backup()) << races;
+  }
+  EXPECT_EQ(backedUp(path + ".backup"), "5");
+  EXPECT_EQ(backedUp(path + ".backup.1"), "2");
+  store->SetString("races", "0");
+  store->Save();
+  LogCapture capture;
+  EXPECT_FALSE(store->Backup());
+  EXPECT_FALSE(store->Backup());
+  EXPECT_EQ(backedUp(path + ".backup"), "5");
+  EXPECT_EQ(backedUp(path + ".backup.1"), "2");
+  EXPECT_EQ(capture.Take().size(), 1u);  // said once
+  store.reset();
+
+  // With the newest backup lost between its renames, the older one restores a lost store.
+  std::filesystem::remove(path + ".backup");
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + "-wal");
+  auto again = KeyValueStore::Open(path, options);
+  EXPECT_TRUE(again->restoredFromBackup());
+  EXPECT_EQ(again->GetString("races"), "2");
+  EXPECT_EQ(again->BackupValues("races"), std::vector<std::string>{"2"});
 }
 
 }  // namespace

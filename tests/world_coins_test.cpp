@@ -8,6 +8,7 @@
 #include "platform/Physics.h"
 #include "support/WorldFixture.h"
 #include "world/AIManager.h"
+#include "world/AIVehicle.h"
 #include "world/Collectable.h"
 #include "world/CollectableSpawn.h"
 
@@ -187,6 +188,25 @@ TEST(CoinSpawner, AccumulatingLaneSearchReachesAllOfFourLanesButNotOfThree) {
     }
     EXPECT_EQ(skipped > 0, k.sometimesSkipped) << k.lanes.size() << " lanes, skipped " << skipped;
   }
+}
+
+// Coins do not look at the traffic: a row is laid in full over vehicles
+// standing on every lane.
+TEST(CoinSpawner, ARowIsLaidOverTheTraffic) {
+  Coins c;
+  AIManager& traffic = *AIManager::Instance();
+  c.w.Seconds(4.9f);
+  for (const float x : kLanes) {
+    AIVehicle& v = c.w.engine().CreateObject("car").AddComponent<AIVehicle>();
+    v.transform().SetPosition(Vec3(x, 0, 125));
+    v.curSpeed = v.topSpeed = 0;
+    v.halfLength = 40;
+    v.isActive = true;
+    traffic.vehicles.push_back(&v);
+  }
+  c.w.Seconds(0.2f);
+  EXPECT_GE(c.Active(), 6);
+  for (const Collectable* coin : c.Out()) EXPECT_FLOAT_EQ(coin->transform().position().x, kLanes[coin->curLane]);
 }
 
 TEST(CoinSpawner, NoLanesNoRow) {

@@ -5,6 +5,7 @@ add_executable(kestrio_bikepics
   ${CMAKE_CURRENT_SOURCE_DIR}/bikepics.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/Model.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/Assets.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/BuildTree.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/Math.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/Log.cpp)
 target_include_directories(kestrio_bikepics PRIVATE ${CMAKE_SOURCE_DIR}/src)

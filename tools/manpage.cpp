@@ -1,6 +1,6 @@
 // Writes the manual page kestrio.6. The options come from the same table as
 // `kestrio --help`, so a new option shows up in both.
-// Usage: kestrio_manpage OUT.6 VERSION DATE
+// Usage: kestrio_manpage OUT.6 VERSION DATE DATADIR
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -23,22 +23,40 @@ std::string Roff(std::string_view text) {
   return out;
 }
 
-// "--seed N": the option in bold, the name of its value in italics.
+// "--seed N": the option in bold, the name of its value in italics;
+// "-V, --version": both spellings in bold.
 std::string OptionTag(std::string_view option) {
+  if (auto comma = option.find(", "); comma != std::string_view::npos)
+    return OptionTag(option.substr(0, comma)) + ", " + OptionTag(option.substr(comma + 2));
   auto space = option.find(' ');
   if (space == std::string_view::npos) return "\\fB" + Roff(option) + "\\fR";
   return "\\fB" + Roff(option.substr(0, space)) + "\\fR \\fI" + Roff(option.substr(space + 1)) + "\\fR";
 }
 
+struct KeyHelp {
+  const char* keys;
+  const char* action;
+};
+const KeyHelp kKeys[] = {
+    {"Left, Right or A, D", "steer"},
+    {"Up or W", "accelerate"},
+    {"Down, S or Space", "brake"},
+    {"P", "pause a running race; on the pause menu, resume"},
+    {"Escape", "back: close the open popup or the pause menu, or pause a running race"},
+    {"arrows, Enter or Space", "off the road: move the focus between the buttons and press the focused one"},
+    {"F11", "switch between the window and full screen"},
+    {"F3", "show or hide the frame counter"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: kestrio_manpage OUT.6 VERSION DATE\n");
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: kestrio_manpage OUT.6 VERSION DATE DATADIR\n");
     return 2;
   }
   std::ofstream out(argv[1]);
-  const std::string version = argv[2], date = argv[3];
+  const std::string version = argv[2], date = argv[3], dataDir = argv[4];
   out << ".TH KESTRIO 6 \"" << date << "\" \"kestrio " << version << "\" \"Games\"\n"
       << ".nh\n.ad l\n"  // no hyphenation, ragged right: option names stay whole
       << ".SH NAME\n"
@@ -55,9 +73,12 @@ int main(int argc, char** argv) {
       << "With \\fB\\-\\-headless\\fR and \\fB\\-\\-race\\fR or \\fB\\-\\-endless\\fR it runs a race\n"
       << "without a window or sound and prints one JSON line with the result.\n"
       << ".SH OPTIONS\n"
-      << "Values are given as \\fB\\-\\-opt\\fR \\fIVALUE\\fR or \\fB\\-\\-opt\\fR=\\fIVALUE\\fR.\n";
+      << "Values are given as \\fB\\-\\-opt\\fR \\fIVALUE\\fR or \\fB\\-\\-opt\\fR=\\fIVALUE\\fR;\n"
+      << "\\fB\\-\\-\\fR ends the options.\n";
   for (const kestrio::OptionHelp& row : kestrio::OptionRows())
     out << ".TP\n" << OptionTag(row.option) << "\n" << Roff(row.meaning) << "\n";
+  out << ".SH KEYS\n";
+  for (const KeyHelp& key : kKeys) out << ".TP\n.B " << Roff(key.keys) << "\n" << Roff(key.action) << "\n";
   out << ".SH ENVIRONMENT\n"
       << ".TP\n.B KESTRIO_DATA_DIR\n"
       << "the folder for saves and the log, unless \\fB\\-\\-data\\-dir\\fR is given\n"
@@ -68,10 +89,17 @@ int main(int argc, char** argv) {
       << "the save: profile, settings, bikes and missions\n"
       << ".TP\n.I ~/.local/share/kestrio/kestrio/kestrio.log\n"
       << "the log of the last run (the one before is kept as \\fIkestrio.log.1\\fR)\n"
-      << ".TP\n.I share/kestrio/\n"
-      << "the game data, found beside the executable as \\fI../share/kestrio\\fR\n"
+      << ".TP\n.I " << Roff(dataDir) << "/\n"
+      << "the game data, below the prefix the game is installed in (\\fI/usr\\fR for the package)\n"
       << ".SH EXIT STATUS\n"
-      << "0 on success, 1 when the game data or the save folder cannot be used, 2 for a bad command line.\n";
+      << ".TP\n.B 0\nsuccess\n"
+      << ".TP\n.B 1\nthe game data, the save or its folder cannot be used, progress could not be saved, "
+         "or the sound file or screenshot could not be written\n"
+      << ".TP\n.B 2\na bad command line or a malformed input script\n"
+      << ".TP\n.B 3\na step of an input script could not happen\n"
+      << ".SH COPYRIGHT\n"
+      << Roff(kestrio::kCopyright) << ".\n"
+      << Roff(kestrio::kLicence) << "\n";
   out.close();
   if (!out) {
     std::fprintf(stderr, "kestrio_manpage: cannot write %s\n", argv[1]);

@@ -1,5 +1,7 @@
 #include "data/BaseManager.h"
 
+#include <string>
+
 #include "platform/GameObject.h"
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
@@ -26,6 +28,11 @@ void BaseManager::OnFirstEnable() {
   if (!store) return;
   // A missing or unreadable profile is a fresh install: the defaults are written at once.
   if (!LoadRecord(*store, kKey, stats)) Save();
+  // A hand-edited balance below zero would only sink further with each race.
+  if (stats.reward < 0) {
+    log::Warn("store: the saved coins were " + std::to_string(stats.reward) + "; read them as 0");
+    stats.reward = 0;
+  }
 }
 
 void BaseManager::OnAppQuit() {

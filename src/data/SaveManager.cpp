@@ -1,6 +1,8 @@
 #include "data/SaveManager.h"
 
 #include "data/BaseManager.h"
+#include "data/UserStats.h"
+#include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 
@@ -26,6 +28,14 @@ void SaveManager::SaveData() {
   } else {
     log::Info("nothing");
   }
+}
+
+long long SaveManager::Progress(const StoreReader& read) {
+  const auto text = read(BaseManager::kKey);
+  UserStats stats;
+  if (!text || !FromJson(*text, stats)) return -1;
+  const auto clamp = [](int v) { return static_cast<long long>(v < 0 ? 0 : v); };
+  return (clamp(stats.level) << 32) + clamp(stats.count);
 }
 
 void SaveManager::OnCreate() { duplicate_ = !ClaimInstance(this); }

@@ -1,6 +1,8 @@
 #include "data/SettingsManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
@@ -38,8 +40,33 @@ int SettingsManager::MsaaSamples(int quality) {
 
 float SettingsManager::ResolutionScale(int /*quality*/) { return 1.0f; }
 
+int SettingsManager::Quality() const {
+  return prefs.quality < kQualityLow ? kQualityLevel : std::min(prefs.quality, kQualityHigh);
+}
+
+int SettingsManager::QualityForRenderer(std::string_view renderer) {
+  std::string name(renderer);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader"})
+    if (name.find(soft) != std::string::npos) return kQualityLow;
+  return kQualityLevel;
+}
+
+bool SettingsManager::ChooseQualityFor(std::string_view renderer) {
+  if (prefs.quality != kQualityUnset) return false;
+  prefs.quality = QualityForRenderer(renderer);
+  Save();
+  return true;
+}
+
+void SettingsManager::SetUpDeviceKeepingChoices(DeviceState& device) {
+  SetUpDevice(device);
+  if (const SettingsManager* s = Instance()) s->ApplyGraphics(device);
+}
+
 void SettingsManager::ApplyGraphics(DeviceState& device) const {
-  device.qualityLevel = std::clamp(prefs.quality, kQualityLow, kQualityHigh);
+  device.qualityLevel = Quality();
+  device.vsync = prefs.vsync;
   device.targetFrameRate = prefs.frameRateCap >= 0 ? prefs.frameRateCap : DefaultFrameRate(device);
 }
 
@@ -55,7 +82,8 @@ void SettingsManager::OnFirstEnable() {
     Save();
   }
   // A hand-edited save may hold any number: keep what a setting can be.
-  if (prefs.quality < kQualityLow || prefs.quality > kQualityHigh) prefs.quality = SettingPrefs{}.quality;
+  if (prefs.quality < kQualityUnset || prefs.quality > kQualityHigh) prefs.quality = SettingPrefs{}.quality;
+  if (prefs.windowWidth < 0 || prefs.windowHeight < 0) prefs.windowWidth = prefs.windowHeight = 0;
   if (prefs.frameRateCap != 0 && prefs.frameRateCap != 30 && prefs.frameRateCap != 60) prefs.frameRateCap = -1;
   ApplyGraphics(engine().device());
 }

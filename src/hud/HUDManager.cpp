@@ -389,7 +389,8 @@ void HUDManager::OnPhysicsStep() {
       const bool comboType = m->type == MT::Combo;
       const int left = comboType ? m->targetCombo - bike->combo : m->targetOvertake - bike->overtakeCount;
       playerPos = static_cast<float>(std::max(left, 0));
-      HudWriteNumber(missionText, playerPos, comboType ? "combo remaining" : "near miss remaining");
+      const char* what = comboType ? "combo remaining" : left == 1 ? "near miss remaining" : "near misses remaining";
+      HudWriteNumber(missionText, playerPos, what);
       break;
     }
     case MT::Checkpoint: {
@@ -527,8 +528,25 @@ void HUDManager::HighlightGone() {
 Routine HUDManager::LeadIn() {
   co_await WaitSeconds{1};
   Show(accTG, true);
-  co_await WaitSeconds{4};
+  for (const double until = engine().time().time + 4; engine().time().time < until;) {
+    PedalHints();
+    co_await WaitFrame{};
+  }
   StartFTUE();
+}
+
+void HUDManager::PedalHints() {
+  const InputDevice used = engine().device().lastInput;
+  auto word = [used](GameObject* guide, std::string& touch, const char* keys, const char* pad) {
+    UiText* t = guide ? guide->GetComponentInChildren<UiText>() : nullptr;
+    if (!t) return;
+    if (touch.empty()) touch = t->text();  // the layout's words, before any change
+    if (used == InputDevice::Keyboard) t->SetText(keys);
+    else if (used == InputDevice::Controller) t->SetText(pad);
+    else t->SetText(touch);
+  };
+  word(accTG, accTouchText_, kAccKeysText, kAccPadText);
+  word(brkTG, brkTouchText_, kBrkKeysText, kBrkPadText);
 }
 
 void HUDManager::StartFTUE() {
@@ -564,7 +582,10 @@ Routine HUDManager::ControlTutorial() {
   Show(tilt, false);
   co_await WaitSeconds{2};
   Show(brkTG, true);
-  co_await WaitSeconds{4};
+  for (const double until = engine().time().time + 4; engine().time().time < until;) {
+    PedalHints();
+    co_await WaitFrame{};
+  }
   Show(brkTG, false);
   co_await WaitSeconds{2};
   Show(clkTG, true);

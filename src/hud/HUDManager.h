@@ -201,6 +201,10 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   // on-screen arrows' words come from the layout).
   static constexpr const char* kSteerKeysText = "Press \u2190 \u2192 to steer";
   static constexpr const char* kSteerStickText = "Push the left stick to steer";
+  static constexpr const char* kAccKeysText = "Hold Up or W to accelerate";
+  static constexpr const char* kAccPadText = "Hold the right trigger to accelerate";
+  static constexpr const char* kBrkKeysText = "Hold Down or S to brake";
+  static constexpr const char* kBrkPadText = "Hold the left trigger to brake";
   GameObject* highlight = nullptr;
   UiImage* highlightImage = nullptr;  // looked up at start
   GameObject* hint = nullptr;
@@ -223,7 +227,8 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   // a headless race taps it as soon as the offer has arrived (and the fail
   // button of a no-internet popup a second after it opens); None leaves the
   // offer to the player. A windowed race leaves it to the player unless
-  // answerForPlayer is set; then an accepted advert also closes itself.
+  // answerForPlayer is set; then an accepted advert also closes itself (the
+  // no-internet popup is still the player's).
   enum class ContinueChoice : uint8_t { None, Decline, Accept };
   ContinueChoice continueChoice = ContinueChoice::None;
   bool answerForPlayer = false;
@@ -471,7 +476,9 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   Routine LeadIn();
   Routine ControlTutorial();
   void SteeringHint();
+  void PedalHints();  // the pedal guides, worded for the device used last
   std::string steerTouchText_;  // the steering guide's words for the on-screen arrows
+  std::string accTouchText_, brkTouchText_;  // and the pedal guides' for the pedals
   Routine PressFailLater();
 
   Routine bannerRoutine_, countdownRoutine_, leadInRoutine_, tutorialRoutine_, failRoutine_;

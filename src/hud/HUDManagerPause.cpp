@@ -282,7 +282,9 @@ void HUDManager::Internet(bool show) {
     return;
   }
   SlideIn(noInternet);
-  if (AnswersItself()) {
+  // Only a run with nobody there leaves the popup on its own: the command
+  // line's answer in a window is to the continue offer, not to this.
+  if (continueChoice != ContinueChoice::None && !engine().config().playerAnswers()) {
     if (failRoutine_.running()) StopRoutine(failRoutine_);
     failRoutine_ = PressFailLater();
     StartRoutine(failRoutine_);

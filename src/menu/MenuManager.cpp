@@ -14,6 +14,7 @@
 #include "menu/MissionTumbnail.h"
 #include "menu/ThumbnailScroll.h"
 #include "platform/Audio.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
@@ -173,6 +174,7 @@ void MenuManager::BindButtons() {
   if (analytics) analytics->onChanged.Add([this](bool) { Analytics(analytics->isOn()); });
   bind(qualityButton, [this] { NextQuality(); });
   bind(frameRateButton, [this] { NextFrameRate(); });
+  bind(vsyncButton, [this] { ToggleVsync(); });
   // The popups' own close controls.
   bind(statClose, [this] { Stats(false); }, ButtonSound::Close);
   bind(settingClose, [this] { Settings(false); }, ButtonSound::Close);
@@ -208,6 +210,32 @@ void MenuManager::OfferFreeUpgrade() {
   }
   // Shows actionBtn in place of actionButton, with the cost "free".
   BikeStatUpdate();
+  SettleFreeUpgradeOffer(true);
+}
+
+void MenuManager::SettleFreeUpgradeOffer(bool moveSelection) {
+  if (!offering_ || !bikeManager) return;
+  const auto& bikes = bikeManager->collection.bdata;
+  const auto can = [&bikes](int i) {
+    return i >= 0 && i < static_cast<int>(bikes.size()) && bikes[static_cast<std::size_t>(i)].beenOwned &&
+           !bikes[static_cast<std::size_t>(i)].beenUpgraded;
+  };
+  if (can(bikeManager->curBike)) return;
+  for (int i = 0; i < static_cast<int>(bikes.size()); ++i)
+    if (can(i)) {
+      if (moveSelection) SetBikeIndex(i);
+      return;
+    }
+  // Every owned bike is upgraded already (with coins): the offer is over.
+  offering_ = false;
+  if (UserExperienceManager* m = UserExperienceManager::Instance()) {
+    m->ux.upgd = true;
+    m->Save();
+  }
+  Show(upgBG, false);
+  Show(upgTG, false);
+  SetHomeOrder(kHomeOrder);
+  BikeStatUpdate();
 }
 
 // Taken once: the flag is saved with the upgrade, and only an owned bike
@@ -225,14 +253,16 @@ void MenuManager::FreeUpgrade() {
   d.brake = d.brakeUpgrade;
   d.beenUpgraded = true;
   if (uxm) uxm->ux.upgd = true;
-  bikeManager->Save();
-  if (uxm) uxm->Save();
-  if (popUpgrade) popUpgrade->SetText("bike upgraded");
+  {
+    KeyValueStore::Batch both(engine().store());  // the upgrade and its flag together, or neither
+    bikeManager->Save();
+    if (uxm) uxm->Save();
+  }
   offering_ = false;
   BikeStatUpdate();  // actionButton back in place of actionBtn
   Show(upgBG, false);
   Show(upgTG, false);
-  Purchase(true);
+  ShowDone(bikeManager->curBike, "bike upgraded");  // its name and picture, as a bought one
   SetHomeOrder(kHomeOrder);
   MissionStatUpdate();
 }
@@ -277,7 +307,9 @@ void MenuManager::RewardStatUpdate() {
 
 void MenuManager::SlideKnob(UiToggle* toggle, bool on) {
   if (!toggle) return;
-  UiRect* rect = toggle->gameObject().GetComponent<UiRect>();
+  // The whole track takes the click; only its knob moves.
+  const Transform* knob = toggle->gameObject().transform().Find(toggle->gameObject().name() + "Knob");
+  UiRect* rect = knob ? knob->gameObject().GetComponent<UiRect>() : nullptr;
   if (!rect) return;
   const Vec2 p = rect->anchoredPosition();
   UiTween::AnchoredPosition(*rect, {on ? kKnobOn : kKnobOff, p.y}, kKnobSeconds);
@@ -303,9 +335,9 @@ void MenuManager::Music(bool on) {
 void MenuManager::NextQuality() {
   SettingsManager* s = SettingsManager::Instance();
   if (!s) return;
-  s->prefs.quality = s->prefs.quality >= SettingsManager::kQualityHigh ? SettingsManager::kQualityLow
-                                                                       : s->prefs.quality + 1;
+  s->prefs.quality = s->Quality() >= SettingsManager::kQualityHigh ? SettingsManager::kQualityLow : s->Quality() + 1;
   s->Save();
+  s->ApplyGraphics(engine().device());
   GraphicsStatUpdate();
 }
 
@@ -319,14 +351,24 @@ void MenuManager::NextFrameRate() {
   GraphicsStatUpdate();
 }
 
+void MenuManager::ToggleVsync() {
+  SettingsManager* s = SettingsManager::Instance();
+  if (!s) return;
+  s->prefs.vsync = !s->prefs.vsync;
+  s->Save();
+  s->ApplyGraphics(engine().device());
+  GraphicsStatUpdate();
+}
+
 void MenuManager::GraphicsStatUpdate() {
   const SettingsManager* s = SettingsManager::Instance();
   if (!s) return;
   static constexpr const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
   if (qualityText)
-    qualityText->SetText(kQuality[std::clamp(s->prefs.quality, SettingsManager::kQualityLow, SettingsManager::kQualityHigh)]);
+    qualityText->SetText(kQuality[s->Quality()]);
   const int cap = s->prefs.frameRateCap;
   if (frameRateText) frameRateText->SetText(cap < 0 ? "AUTO" : cap == 30 ? "30" : cap == 60 ? "60" : "NO LIMIT");
+  if (vsyncText) vsyncText->SetText(s->prefs.vsync ? "ON" : "OFF");
 }
 
 void MenuManager::Analytics(bool on) {
@@ -352,6 +394,9 @@ void MenuManager::OnFrame() {
 }
 
 void MenuManager::BackKey() {
+  // A popup still sliding out takes the press: two quick presses close one popup.
+  for (bool closing : closing_)
+    if (closing) return;
   const UX* ux = Flags();
   PopupManager* p = PopupManager::Instance();
   if (StatsUp()) Stats(false);

@@ -56,11 +56,13 @@ class MenuList {
 class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuManager> {
  public:
   static MenuManager* instance() { return Instance(); }
+  // Decodes and packs every bike's garage pictures ahead of the menu (the start screen's wait).
+  static void WarmBikePictures(const BikeManager& bikes);
 
   // Draw orders of the home page's layer: normal, and while the free upgrade is offered.
   static constexpr int kHomeOrder = 1;
   static constexpr int kOfferOrder = 50;
-  static constexpr float kKnobOn = 290, kKnobOff = 180;  // the switches' local x
+  static constexpr float kKnobOn = 170, kKnobOff = 60;  // the knob's x on its switch's track
   static constexpr float kKnobSeconds = 0.4f;
   static constexpr int kFreeCoins = 50;
 
@@ -106,6 +108,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   UiText* qualityText = nullptr;
   UiButton* frameRateButton = nullptr;
   UiText* frameRateText = nullptr;
+  UiButton* vsyncButton = nullptr;
+  UiText* vsyncText = nullptr;
   UiText* currentBalance = nullptr;
   MenuList<BikeTumbnail> bikeTumbnail;
   MenuList<MissionTumbnail> missionTumbnail;
@@ -266,6 +270,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
     v("qualityText", qualityText);
     v("frameRateButton", frameRateButton);
     v("frameRateText", frameRateText);
+    v("vsyncButton", vsyncButton);
+    v("vsyncText", vsyncText);
     v("currentBalance", currentBalance);
     v("bikeTumbnail", bikeTumbnail);
     v("missionTumbnail", missionTumbnail);
@@ -367,10 +373,12 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   void Sound(bool on);
   void Music(bool on);
   void Analytics(bool on);
-  // Low, medium, high (multisampling; takes effect at the next start).
+  // Low, medium, high: the scenery from the next race, multisampling from the next start.
   void NextQuality();
   // Automatic, 30, 60, unlimited frames a second (at once).
   void NextFrameRate();
+  // Waiting for the display's refresh, on or off (at once).
+  void ToggleVsync();
   void GraphicsStatUpdate();
   // Popups: true puts it up, false takes it down.
   void Stats(bool stat);
@@ -448,6 +456,10 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   bool PopupUp(int which) const;
   void BindButtons();
   void OfferFreeUpgrade();
+  // The offer needs an owned bike that is not upgraded yet: at the menu's
+  // start the selection moves to one; with none left the offer ends (else
+  // nothing could ever take it).
+  void SettleFreeUpgradeOffer(bool moveSelection);
   void SetHomeOrder(int order);
   void SlideKnob(UiToggle* toggle, bool on);
   // A settings switch: its knob slides, it shows `on`, and the setting is saved when it changed.
@@ -464,6 +476,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
     const UiSprite* unlockSprite;
   };
   const BikePictures* PicturesOf(int bike);
+  static BikePictures PicturesFor(const BikesUI& bike, int index);
   bool RentUsed(int bike);
 
   std::vector<BikePictures> pictures_;

@@ -38,6 +38,23 @@ int PlayerLevel() {
 
 }  // namespace
 
+// A catalogue bike's pictures; until its own are shipped, the drawing of its model family.
+MenuManager::BikePictures MenuManager::PicturesFor(const BikesUI& e, int i) {
+  char family[16];
+  std::snprintf(family, sizeof family, "bike_%d", i % kModelFamilies + 1);
+  const UiSprite* fallback = UiSpriteNamed(family);
+  auto pick = [fallback](const std::string& name) {
+    const UiSprite* s = UiSpriteNamed(name);
+    return s ? s : fallback;
+  };
+  return {pick(e.icon), pick(e.sprite), pick(e.curSprite), pick(e.unlockSprite)};
+}
+
+void MenuManager::WarmBikePictures(const BikeManager& bikes) {
+  int i = 0;
+  for (const BikesUI& e : bikes.bikeUI) PicturesFor(e, i++);
+}
+
 // Pictures are looked up once per menu, so selecting bikes never searches the atlas.
 const MenuManager::BikePictures* MenuManager::PicturesOf(int bike) {
   if (!bikeManager) return nullptr;
@@ -45,17 +62,7 @@ const MenuManager::BikePictures* MenuManager::PicturesOf(int bike) {
     pictures_.clear();
     pictures_.reserve(bikeManager->bikeUI.size());
     int i = 0;
-    for (const BikesUI& e : bikeManager->bikeUI) {
-      // Until a bike's own pictures are shipped it shows the drawing of its model family.
-      char family[16];
-      std::snprintf(family, sizeof family, "bike_%d", i++ % kModelFamilies + 1);
-      const UiSprite* fallback = UiSpriteNamed(family);
-      auto pick = [fallback](const std::string& name) {
-        const UiSprite* s = UiSpriteNamed(name);
-        return s ? s : fallback;
-      };
-      pictures_.push_back({pick(e.icon), pick(e.sprite), pick(e.curSprite), pick(e.unlockSprite)});
-    }
+    for (const BikesUI& e : bikeManager->bikeUI) pictures_.push_back(PicturesFor(e, i++));
   }
   if (bike < 0 || bike >= static_cast<int>(pictures_.size())) return nullptr;
   return &pictures_[static_cast<std::size_t>(bike)];
@@ -283,6 +290,7 @@ void MenuManager::AfterPurchase(const PurchaseResult& result) {
   RewardStatUpdate();
   BikeStatUpdate();
   MissionStatUpdate();
+  SettleFreeUpgradeOffer(false);  // an upgrade bought with coins may leave it nothing to take
 }
 
 void MenuManager::Action() {

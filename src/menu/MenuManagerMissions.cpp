@@ -83,9 +83,11 @@ void MenuManager::MissionPanel() {
 
 void MenuManager::MissionStatUpdate() {
   if (!missionManager) return;
-  if (const BaseManager* base = BaseManager::Instance()) MenuText::Printf(_EndlessScore, "%03d", base->stats.highscore);
+  // Plain digits, as the stats write the same best score.
+  if (const BaseManager* base = BaseManager::Instance()) MenuText::Int(_EndlessScore, base->stats.highscore);
   const int cur = missionManager->curMission;
-  MenuText::Printf(_mission, "level %d", cur + 1);
+  // The mission's number: "level" is the player's, in the header.
+  MenuText::Printf(_mission, "mission %d", cur + 1);
   if (cur < 0 || cur >= missionManager->missionCount()) return;
   const MissionData& m = missionManager->collection.mdata[static_cast<std::size_t>(cur)];
   const BikeData* bike = bikeManager ? bikeManager->data : nullptr;

@@ -118,7 +118,8 @@ void MenuManager::NeedMoreCoins(int shortfall) {
     popRewardHeading->color = kNeedCoinsColor;
   }
   if (popHolder) popHolder->sprite = _50;
-  MenuText::Int(popRewardValue, shortfall < 0 ? -shortfall : shortfall);
+  // The shortfall, worded as one: a bare number under a coin pile reads as a reward.
+  MenuText::Printf(popRewardValue, "%d more", shortfall < 0 ? -shortfall : shortfall);
   Reward(true);
 }
 

@@ -54,7 +54,7 @@ int Distance(char* out, std::size_t size, float km) {
 }
 
 int Speed(char* out, std::size_t size, float kmh) {
-  return std::snprintf(out, size, "%d kmph", RoundToInt(kmh));
+  return std::snprintf(out, size, "%d km/h", RoundToInt(kmh));
 }
 
 }  // namespace kestrio::MenuText

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/ServiceLog.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/Web.h"
 #endif
@@ -19,6 +20,8 @@
 namespace kestrio {
 
 namespace {
+
+constexpr int kBusyMs = 100;
 
 constexpr const char* kSchema =
     "PRAGMA journal_mode=WAL;"
@@ -74,6 +77,7 @@ struct AnalyticsService::Writer {
   bool stop = false, busy = false;
   AnalyticsStatus status = AnalyticsStatus::UnavailablePending;
   bool answered = false;
+  bool dropping = false;  // the last batch was dropped (writer thread only)
   sqlite3* db = nullptr;
   sqlite3_stmt* insertEvent = nullptr;
   sqlite3_stmt* setUser = nullptr;
@@ -102,12 +106,15 @@ struct AnalyticsService::Writer {
 #endif
 
   bool Open(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-      log::Error("analytics: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+    std::string why;
+    db = OpenServiceLog(path, {"events", "user"}, "analytics", why);
+    if (!db) {
+      log::Error("analytics: cannot use " + path + ": " + why);
       return false;
     }
-    sqlite3_busy_timeout(db, 2000);
+    // Another program holding the log costs a dropped event, never a wait the
+    // quit would share (the quit writes what is queued before it goes).
+    sqlite3_busy_timeout(db, kBusyMs);
     char* msg = nullptr;
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, &msg) != SQLITE_OK ||
         sqlite3_prepare_v2(db, "INSERT INTO events (time, name, parameters) VALUES (?1, ?2, ?3)", -1, &insertEvent,
@@ -129,9 +136,9 @@ struct AnalyticsService::Writer {
     db = nullptr;
   }
 
-  void Write(const Op& op) {
+  bool Write(const Op& op) {
     sqlite3_stmt* st = op.event ? insertEvent : setUser;
-    if (!st) return;
+    if (!st) return false;
     sqlite3_reset(st);
     if (op.event) {
       sqlite3_bind_text(st, 1, op.time.c_str(), -1, SQLITE_TRANSIENT);
@@ -141,8 +148,27 @@ struct AnalyticsService::Writer {
       sqlite3_bind_text(st, 1, op.name.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, op.value.c_str(), -1, SQLITE_TRANSIENT);
     }
-    if (sqlite3_step(st) != SQLITE_DONE) log::Error(std::string("analytics: write failed: ") + sqlite3_errmsg(db));
+    const bool ok = sqlite3_step(st) == SQLITE_DONE;
     sqlite3_reset(st);
+    return ok;
+  }
+
+  // One transaction for what was queued; when the log cannot take it, all of
+  // it is dropped and said once, until a batch is written again.
+  void WriteBatch(const std::deque<Op>& batch) {
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Op& op : batch)
+      if (ok) ok = Write(op);
+    if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) {
+      if (dropping) log::Info("analytics: the log takes events again");
+      dropping = false;
+      return;
+    }
+    const std::string why = sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!dropping) log::Warn("analytics: dropped events: the log cannot be written (" + why + ")");
+    dropping = true;
   }
 
   void Run(std::string path) {
@@ -165,10 +191,7 @@ struct AnalyticsService::Writer {
         batch.swap(queue);
         busy = true;
       }
-      if (!db) continue;
-      sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-      for (const Op& op : batch) Write(op);
-      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      if (db) WriteBatch(batch);
     }
     Close();
   }

@@ -56,8 +56,8 @@ RootSearch FindRoots(const RootInputs& in) {
   };
   // A folder asked for by name must be there; falling back would hide the mistake.
   if (!in.env.empty() && !add(in.env)) return s;
-  if (!in.exeDir.empty()) {
-    auto installed = (std::filesystem::path(in.exeDir) / ".." / "share" / "kestrio").lexically_normal();
+  if (!in.exeDir.empty() && !in.installedData.empty()) {
+    auto installed = (std::filesystem::path(in.exeDir) / in.installedData).lexically_normal();
     if (add(installed.string())) return s;
   }
   // A developer build: the generated assets, then the source ones. Generated
@@ -77,20 +77,14 @@ RootSearch FindRoots(const RootInputs& in) {
 
 RootSearch FindRoots() {
   static const RootSearch found = [] {
-    RootInputs in;
+    RootInputs in = BuildTreeInputs();
     if (const char* env = std::getenv("KESTRIO_ASSETS")) in.env = env;
     if (char* base = SDL_GetBasePath()) {
       in.exeDir = base;
       SDL_free(base);
     }
-#ifdef KESTRIO_BUILD_DIR
-    in.buildDir = KESTRIO_BUILD_DIR;
-#endif
-#ifdef KESTRIO_BUILD_ASSETS
-    in.buildAssets = KESTRIO_BUILD_ASSETS;
-#endif
-#ifdef KESTRIO_SOURCE_ASSETS
-    in.sourceAssets = KESTRIO_SOURCE_ASSETS;
+#ifdef KESTRIO_INSTALLED_DATA
+    in.installedData = KESTRIO_INSTALLED_DATA;
 #endif
     return FindRoots(in);
   }();

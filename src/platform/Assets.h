@@ -1,6 +1,7 @@
 #pragma once
 // Text assets by path ("Missions/m01", "Bikes/falcon.json"), looked up in the
-// folders of FindRoots(): share/kestrio beside the executable, or the build's
+// folders of FindRoots(): the installed data folder (share/games/kestrio
+// beside games/kestrio by default), or the build's
 // generated and then source assets for a binary in its build tree; first in the
 // folder named by KESTRIO_ASSETS when set.
 #include <cstdint>
@@ -38,6 +39,7 @@ struct RootInputs {
   std::string buildDir;     // the build tree this binary came from; "" for build-time tools
   std::string buildAssets;  // generated assets in that build tree
   std::string sourceAssets;
+  std::string installedData;  // the installed data folder, relative to exeDir ("../share/games/kestrio")
 };
 struct RootSearch {
   std::vector<std::string> roots;  // the folders to read, in order; empty: none found
@@ -45,6 +47,10 @@ struct RootSearch {
 };
 RootSearch FindRoots(const RootInputs& in);
 RootSearch FindRoots();                  // this process's inputs; computed once
+// buildDir, buildAssets and sourceAssets of the build tree this binary was
+// built in. The installed executable has its own definition, empty, so that
+// it carries no path of the trees it was built from.
+RootInputs BuildTreeInputs();
 void SetRootForTests(std::string root);  // replaces the search roots ("" restores)
 
 }  // namespace kestrio::assets

@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <unordered_map>
@@ -72,7 +73,15 @@ struct Engine::Internals {
   bool inStep = false;
 };
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed), in_(new Internals) {
+namespace {
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), serial_(NextSerial()), random_(config_.seed), in_(new Internals) {
   in_->components.reserve(2048);
   in_->physicsList.reserve(2048);
   in_->frameList.reserve(2048);

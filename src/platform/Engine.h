@@ -44,6 +44,7 @@ struct DeviceState {
   int qualityLevel = 1;
   std::vector<std::string> qualityLevels{"Low", "Medium", "High"};
   int targetFrameRate = 60;
+  bool vsync = true;  // wait for the display's refresh; the window applies a change
   int systemMemoryMB = 4096;
   Vec3 acceleration{0, 0, -1};  // device tilt, in the landscape frame the game uses
   bool hasAccelerometer = false;
@@ -90,6 +91,8 @@ class Engine {
   static Engine* RoutineClock();  // the engine running a routine body now, else Current()
 
   const EngineConfig& config() const { return config_; }
+  // Never the same for two engines of a process, unlike their addresses.
+  std::uint64_t serial() const { return serial_; }
 
   // Objects. New objects are roots unless a parent is given. Creation
   // callbacks run at once (inside a scene build, after the whole build).
@@ -186,6 +189,8 @@ class Engine {
   void RunPhase(std::vector<Component*>& list, uint8_t skipBit, void (Component::*callback)());
 
   EngineConfig config_;
+  std::uint64_t serial_;
+
   TimeState time_;
   DeviceState device_;
   Random random_;

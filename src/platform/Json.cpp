@@ -367,4 +367,14 @@ void KeepCorrupt(KeyValueStore& store, std::string_view key, const std::string& 
             "\"");
 }
 
+bool HasKey(KeyValueStore& store, std::string_view key) { return store.HasKey(key); }
+
+std::vector<std::string> BackupTexts(KeyValueStore& store, std::string_view key) { return store.BackupValues(key); }
+
+void UseBackupCopy(KeyValueStore& store, std::string_view key, const std::string& text) {
+  store.SetString(key, text);
+  store.Save();
+  log::Warn("store: took \"" + std::string(key) + "\" from the backup, where it reads");
+}
+
 }  // namespace kestrio::json_detail

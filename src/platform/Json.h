@@ -179,19 +179,30 @@ std::optional<std::string> LoadText(KeyValueStore& store, std::string_view key);
 // Copies the stored value of key, bytes and type as they are, to
 // key + ".corrupt-<UTC time>[-n]" (a second fault never overwrites the first).
 void KeepCorrupt(KeyValueStore& store, std::string_view key, const std::string& why);
+bool HasKey(KeyValueStore& store, std::string_view key);
+std::vector<std::string> BackupTexts(KeyValueStore& store, std::string_view key);
+// Writes a backup's copy of key back over the value that did not read.
+void UseBackupCopy(KeyValueStore& store, std::string_view key, const std::string& text);
 }  // namespace json_detail
 
 template <class T>
 void StoreRecord(KeyValueStore& store, std::string_view key, const T& record) {
   json_detail::StoreText(store, key, ToJson(record));
 }
+// A value that does not read is taken from the newest backup whose copy
+// reads (written back, and logged); false only when none does.
 template <class T>
 bool LoadRecord(KeyValueStore& store, std::string_view key, T& record) {
   auto text = json_detail::LoadText(store, key);
-  if (!text) return false;
+  if (!text && !json_detail::HasKey(store, key)) return false;
   std::string why;
-  if (FromJson(*text, record, &why)) return true;
-  json_detail::KeepCorrupt(store, key, why);
+  if (text && FromJson(*text, record, &why)) return true;
+  if (text) json_detail::KeepCorrupt(store, key, why);
+  for (const std::string& copy : json_detail::BackupTexts(store, key)) {
+    if (!FromJson(copy, record)) continue;
+    json_detail::UseBackupCopy(store, key, copy);
+    return true;
+  }
   return false;
 }
 

@@ -183,6 +183,8 @@ struct KeyValueStore::Impl {
   std::string writeError;
   Mode mode = Mode::ReadWrite;
   bool restored = false;
+  std::string restoredFrom;
+  bool keptBackupSaid = false;  // a backup left for holding more: said once
   StoreOptions options;
   sqlite3* db = nullptr;
   sqlite3_stmt* stmts[static_cast<int>(Stmt::Count)] = {};
@@ -190,6 +192,7 @@ struct KeyValueStore::Impl {
   bool pendingFailed = false;  // a change since the last commit did not apply
   std::string pendingWhy;
   int batchDepth = 0;
+  int commits = 0;
   std::string lastError;  // a full disk fails every save: say so once
 
   ~Impl() { Close(); }
@@ -254,6 +257,7 @@ struct KeyValueStore::Impl {
     bool kept = !pendingFailed;
     if (inTransaction) {
       if (kept) kept = Run(Get(Stmt::Commit), "saving");
+      if (kept) ++commits;
 #ifdef __EMSCRIPTEN__
       if (kept) web::PersistProfile();  // the browser's storage holds the folder, not the file system
 #endif
@@ -563,15 +567,76 @@ struct KeyValueStore::Impl {
   }
 
   std::string BackupPath() const { return path + ".backup"; }
+  // The backup before the last, kept when a new one replaces it.
+  std::string OlderBackupPath() const { return path + ".backup.1"; }
 
-  // Copies the backup (when it passes the checks) to the store's path, which
-  // is free again. False when there is none to restore.
-  bool RestoreBackup() {
+  // A checked file opened on a read-only connection of its own (null when it
+  // is missing or does not pass the checks); the caller closes it.
+  sqlite3* OpenChecked(const std::string& file) {
     std::string why;
-    if (!Exists(BackupPath()) || Inspect(BackupPath(), why) != SQLITE_OK) return false;
+    if (!Exists(file) || Inspect(file, why) != SQLITE_OK) return nullptr;
+    sqlite3* keep = db;
+    db = nullptr;
+    sqlite3* out = OpenForReading(file, why) == SQLITE_OK ? db : nullptr;
+    if (!out && db) sqlite3_close_v2(db);
+    db = keep;
+    return out;
+  }
+
+  static std::optional<std::string> ReadText(sqlite3* conn, std::string_view key) {
+    std::optional<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(conn, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+      BindText(st, 1, key);
+      if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT)
+        out.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                    static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return out;
+  }
+
+  // Rows of a checked file's kv table: 0 when it has none or no table yet,
+  // -1 when the file cannot be read.
+  long long RowsIn(const std::string& file) {
+    sqlite3* conn = OpenChecked(file);
+    if (!conn) return -1;
+    long long rows = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(conn, "SELECT count(*) FROM kv", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      rows = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(conn);
+    return rows;
+  }
+
+  // What the progress measure says of a file; -1 when it cannot be read.
+  long long ProgressOf(const std::string& file) {
+    sqlite3* conn = OpenChecked(file);
+    if (!conn) return -1;
+    const long long p = options.progress([conn](std::string_view key) { return ReadText(conn, key); });
+    sqlite3_close_v2(conn);
+    return p;
+  }
+
+  // Copies the newest backup that passes the checks (and, when asked, holds
+  // something) to the store's path, which is free again. False when there is
+  // none to restore.
+  bool RestoreBackup(bool needRows = false) {
+    for (const std::string& candidate : {BackupPath(), OlderBackupPath()}) {
+      if (RowsIn(candidate) < (needRows ? 1 : 0)) continue;
+      if (CopyFile(candidate)) {
+        restoredFrom = candidate;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool CopyFile(const std::string& source) {
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    bool ok = sqlite3_open_v2(BackupPath().c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
               sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (ok) {
       sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
@@ -647,7 +712,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, cons
     if (rc != SQLITE_OK || walBad) {
       const std::string why = rc != SQLITE_OK ? reason : walWhy;
       std::string moveError;
-      if (rc == SQLITE_OK && !Exists(impl->BackupPath())) {
+      if (rc == SQLITE_OK && !Exists(impl->BackupPath()) && !Exists(impl->OlderBackupPath())) {
         // The file itself is sound and there is nothing better: keep it, and
         // a copy of the log for a look later.
         impl->CopyAside();
@@ -658,7 +723,35 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, cons
       } else {
         impl->restored = impl->RestoreBackup();
         log::Warn("store: " + path + " could not be used (" + why + "); moved it to " + impl->movedAside +
-                  (impl->restored ? " and restored the backup " + impl->BackupPath() : " and started a fresh store at " + path));
+                  (impl->restored ? " and restored the backup " + impl->restoredFrom : " and started a fresh store at " + path));
+      }
+    }
+  }
+
+  // A save that is gone or holds nothing while a backup holds something was
+  // lost, not a fresh install: the backup comes back (an empty file is kept aside).
+  if (!impl->restored) {
+    std::error_code fileEc;
+    const bool present = fs::is_regular_file(path, fileEc);
+    const bool hasLogNow = fs::is_regular_file(path + "-wal", fileEc) && fs::file_size(path + "-wal", fileEc) > 0;
+    bool blank = !present;
+    std::string what = "is missing";
+    if (present && fs::file_size(path, fileEc) == 0 && !hasLogNow) {
+      blank = true;
+      what = "is empty";
+    } else if (present && impl->RowsIn(path) == 0) {
+      blank = true;
+      what = "holds nothing";
+    }
+    if (blank && (impl->RowsIn(impl->BackupPath()) > 0 || impl->RowsIn(impl->OlderBackupPath()) > 0)) {
+      std::string moveError;
+      // A log left without its file must not be replayed into the restored one.
+      const bool leftovers = present || Exists(path + "-wal");
+      if (leftovers && !impl->MoveAside(moveError)) {
+        log::Error("store: " + path + " " + what + " but cannot be moved aside for the backup: " + moveError);
+      } else if ((impl->restored = impl->RestoreBackup(true))) {
+        log::Warn("store: " + path + " " + what + "; restored the backup " + impl->restoredFrom +
+                  (leftovers ? " (what was left is kept in " + impl->movedAside + ")" : ""));
       }
     }
   }
@@ -833,6 +926,16 @@ bool KeyValueStore::Backup() {
   if (!impl_->db || impl_->mode != Mode::ReadWrite || impl_->path == ":memory:") return false;
   if (impl_->batchDepth == 0) impl_->Commit();
   const std::string target = impl_->BackupPath();
+  if (impl_->options.progress) {
+    const long long now = impl_->options.progress([this](std::string_view key) { return GetString(key); });
+    const long long kept = impl_->ProgressOf(target);
+    if (kept > now) {
+      if (!impl_->keptBackupSaid)
+        log::Warn("store: kept the backup " + target + ": it holds more progress than " + impl_->path);
+      impl_->keptBackupSaid = true;
+      return false;
+    }
+  }
   const std::string tmp = target + ".tmp";
   std::error_code ec;
   fs::remove(tmp, ec);
@@ -848,6 +951,9 @@ bool KeyValueStore::Backup() {
   const std::string why = to ? sqlite3_errmsg(to) : "cannot create the file";
   sqlite3_close_v2(to);
   if (ok) {
+    // The one it replaces becomes the older generation; a kill between the
+    // renames leaves that one, which a restore looks for too.
+    if (Exists(target)) fs::rename(target, impl_->OlderBackupPath(), ec);
     fs::rename(tmp, target, ec);
     ok = !ec;
   }
@@ -861,12 +967,25 @@ bool KeyValueStore::Backup() {
   return ok;
 }
 
+std::vector<std::string> KeyValueStore::BackupValues(std::string_view key) const {
+  std::vector<std::string> out;
+  if (impl_->path == ":memory:") return out;
+  for (const std::string& file : {impl_->BackupPath(), impl_->OlderBackupPath()}) {
+    sqlite3* conn = impl_->OpenChecked(file);
+    if (!conn) continue;
+    if (auto text = Impl::ReadText(conn, key)) out.push_back(std::move(*text));
+    sqlite3_close_v2(conn);
+  }
+  return out;
+}
+
 KeyValueStore::Mode KeyValueStore::mode() const { return impl_->mode; }
 const std::string& KeyValueStore::problem() const { return impl_->problem; }
 const std::string& KeyValueStore::writeError() const { return impl_->writeError; }
 const std::string& KeyValueStore::path() const { return impl_->path; }
 const std::string& KeyValueStore::movedAsidePath() const { return impl_->movedAside; }
 bool KeyValueStore::restoredFromBackup() const { return impl_->restored; }
+int KeyValueStore::commits() const { return impl_->commits; }
 
 KeyValueStore::Batch::Batch(KeyValueStore* store) : store_(store) {
   if (store_) ++store_->impl_->batchDepth;

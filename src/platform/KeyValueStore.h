@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store: string and integer values by key, one
 // SQLite file. Save() commits, so a killed process keeps what was saved.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,9 +10,15 @@
 
 namespace kestrio {
 
+// Reads a text value of some store by key; nothing when absent or not text.
+using StoreReader = std::function<std::optional<std::string>(std::string_view key)>;
+
 struct StoreOptions {
   // Caps the file at this many pages (0: no cap). Lets tests fill the "disk".
   int maxPages = 0;
+  // How much progress a store holds, read through its values. Backup() never
+  // replaces a backup that holds more than the store. Unset: it always does.
+  std::function<long long(const StoreReader&)> progress;
 };
 
 class KeyValueStore {
@@ -30,6 +37,8 @@ class KeyValueStore {
   // passes the same checks) is restored in its place, else a fresh store is
   // used. A file that cannot be written opens read-only; one that cannot be
   // opened at all gives an in-memory store. problem() says why in both cases.
+  // A store that is missing or holds nothing beside a backup that holds
+  // something is a lost save too: the backup is restored.
   // In-memory when path is ":memory:".
   static std::unique_ptr<KeyValueStore> Open(const std::string& path, const StoreOptions& options = {});
   ~KeyValueStore();
@@ -54,8 +63,13 @@ class KeyValueStore {
   bool Save();
   void Checkpoint();  // fold the write-ahead log into the file (pause, after a race, quit)
   // Copies the store with SQLite's backup API to <path>.backup (replaced as a
-  // whole: written beside it, then renamed). False, logged, on failure.
+  // whole: written beside it, then renamed); the backup it replaces is kept
+  // as <path>.backup.1. A backup holding more progress than the store (see
+  // StoreOptions) is left as it is. False, logged, on failure or when kept.
   bool Backup();
+  // The text value of key in each backup that passes the checks, newest
+  // first: a record that does not read can be taken from there.
+  std::vector<std::string> BackupValues(std::string_view key) const;
 
   Mode mode() const;
   // Why the store is not the file opened for writing; empty when it is.
@@ -67,6 +81,9 @@ class KeyValueStore {
   const std::string& path() const;
   const std::string& movedAsidePath() const;  // non-empty when a bad file was moved aside at open
   bool restoredFromBackup() const;            // the backup replaced a bad file at open
+  // Commits kept since the store was opened: what the game writes as one
+  // step (a purchase, a race end) adds exactly one.
+  int commits() const;
 
   // Every save made while a batch lives is one commit: all of them or none
   // (a purchase: coins and bike together). Batches nest; the outermost ends it.

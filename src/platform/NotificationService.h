@@ -70,17 +70,23 @@ class NotificationService : public ComponentOf<NotificationService> {
   void OnDestroyed() override;
 
   struct Db;
+  struct Answers;
 
  private:
   Db* db();
+  Db* openDb();
   void ShowDue();
+  void KeepDesktopIds();
   std::unique_ptr<Db> db_;
+  std::shared_ptr<Answers> answers_;
   float sinceCheck_ = 0;
   int64_t nextDue_ = INT64_MAX;  // earliest scheduled fire time, so frames do not query the table
+  bool sawOpen_ = false;         // nextDue_ has taken the plan's own
   int shownCount_ = 0;
 };
 
-// The plan kept in a data folder's file, without starting the game (empty when there is none).
-std::vector<PendingNotification> ReadNotificationPlan(const std::string& path);
+// The plan kept in a data folder's file, without starting the game (empty
+// when there is none). problem, when given, says why the file cannot be read.
+std::vector<PendingNotification> ReadNotificationPlan(const std::string& path, std::string* problem = nullptr);
 
 }  // namespace kestrio

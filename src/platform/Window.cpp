@@ -4,7 +4,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "platform/AudioSystem.h"
 #include "platform/Device.h"
@@ -12,6 +16,7 @@
 #include "platform/InputFeed.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/ServerWindowSize.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -31,6 +36,11 @@ struct Window::Impl {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   bool multisampled = false;
+  // Full screen: the size the display server gave, when it differs from SDL's
+  // (no window manager); asked often just after a switch, then now and then.
+  int serverW = 0, serverH = 0, serverChecks = 0, serverTick = 0;
+  bool deviceVsync = true;  // device().vsync when last applied: only a change is applied
+  bool roundedUp = false;  // the driver gave more samples than asked: none taken
   void DropSceneTarget() {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
@@ -52,6 +62,44 @@ float StickValue(Sint16 raw) {
   float a = std::fabs(v);
   if (a < dead) return 0;
   return std::copysign(std::fmin((a - dead) / (1 - dead), 1.0f), v);
+}
+
+// SDL adds mappings in time that grows with the square of their number: a
+// huge file would hold the window's start for a minute. The community's whole
+// database is about 2,500 lines; beyond these bounds the rest is left out.
+constexpr std::size_t kMaxMappingBytes = 2u << 20;
+constexpr int kMaxMappingLines = 5000;
+
+// The player's mapping file up to the bounds, cut at a whole line; a warning
+// says what was left out. Empty when the file is missing.
+std::string BoundedMappings(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string text(kMaxMappingBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  const bool tooBig = text.size() > kMaxMappingBytes;
+  if (tooBig) text.resize(text.rfind('\n', kMaxMappingBytes - 1) + 1);  // npos + 1 is 0: no whole line
+  int mappings = 0, leftOut = 0;
+  std::size_t keep = text.size();
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::size_t first = text.find_first_not_of(" \t\r\n", at);
+    if (first < end && text[first] != '#') {
+      if (mappings == kMaxMappingLines) keep = std::min(keep, at);
+      if (mappings < kMaxMappingLines) ++mappings;
+      else ++leftOut;
+    }
+    at = end;
+  }
+  text.resize(keep);
+  if (tooBig || leftOut > 0)
+    log::Warn("controller mappings " + path + ": read the first " + std::to_string(mappings) + " mappings; " +
+              (leftOut > 0 ? std::to_string(leftOut) + " more" : std::string("the rest")) +
+              (tooBig ? " past " + std::to_string(kMaxMappingBytes >> 20) + " MiB" : std::string()) +
+              " left out (a file this large would hold the start)");
+  return text;
 }
 
 }  // namespace
@@ -82,7 +130,8 @@ Window::Window(Engine& engine, WindowConfig config)
     impl_->subsystems |= SDL_INIT_GAMECONTROLLER;
     // SDL's own database is built in; the player's file adds or overrides pads.
     if (!config_.controllerMappings.empty()) {
-      if (SDL_RWops* f = SDL_RWFromFile(config_.controllerMappings.c_str(), "rb")) {
+      const std::string kept = BoundedMappings(config_.controllerMappings);
+      if (SDL_RWops* f = kept.empty() ? nullptr : SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size()))) {
         const int added = SDL_GameControllerAddMappingsFromRW(f, 1);
         if (added < 0) log::Warn("controller mappings " + config_.controllerMappings + ": " + SDL_GetError());
         else log::Info("controller mappings: " + std::to_string(added) + " from " + config_.controllerMappings);
@@ -111,21 +160,37 @@ Window::Window(Engine& engine, WindowConfig config)
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-    impl_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // Shown once its samples are settled: a window made again never flashes.
+    impl_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                     (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN);
     if (impl_->window) impl_->context = SDL_GL_CreateContext(impl_->window);
-    if (impl_->context) break;
-    error_ = std::string("OpenGL ES 3.0 context: ") + SDL_GetError();
+    if (impl_->context) {
+      // A driver that rounds the count up (a software rasteriser gives 4 for
+      // 2) would charge this level the next one's price, four times the
+      // work of a plain frame: this level goes without.
+      GLint given = 0;
+      glGetIntegerv(GL_SAMPLES, &given);
+      if (samples == 0 || given <= samples) break;
+      impl_->roundedUp = true;
+      SDL_GL_DeleteContext(impl_->context);
+      impl_->context = nullptr;
+    } else {
+      error_ = std::string("OpenGL ES 3.0 context: ") + SDL_GetError();
+    }
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     impl_->window = nullptr;
     if (samples == 0) break;
   }
+  if (impl_->window && !config_.hidden) SDL_ShowWindow(impl_->window);
   if (!impl_->context) {
     log::Error(error_);
     return;
   }
   error_.clear();
   fullscreen_ = config_.fullscreen;
+  impl_->serverChecks = fullscreen_ ? 60 : 0;
   SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
+  impl_->deviceVsync = engine_.device().vsync;
   SDL_SetWindowMinimumSize(impl_->window, 480, 270);
 
   GLint samples = 0;
@@ -154,11 +219,11 @@ Window::Window(Engine& engine, WindowConfig config)
   lastPump_ = lastPresent_ = SDL_GetPerformanceCounter();
   appliedSleepTimeout_ = 0;
   ApplyDeviceSettings();
-  // A driver may round the sample count up (a software rasteriser gives 4
-  // for 2), and then pays for what it gave.
-  log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+  rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  log::Info("window: " + rendererName_ + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(samples) +
-            " samples a pixel (asked " + std::to_string(config_.msaaSamples) + ")");
+            " samples a pixel (asked " + std::to_string(config_.msaaSamples) + ")" +
+            (impl_->roundedUp ? ", the driver would have given more" : ""));
   // Links the game opens go to the desktop's browser while the window is up.
   engine_.SetUrlOpener([](const std::string& url) { OpenInBrowser(url); });
   ok_ = true;
@@ -243,20 +308,30 @@ void Window::DrawFrame(Engine& engine) {
 }
 
 int Window::width() const {
+  if (fullscreen_ && impl_->serverW > 0) return impl_->serverW;
   int w = 0, h = 0;
   if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return w;
 }
 
 int Window::height() const {
+  if (fullscreen_ && impl_->serverH > 0) return impl_->serverH;
   int w = 0, h = 0;
   if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return h;
 }
 
+void Window::GetWindowSize(int& w, int& h) const {
+  w = h = 0;
+  if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
+}
+
 void Window::SetFullscreen(bool on) {
   if (!impl_->window) return;
-  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  impl_->serverW = impl_->serverH = 0;
+  impl_->serverChecks = on ? 60 : 0;
 }
 
 void Window::SetPaused(bool paused) {
@@ -268,6 +343,10 @@ void Window::SetPaused(bool paused) {
 }
 
 void Window::ApplyDeviceSettings() {
+  if (engine_.device().vsync != impl_->deviceVsync) {
+    impl_->deviceVsync = engine_.device().vsync;
+    SDL_GL_SetSwapInterval(impl_->deviceVsync && engine_.config().paced ? 1 : 0);
+  }
   int sleep = engine_.device().sleepTimeout;
   if (sleep != appliedSleepTimeout_) {
     if (sleep == -1) SDL_DisableScreenSaver();
@@ -313,6 +392,7 @@ void Window::HandleEvent(const void* raw) {
   auto mousePixels = [this](int x, int y) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
+    if (fullscreen_ && impl_->serverW > 0) ww = impl_->serverW;
     float scale = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
     return Vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
   };
@@ -357,8 +437,12 @@ void Window::HandleEvent(const void* raw) {
       Key k;
       if (!KeyFromScancode(e.key.keysym.scancode, k)) break;
       bool down = e.type == SDL_KEYDOWN;
+      // F11 and Alt+Enter switch full screen; that Enter presses no button.
+      if (k == Key::F11 || (k == Key::Enter && down && in.GetKey(Key::Alt))) {
+        if (down) SetFullscreen(!fullscreen_);
+        break;
+      }
       FeedKey(in, device, k, down);
-      if (down && k == Key::F11) SetFullscreen(!fullscreen_);  // desktop convenience
       break;
     }
     case SDL_MOUSEMOTION:
@@ -469,6 +553,14 @@ bool Window::PumpEvents() {
   device.backPressedThisFrame = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(&e);
+  if (fullscreen_ && (impl_->serverChecks > 0 || ++impl_->serverTick % 30 == 0)) {
+    impl_->serverChecks = std::max(0, impl_->serverChecks - 1);
+    int w = 0, h = 0, sw = 0, sh = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    const bool differs = ServerWindowSize(impl_->window, sw, sh) && (sw != w || sh != h);
+    impl_->serverW = differs ? sw : 0;
+    impl_->serverH = differs ? sh : 0;
+  }
   UpdateAccelerometer();
   ApplyDeviceSettings();
   return !device.quitRequested;
@@ -488,19 +580,28 @@ void Window::Present() {
 #endif
   // A minimised or paused window keeps a slow pace rather than spinning.
   if (paused_ && (target <= 0 || target > 10)) target = 10;
-  if (!engine_.config().paced) target = 0;
-  if (target > 0) {
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double frame = 1.0 / target;
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / freq;
-    if (elapsed < frame) {
-      double wait = frame - elapsed;
-      if (wait > 0.002) SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000));
-      while (static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / freq < frame) {
-      }
-    }
+  // A scene loading behind its loading screen goes at full speed: nobody waits for those frames.
+  if (!engine_.config().paced || (!paused_ && engine_.isLoadingScene())) target = 0;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (target <= 0) {
+    lastPresent_ = now;
+    return;
   }
-  lastPresent_ = SDL_GetPerformanceCounter();
+  // The wait is spent asleep, with a short spin at its end for the sleep's
+  // own slack; the next slot follows on from this one's end, not from when
+  // we woke, so the slack never slows the cap. A frame that overran its slot
+  // starts the count again rather than hurrying the next one.
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  const Uint64 frame = freq / static_cast<Uint64>(target);
+  const Uint64 due = lastPresent_ + frame;
+  if (now >= due) {
+    lastPresent_ = now;
+    return;
+  }
+  const Uint64 slack = freq / 4000;  // 0.25 ms
+  if (due - now > slack) std::this_thread::sleep_for(std::chrono::nanoseconds((due - now - slack) * 1000000000ull / freq));
+  while (SDL_GetPerformanceCounter() < due) std::this_thread::yield();
+  lastPresent_ = due;
 }
 
 bool Window::RunFrame() {

@@ -34,7 +34,7 @@ struct WindowConfig {
   bool resizable = true;
   bool vsync = true;
   bool hidden = false;      // for tests and benchmarks that only read pixels
-  int msaaSamples = 4;      // 0 turns multisampling off; falls back to 0 when refused
+  int msaaSamples = 4;      // 0 turns multisampling off; 0 too when refused or rounded up
   // Below 1 the 3D scene is drawn into a smaller off-screen image and
   // stretched over the window, the overlay at full size: fewer pixels to
   // shade on a slow GPU. Only without multisampling (a multisampled window
@@ -77,6 +77,8 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   int width() const;   // drawable size in pixels
   int height() const;
+  void GetWindowSize(int& w, int& h) const;  // in the desktop's points, for saving and restoring
+  const std::string& rendererName() const { return rendererName_; }  // the GL driver's name
   bool paused() const { return paused_; }
   uint32_t windowId() const;  // SDL's id, carried by this window's events
 
@@ -117,6 +119,7 @@ class Window {
   bool ok_ = false;
   std::string error_;
   bool fullscreen_ = false;
+  std::string rendererName_;
   bool paused_ = false;
   bool minimised_ = false;
   bool focusLost_ = false;

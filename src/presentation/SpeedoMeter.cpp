@@ -18,7 +18,9 @@ void SpeedoMeter::OnCreate() {
     if (Transform* t = transform().Find(displayName)) displaySpeed = t->gameObject().GetComponent<SegmentDisplay>();
 }
 
-float SpeedoMeter::ScaleFor(float topKmh) { return std::max(30.0f, std::ceil(topKmh / 30.0f - 1e-4f) * 30.0f); }
+float SpeedoMeter::ScaleFor(float topKmh) {
+  return std::max(kWrittenScaleKmh, std::ceil(topKmh / 30.0f - 1e-4f) * 30.0f);
+}
 
 void SpeedoMeter::OnFrame() {
   if (!bike) return;

@@ -1,7 +1,7 @@
 #pragma once
-// The speedometer on the bike's dash: a needle over a 345 degree dial whose
-// full scale follows the bike's top speed (so no needle laps), or a digital
-// read-out of the whole km/h.
+// The speedometer on the bike's dash: a needle over a 345 degree dial marked
+// 0-300 km/h (1.15 degrees per km/h), or a digital read-out of the whole
+// km/h. Only a bike whose top speed would lap the needle gets a wider scale.
 #include <array>
 #include <string>
 
@@ -20,13 +20,15 @@ class SpeedoMeter : public ComponentOf<SpeedoMeter> {
   Transform* spikeTrans = nullptr;         // found by spikeName at creation
   std::string spikeName;
   static constexpr float kSweep = 345;  // degrees from the rest mark to the last one (15 tick steps)
-  float scaleKmh = 300;                 // km/h at the last mark
+  static constexpr float kWrittenScaleKmh = 300;  // the dial's own full scale
+  float scaleKmh = kWrittenScaleKmh;              // km/h at the last mark
   float targetRotation = 0;
   float currentRotation = 20;
   BikeController* bike = nullptr;
 
-  // The dial's full scale for a top speed: a whole multiple of 30 km/h (each
-  // of the 15 tick steps a whole 2 km/h), at least the top speed.
+  // The dial's full scale for a top speed: 300 km/h, or for a faster bike the
+  // top speed rounded up to a whole multiple of 30 km/h (each of the 15 tick
+  // steps a whole 2 km/h).
   static float ScaleFor(float topKmh);
   float DegreesPerKmh() const { return kSweep / scaleKmh; }
 

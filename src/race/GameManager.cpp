@@ -129,6 +129,10 @@ void GameManager::OnFrame() {
   if (!device.backPressedThisFrame) return;
   const PopupManager* popups = PopupManager::Instance();
   if (popups && popups->landingScreen) return;
+  // A new player learns the race before the key can pause it: the menu sets
+  // the flag when it first welcomes them back from a race.
+  const UserExperienceManager* ux = UserExperienceManager::Instance();
+  if (!ux || !ux->ux.tut) return;
   HUDManager* hud = HUDManager::Instance();
   if (!hud) return;
   if (hud->pauseMenu) hud->PauseGame(false);

@@ -93,11 +93,13 @@ GameObject& CreateBikeStand(Engine& engine) {
   camera->fieldOfView = 38;
   camera->nearClip = 0.1f;
   camera->farClip = 400;
-  // A dim garage backdrop rather than the open sky; the fog fades the floor into it.
+  // A dim garage backdrop rather than the open sky; the fog fades the floor
+  // into it. The backdrop is the clear itself: the interface's header hides
+  // where a sky would darken, and a dome would shade the whole upper screen.
   camera->skyTopColor = Color(0.07f, 0.08f, 0.11f, 1);
   camera->skyHorizonColor = Color(0.26f, 0.28f, 0.33f, 1);
   camera->clearColor = camera->skyHorizonColor;
-  camera->drawSky = true;
+  camera->drawSky = false;
   stand.camera_ = cameraObject;
   stand.AimCamera(cameraObject->transform());
   return root;

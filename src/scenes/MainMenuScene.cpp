@@ -216,6 +216,11 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
     scroll._bullet1 = index.Get<UiImage>("_bullet1");
     scroll._bullet2 = index.Get<UiImage>("_bullet2");
   }
+  // The row under the mode switch turns it: the keys' and pad's way to reach it.
+  if (UiButton* turn = index.Get<UiButton>("modeButton"))
+    turn->onClick.Add([] {
+      if (MenuManager* m = MenuManager::Instance()) m->ToggleMode();
+    });
   return live;
 }
 

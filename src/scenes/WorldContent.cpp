@@ -69,7 +69,7 @@ void BuildTraffic(Engine& engine, const TrafficConfig& cfg) {
     const TrafficTemplate& t = cfg.templates[i];
     const TrafficKind* kind = cfg.FindKind(t.kind);
     if (!kind) {
-      log::Error("traffic template " + std::to_string(i) + " names an unknown kind: " + t.kind);
+      log::Error("traffic template " + std::to_string(i) + " names a kind the traffic does not have: " + t.kind);
       continue;
     }
     const Paint* p = cfg.FindPaint(t.paint);

@@ -13,6 +13,7 @@
 #include "data/BikeManager.h"
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
+#include "data/SaveManager.h"
 #include "platform/Assets.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -112,6 +113,10 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   config.headless = session.options.headless;
   config.scripted = !session.options.input.empty();
   config.dataDir = session.dataDir;
+  // Screenshot runs and scripts run as fast as frames come, whatever cap the
+  // settings or the start screen set; a recording keeps the player's pace.
+  const Options& o = session.options;
+  config.paced = o.screenshot.empty() && (o.input.empty() || !o.recordInput.empty());
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
   if (const int mb = SystemMemoryMB(); mb > 0) engine->device().systemMemoryMB = mb;
@@ -133,7 +138,7 @@ int RunApp(int argc, char** argv) {
     return 0;
   }
   if (parsed.options.version) {
-    std::printf("kestrio %s\n", KESTRIO_VERSION);
+    std::printf("kestrio %s\n%s\n%s\n", KESTRIO_VERSION, kCopyright, kLicence);
     return 0;
   }
   // A malformed input script ends the run before anything starts (no data folder, log or save).
@@ -143,7 +148,7 @@ int RunApp(int argc, char** argv) {
   }
 
   // The game data, before anything is written: an installed copy without its
-  // share/kestrio folder names where it looked.
+  // data folder names where it looked.
   const assets::RootSearch found = assets::FindRoots();
   if (found.roots.empty()) {
     std::string tried;
@@ -180,7 +185,9 @@ int RunApp(int argc, char** argv) {
   }
 
   // 4. The save.
-  session.store = KeyValueStore::Open(session.dataDir + "/" + kStoreFile);
+  StoreOptions storeOptions;
+  storeOptions.progress = SaveManager::Progress;
+  session.store = KeyValueStore::Open(session.dataDir + "/" + kStoreFile, storeOptions);
   if (!session.store) {
     std::fprintf(stderr, "kestrio: cannot open the save in %s\n", session.dataDir.c_str());
     return 1;

@@ -64,7 +64,7 @@ bool ParseSeconds(const std::string& s, double& out) {
 // The options that take no value.
 bool* FlagOf(Options& o, const std::string& name) {
   const std::pair<const char*, bool*> flags[] = {
-      {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version},
+      {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version}, {"-V", &o.version},
       {"--headless", &o.headless}, {"--endless", &o.endless}, {"--autopilot", &o.autopilot},
       {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}, {"--list-widgets", &o.listWidgets},
       {"--notifications", &o.notifications},
@@ -85,7 +85,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return result;
   };
 
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    // After "--" nothing is an option; the game takes no other arguments.
+    if (!optionsEnded && args[i] == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded) return fail("unexpected argument '" + args[i] + "'");
     Arg arg = Split(args[i]);
     const std::string& name = arg.name;
 
@@ -177,6 +184,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("option --size needs WIDTHxHEIGHT (at least 320x200), not '" + v + "'");
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+      o.sizeGiven = true;
     } else if (name.rfind("-", 0) == 0) {
       return fail("unknown option " + name);
     } else {
@@ -195,8 +203,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 // Add a row here with each new option.
 const std::vector<OptionHelp>& OptionRows() {
   static const std::vector<OptionHelp> rows = {
-      {"--help", "show the options and exit"},
-      {"--version", "print the version and exit"},
+      {"-h, --help", "show the options and exit"},
+      {"-V, --version", "print the version, the copyright and the licence and exit"},
       {"--data-dir DIR",
        "keep saves and the log in DIR (default: $KESTRIO_DATA_DIR, else the per-user folder, e.g. "
        "~/.local/share/kestrio/kestrio/)"},
@@ -216,15 +224,15 @@ const std::vector<OptionHelp>& OptionRows() {
       {"--trace",
        "with a headless race, one JSON line per second of game time (distance along the road, speed, gear, state, "
         "vehicles on the road, near misses so far)"},
-      {"--fullscreen", "open the window full screen"},
-      {"--size WxH", "window size (default 1280x720)"},
+      {"--fullscreen", "open the window full screen for this run (F11 or Alt+Enter switch it in the game, and that choice is kept)"},
+      {"--size WxH", "window size (default 1280x720, or the size the window was last left at)"},
       {"--screenshot FILE", "save a screenshot to FILE (PNG)"},
       {"--at T",
        "take the screenshot T seconds of game time into the race, then quit (such runs step fixed 1/60 s frames: the "
        "same seed gives the same picture)"},
       {"--audio-out FILE", "write the game's sound to FILE (WAV) instead of the sound device"},
       {"--quality=low|medium|high",
-       "graphics quality: multisampling off, 2x or 4x, sparser scenery at low (default medium); kept as the saved setting"},
+       "graphics quality: multisampling off, 2x or 4x, sparser scenery at low (default: picked for the renderer on the first start); kept as the saved setting"},
       {"--frame-cap=30|60|unlimited",
        "frame-rate cap (default 60, 30 with little memory); kept as the saved setting"},
       {"--vsync=on|off", "wait for the display's refresh (default on); kept as the saved setting"},
@@ -240,12 +248,15 @@ const std::vector<OptionHelp>& OptionRows() {
   return rows;
 }
 
+const char* const kCopyright = "Copyright (c) 2026 The Kestrio developers";
+const char* const kLicence = "Released under the MIT licence (SPDX: MIT); it comes with no warranty.";
+
 const char* const kSummary = "Ride the highway: near misses, combos, a career of missions and an Endless mode.";
 
 std::string UsageText() {
   constexpr std::size_t kIndent = 25, kWidth = 79;
   std::string out =
-      std::string("Usage: kestrio [options]\n\n") + kSummary + "\n\nOptions (values as --opt VALUE or --opt=VALUE):\n";
+      std::string("Usage: kestrio [options]\n\n") + kSummary + "\n\nOptions (values as --opt VALUE or --opt=VALUE; -- ends the options):\n";
   for (const OptionHelp& row : OptionRows()) {
     std::string line = std::string("  ") + row.option;
     if (line.size() + 1 > kIndent) {

@@ -33,6 +33,7 @@ struct Options {
   std::optional<double> screenshotAt; // --at T
   std::string audioOut;              // --audio-out FILE.wav
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size was given: it wins over the saved window size
   AdsMode ads = AdsMode::Ok;
   // Graphics settings; given ones are kept in the saved settings.
   std::optional<int> quality;        // --quality low|medium|high (0..2)
@@ -61,6 +62,8 @@ struct OptionHelp {
 };
 const std::vector<OptionHelp>& OptionRows();
 extern const char* const kSummary;  // the one-line description of the game
+extern const char* const kCopyright;  // the copyright line of --version and the manual page
+extern const char* const kLicence;    // the licence line of both
 std::string UsageText();
 
 }  // namespace kestrio

@@ -6,6 +6,7 @@
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
+#include "menu/MenuManager.h"
 #include "platform/Engine.h"
 #include "scenes/GameLevelScene.h"
 #include "scenes/HudLayout.h"
@@ -111,6 +112,10 @@ int StartAppFlow(Engine& engine, const Options& opts, std::vector<std::function<
   // While the start screen is up, the screens that follow it are made ready out of sight.
   const bool race = RaceChosen(opts);
   warmSteps.insert(warmSteps.begin(), [race] { PreloadSceneClips(race); });
+  if (!race)
+    warmSteps.push_back([] {
+      if (const BikeManager* bikes = BikeManager::Instance()) MenuManager::WarmBikePictures(*bikes);
+    });
   RegisterStartScreen(engine, {kLoadingLayout, kPopupsLayout, race ? kHudLayout : kMainMenuLayout},
                       std::move(warmSteps));
   engine.LoadScene(StartScreen::kSceneName);  // in place of the queued "Persistent"

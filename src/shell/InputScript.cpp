@@ -157,6 +157,10 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
     } catch (const json::parse_error&) {
       error = std::to_string(lineNo) + ": not a JSON object: " + std::string(line.substr(0, 80));
       return false;
+    } catch (const json::exception&) {
+      // The reader refuses a number no double holds (1e999) with an error of its own.
+      error = std::to_string(lineNo) + ": a number out of range: " + std::string(line.substr(0, 80));
+      return false;
     } catch (const Fault& f) {
       error = std::to_string(lineNo) + ": " + f.what;
       return false;

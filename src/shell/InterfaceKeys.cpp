@@ -49,6 +49,21 @@ bool InterfaceKeys::Riding() {
   return gm && hud && gm->gameState == Enums::GameState::Running && !hud->pauseMenu && !AdvertShown();
 }
 
+void InterfaceKeys::ShowTouchControls(bool shown) {
+  HUDManager* hud = HUDManager::Instance();
+  if (!hud) {
+    touchHud_ = nullptr;
+    return;
+  }
+  if (hud == touchHud_ && shown == touchShown_) return;
+  touchHud_ = hud;
+  touchShown_ = shown;
+  for (UiButton* pedal : {hud->accelerator, hud->brake})
+    if (pedal) pedal->gameObject().SetActive(shown);
+  const GameManager* gm = GameManager::Instance();
+  if (hud->steerButtons) hud->steerButtons->SetActive(shown && (!gm || gm->steering == Enums::SteeringType::Button));
+}
+
 void InterfaceKeys::NoteDevice(const Input& in, DeviceState& device) {
   if (PointerPressed(in)) device.lastInput = InputDevice::Pointer;
   else if (PadUsed(in.controller())) device.lastInput = InputDevice::Controller;
@@ -82,20 +97,25 @@ bool InterfaceKeys::PickBike(int step, bool always) {
   // nothing visibly has it; elsewhere on the page they move the focus.
   const UiPressable* at = focus_.ringShown() ? focus_.focused() : nullptr;
   if (!always && at && at != menu->prevButton && at != menu->nextButton) return false;
+  // A popup over the garage keeps the arrows for its own buttons.
+  if (PopupOver(*menu)) return false;
   // Through the arrow itself, as a tap: the first bike has no previous one.
   focus_.Press(step < 0 ? menu->prevButton : menu->nextButton);
   return true;
 }
 
+bool InterfaceKeys::PopupOver(const MenuManager& menu) {
+  const PopupManager* popups = PopupManager::Instance();
+  return menu.StatsUp() || menu.SettingsUp() || menu.InternetUp() || menu.PurchaseUp() || menu.UpgradeUp() ||
+         menu.RewardUp() || (popups && popups->quitPopup.shown());
+}
+
 void InterfaceKeys::TurnMode() {
-  // The mode switch is a swiped carousel with no button: Tab, or the pad's
-  // Y, turns it as a swipe would (its caption says so).
+  // The mode switch is a swiped carousel: Tab, or the pad's Y, turns it as
+  // a swipe would (its caption says so); the focus can press its row too.
   MenuManager* menu = Garage();
   if (!menu) return;
-  const PopupManager* popups = PopupManager::Instance();
-  if (menu->StatsUp() || menu->SettingsUp() || menu->InternetUp() || menu->PurchaseUp() || menu->UpgradeUp() ||
-      menu->RewardUp() || (popups && popups->quitPopup.shown()))
-    return;
+  if (PopupOver(*menu)) return;
   menu->ToggleMode();
 }
 
@@ -116,6 +136,7 @@ void InterfaceKeys::FollowMissions() {
 void InterfaceKeys::Frame(const Input& in) {
   DeviceState& device = engine_->device();
   NoteDevice(in, device);
+  ShowTouchControls(device.lastInput == InputDevice::Pointer);
   const ControllerState& pad = in.controller();
   const bool riding = Riding();
   const bool advert = AdvertShown();
@@ -132,16 +153,14 @@ void InterfaceKeys::Frame(const Input& in) {
 
   HUDManager* hud = HUDManager::Instance();
   const bool pauseKey = in.GetKeyDown(Key::P) || pad.start.pressed;
-  if (riding) {
-    // The other keys ride (RaceControls); P and Start pause a running race.
-    if (pauseKey && hud->CanPause()) hud->PauseGame(true);
+  // P and Start are the pause button (and on the pause menu its resume
+  // button): they do what a tap there would do now, so nothing while the
+  // first race's guides still hide it.
+  if (pauseKey && hud && !advert) {
+    focus_.Press(hud->pauseMenu ? hud->pauseContinue : hud->pauseButton);
     return;
   }
-  // P or Start on the pause menu resume through its own button.
-  if (pauseKey && hud && hud->pauseMenu && !advert) {
-    focus_.Press(hud->pauseContinue);
-    return;
-  }
+  if (riding) return;  // the other keys ride (RaceControls)
   // This frame's presses and moves, in the order they came (events that
   // queued up arrive in one frame). Start accepts too off the race; a race
   // keeps it for pausing.

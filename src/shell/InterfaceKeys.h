@@ -4,7 +4,7 @@
 // Enter, Space or the pad's A press the focused widget as a tap would, and
 // Escape or the pad's B is the device's back key, which each screen handles
 // by its own rules. While a race is being ridden the same keys ride instead
-// (RaceControls): only P or Start, which pauses a running race, act here.
+// (RaceControls): only P or Start, the pause button's keys, act here.
 // The window and scripted headless runs both call it each frame, so a key in
 // a script goes the player's way.
 #include <cstdint>
@@ -37,14 +37,20 @@ class InterfaceKeys {
 
  private:
   void NoteDevice(const Input& input, DeviceState& device);
+  // Keys and pads ride without the on-screen pedals and arrows; the next
+  // touch or click brings them back. Applied when it changes, per race.
+  void ShowTouchControls(bool shown);
   bool StickLean(const ControllerState& pad, UiDirection& dir);
   MenuManager* Garage();  // the menu, when its garage page is up
   bool PickBike(int step, bool always);
   void TurnMode();
+  static bool PopupOver(const MenuManager& menu);  // a popup covers the garage
   void FollowMissions();
 
   Engine* engine_;
   UiFocus focus_;
+  const void* touchHud_ = nullptr;  // the race's HUD the pedals were last set on
+  bool touchShown_ = true;
   int stickHeld_ = -1;  // the direction the stick already pressed, until it comes back
 };
 

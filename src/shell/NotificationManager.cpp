@@ -54,8 +54,14 @@ void NotificationManager::MissionNotification(int level) {
 int PrintNotificationPlan(const std::string& dataDir) {
   const std::string path = dataDir + "/" + NotificationService::kFileName;
   std::error_code ec;
+  std::string problem;
   const std::vector<PendingNotification> plan =
-      std::filesystem::exists(path, ec) ? ReadNotificationPlan(path) : std::vector<PendingNotification>{};
+      std::filesystem::exists(path, ec) ? ReadNotificationPlan(path, &problem) : std::vector<PendingNotification>{};
+  if (!problem.empty()) {
+    std::fprintf(stderr, "kestrio: the reminder plan %s cannot be read (%s); the next start begins a fresh one\n",
+                 path.c_str(), problem.c_str());
+    return 1;
+  }
   if (plan.empty()) {
     std::printf("no reminders pending\n");
     return 0;

@@ -18,7 +18,8 @@ namespace kestrio {
 void StartScreen::OnFirstEnable() {
   // Made once and held: consent starts and stops this one routine.
   loading_ = LoadingScreen(kNextScene);
-  SettingsManager::SetUpDevice(engine().device());
+  // The display policy sets defaults; what the player chose in the settings stays.
+  SettingsManager::SetUpDeviceKeepingChoices(engine().device());
 
   const bool consent = PPSaveData::getPrivacyPolicyStatus();
   ShowWarning(!consent);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -29,6 +31,7 @@
 #include "shell/GameFlow.h"
 #include "shell/InputRecorder.h"
 #include "shell/InputScript.h"
+#include "shell/PicturesFolder.h"
 #include "shell/PlayerLoop.h"
 #include "shell/SaveProblemPopup.h"
 #include "shell/PopupManager.h"
@@ -65,6 +68,19 @@ class WindowInputSink : public InputSink {
   Window& window_;
 };
 
+// F12: the frame just drawn, as a PNG in the player's pictures folder.
+void TakePlayersScreenshot(Window& window) {
+  const std::string folder = PicturesFolder();
+  std::error_code ec;
+  if (folder.empty() || (!std::filesystem::create_directories(folder, ec) && ec)) {
+    Say("no pictures folder for the screenshot");
+    return;
+  }
+  const std::string path = FreeScreenshotPath(folder, std::time(nullptr));
+  if (window.SaveScreenshot(path)) Say("screenshot " + path);
+  else Say("could not write the screenshot " + path);
+}
+
 }  // namespace
 
 double ProcessAgeMs() {
@@ -92,6 +108,17 @@ bool ApplyGraphicsOptions(const Options& opts, SettingPrefs& prefs) {
   if (opts.frameRateCap) prefs.frameRateCap = *opts.frameRateCap;
   if (opts.vsync) prefs.vsync = *opts.vsync;
   return prefs.quality != before.quality || prefs.frameRateCap != before.frameRateCap || prefs.vsync != before.vsync;
+}
+
+WindowPlacement ChooseWindowPlacement(const Options& opts, const SettingPrefs& prefs, bool repeatable) {
+  WindowPlacement p{opts.width, opts.height, opts.fullscreen};
+  if (repeatable) return p;
+  if (!opts.sizeGiven && prefs.windowWidth >= 320 && prefs.windowHeight >= 200) {
+    p.width = prefs.windowWidth;
+    p.height = prefs.windowHeight;
+  }
+  p.fullscreen = opts.fullscreen || prefs.fullscreen;
+  return p;
 }
 
 namespace {
@@ -134,28 +161,45 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
   // The graphics settings; those given on the command line are kept.
+  SettingsManager* settings = SettingsManager::Instance();
   SettingPrefs graphics;
-  if (SettingsManager* settings = SettingsManager::Instance()) {
+  int quality = SettingsManager::kQualityLevel;
+  if (settings) {
     if (ApplyGraphicsOptions(opts, settings->prefs)) settings->Save();
     settings->ApplyGraphics(engine->device());
     graphics = settings->prefs;
+    quality = settings->Quality();
   }
+  const WindowPlacement placement = ChooseWindowPlacement(opts, graphics, fixedFrames);
   WindowConfig wc;
-  wc.width = opts.width;
-  wc.height = opts.height;
-  wc.fullscreen = opts.fullscreen;
+  wc.width = placement.width;
+  wc.height = placement.height;
+  wc.fullscreen = placement.fullscreen;
   // Pads SDL does not know yet: the player's own mappings in the data folder.
   if (!session.dataDir.empty()) wc.controllerMappings = session.dataDir + "/" + kControllerMappingsFile;
   // Screenshot runs and scripts draw as fast as they can; a recording keeps
   // the player's pace.
   const bool fast = shooting || (player && !recorder);
   wc.vsync = !fast && graphics.vsync;
-  wc.msaaSamples = SettingsManager::MsaaSamples(graphics.quality);
-  wc.resolutionScale = SettingsManager::ResolutionScale(graphics.quality);
+  wc.msaaSamples = SettingsManager::MsaaSamples(quality);
+  wc.resolutionScale = SettingsManager::ResolutionScale(quality);
   // Behind the start screen the models are read while it waits anyway.
   const bool startScreen = !shooting && !opts.diagnostics;
   wc.preloadModels = !startScreen;
   auto window = std::make_unique<Window>(*engine, wc);
+  // The first start picks the quality for the renderer it got; a window made
+  // for another one is made again (only then, and before anything is drawn).
+  // Scripts and screenshots keep the default, to come out the same on every machine.
+  if (!fixedFrames && window->ok() && settings && settings->ChooseQualityFor(window->rendererName())) {
+    Say("graphics quality " + engine->device().qualityLevels.at(settings->Quality()) + " for " + window->rendererName());
+    settings->ApplyGraphics(engine->device());
+    if (SettingsManager::MsaaSamples(settings->Quality()) != wc.msaaSamples) {
+      wc.msaaSamples = SettingsManager::MsaaSamples(settings->Quality());
+      wc.resolutionScale = SettingsManager::ResolutionScale(settings->Quality());
+      window.reset();
+      window = std::make_unique<Window>(*engine, wc);
+    }
+  }
   if (!window->ok()) {
     std::fprintf(stderr, "kestrio: cannot open the game window: %s (use --headless to race without one)\n",
                  window->error().c_str());
@@ -200,7 +244,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   PlayerLoop loop(opts, true, *engine, overlay.events());
   CrashRumble rumble;
   WindowInputSink sink(*window);
-  bool firstFrameSeen = false, scriptOver = false;
+  bool firstFrameSeen = false, scriptOver = false, fullscreenShown = window->fullscreen();
   // Game time of the first frame of the first screen (the race a race option
   // names, else the menu): --at and --seconds count from there.
   double raceStart = -1;
@@ -231,7 +275,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     }
     if (!opts.autopilot && !player)
       Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause, Escape back; "
-          "off the road the arrows move the focus, Enter or Space presses it, and in the garage Left/Right pick the bike");
+          "off the road the arrows move the focus, Enter or Space presses it, and in the garage Left/Right pick the bike; "
+          "F11 or Alt+Enter full screen, F12 screenshot");
     engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
     engine->device().screenHeight = window->height();
     playing = true;
@@ -309,6 +354,24 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       else std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", player->screenshotDue().c_str());
       player->ScreenshotTaken();
     }
+    // F11 or Alt+Enter: the player's choice, kept for the next start.
+    if (window->fullscreen() != fullscreenShown) {
+      fullscreenShown = window->fullscreen();
+      if (settings && settings->prefs.fullscreen != fullscreenShown) {
+        settings->prefs.fullscreen = fullscreenShown;
+        settings->Save();
+      }
+    }
+    if (in.GetKeyDown(Key::F12) && draw) TakePlayersScreenshot(*window);
+    // F11 or Alt+Enter: the player's choice, kept for the next start.
+    if (window->fullscreen() != fullscreenShown) {
+      fullscreenShown = window->fullscreen();
+      if (settings && settings->prefs.fullscreen != fullscreenShown) {
+        settings->prefs.fullscreen = fullscreenShown;
+        settings->Save();
+      }
+    }
+    if (in.GetKeyDown(Key::F12) && draw) TakePlayersScreenshot(*window);
     // A screenshot run fast-forwards without drawing: nothing to swap either.
     if (draw) window->Present();
     return !scriptOver;
@@ -331,6 +394,15 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       if (!AudioOut::End(&audioEndError)) {
         std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioEndError.c_str());
         status = 1;
+      }
+      if (!fixedFrames && settings && window && !window->fullscreen()) {
+        int w = 0, h = 0;
+        window->GetWindowSize(w, h);
+        if (w >= 320 && h >= 200 && (w != settings->prefs.windowWidth || h != settings->prefs.windowHeight)) {
+          settings->prefs.windowWidth = w;
+          settings->prefs.windowHeight = h;
+          settings->Save();
+        }
       }
     }
     closeWindow();

@@ -18,6 +18,15 @@ struct SettingPrefs;
 // true when that changed them (the caller saves).
 bool ApplyGraphicsOptions(const Options& opts, SettingPrefs& prefs);
 
+// The window a player's run opens: the command line's size and --fullscreen,
+// else the size and full-screen choice saved when the window was last left.
+// Scripted and screenshot runs (`repeatable`) keep to the command line.
+struct WindowPlacement {
+  int width = 0, height = 0;
+  bool fullscreen = false;
+};
+WindowPlacement ChooseWindowPlacement(const Options& opts, const SettingPrefs& prefs, bool repeatable);
+
 int RunWindowedGame(const Options& opts, AppSession& session);
 
 // Milliseconds since this process started (from the kernel's process table),

@@ -158,9 +158,15 @@ void AIManager::FrontVehicle(int index, int lane, float distZ, float& dist, floa
 }
 
 const AIVehicle* AIManager::Leader(int index, int lane, float z) const {
+  // Asked by every vehicle each frame: the lane's listed vehicles, as above.
+  const std::vector<AIVehicle*>* candidates = &vehicles;
+  if (lane >= 0 && static_cast<std::size_t>(lane) < lanes.size()) {
+    IndexLanes();
+    candidates = &laneIndex_[static_cast<std::size_t>(lane)];
+  }
   const AIVehicle* best = nullptr;
   float bestZ = 0;
-  for (const AIVehicle* v : vehicles) {
+  for (const AIVehicle* v : *candidates) {
     if (!v->isActive || v->curLane != lane || v->index == index) continue;
     const float vz = v->transform().position().z;
     // Equal centres: the later in the pool counts as ahead, so the two hold each other one way only.

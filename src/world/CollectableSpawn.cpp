@@ -1,12 +1,8 @@
 #include "world/CollectableSpawn.h"
 
-#include <cmath>
-
 #include "data/MissionManager.h"
-#include "platform/Physics.h"
 #include "race/BikeController.h"
 #include "world/AIManager.h"
-#include "world/AIVehicle.h"
 #include "world/Collectable.h"
 
 namespace kestrio {
@@ -33,8 +29,6 @@ void CollectableSpawn::OnFirstEnable() {
   poolCount = 100;
   AIManager* traffic = AIManager::Instance();
   lanes = traffic ? &traffic->lanes : nullptr;
-  if (coinTemplate)
-    if (const TriggerVolume* box = coinTemplate->GetComponent<TriggerVolume>()) coinHalfExtents = box->halfExtents;
 
   coins.clear();
   coins.reserve(static_cast<std::size_t>(poolCount));
@@ -85,9 +79,9 @@ void CollectableSpawn::SpawnCollectable(int lane, float dist) {
   for (int i = 0; i < n; ++i) {
     lane = (lane + i) % n;  // accumulates: L, L+1, L+3, L+6, ...
     if (AvailableLane(lane, dist)) {
-      const float x = (*lanes)[static_cast<std::size_t>(lane)];
-      // A coin inside a car cannot be picked up and looks broken: skip the slot.
-      if (!OverVehicle(x, dist)) c->ShowCollectable(lane, Vec3(x, 1, dist));
+      // The traffic is not consulted: a coin laid over a vehicle is clear of
+      // it (and faded in) long before the bike arrives.
+      c->ShowCollectable(lane, Vec3((*lanes)[static_cast<std::size_t>(lane)], 1, dist));
       return;
     }
   }
@@ -101,20 +95,6 @@ Collectable* CollectableSpawn::GetCollectable() {
     if (!c->isActive) return c;
   }
   return nullptr;
-}
-
-bool CollectableSpawn::OverVehicle(float x, float z) const {
-  const AIManager* traffic = AIManager::Instance();
-  if (!traffic) return false;
-  constexpr float kTouch = 0.5f;  // clear air between a coin and a bumper
-  for (const AIVehicle* v : traffic->vehicles) {
-    if (!v->isActive) continue;
-    const Vec3 p = v->transform().position();
-    if (std::fabs(p.x - x) < v->halfWidth + coinHalfExtents.x + kTouch &&
-        std::fabs(p.z - z) < v->halfLength + coinHalfExtents.z + kTouch)
-      return true;
-  }
-  return false;
 }
 
 bool CollectableSpawn::AvailableLane(int lane, float dist) const {

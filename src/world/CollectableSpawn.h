@@ -26,9 +26,6 @@ class CollectableSpawn : public ComponentOf<CollectableSpawn>, public SingleInst
 
   // No coin on the road in lane lies within 2 units of dist.
   bool AvailableLane(int lane, float dist) const;
-  // A coin at (x, z) would lie inside or touch a vehicle on the road.
-  bool OverVehicle(float x, float z) const;
-  Vec3 coinHalfExtents{0.5f, 0.5f, 0.5f};  // the coin's pick-up box, read from the template
 
   void OnCreate() override;
   void OnFirstEnable() override;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -15,6 +16,7 @@
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
 #include "support/DisplayEnvironment.h"
@@ -121,6 +123,42 @@ TEST_F(KeysWindow, ThePlayersMappingFileAddsPadsToSdlsDatabase) {
   EXPECT_GT(SDL_GameControllerNumMappings(), 100);
 }
 
+// A file far larger than any real database keeps its first mappings, leaves
+// the rest out and says so, rather than holding the window's start.
+TEST_F(KeysWindow, AHugeMappingFileKeepsItsFirstMappingsAndWarns) {
+  test::TempDir dir;
+  const char* first = "03000000aabb0000ccdd000000000001";
+  const char* last = "03000000aabb0000ccdd000000000002";
+  const std::string buttons = ",a:b1,b:b0,start:b9,leftx:a0,lefty:a1,platform:Linux,\n";
+  {
+    std::ofstream out(dir.File("gamecontrollerdb.txt"));
+    out << first << ",First Pad" << buttons;
+    char guid[40];
+    for (int i = 0; i < 6000; ++i) {
+      std::snprintf(guid, sizeof guid, "05000000%08x0000%012x", i, i);
+      out << guid << ",Filler " << i << buttons;
+    }
+    out << last << ",Last Pad" << buttons;
+  }
+  Engine engine;
+  WindowConfig wc;
+  wc.hidden = true;
+  wc.vsync = false;
+  wc.controllerMappings = dir.File("gamecontrollerdb.txt");
+  log::CaptureForTests(true);
+  {
+    Window window(engine, wc);
+    ASSERT_TRUE(window.ok()) << window.error();
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(first));
+    ASSERT_NE(mapping, nullptr);
+    SDL_free(mapping);
+    EXPECT_EQ(SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(last)), nullptr);
+  }
+  const std::string logged = log::TakeCaptured();
+  log::CaptureForTests(false);
+  EXPECT_NE(logged.find("1002 more left out"), std::string::npos) << logged;
+}
+
 TEST_F(KeysWindow, LosingTheFocusShowsThePauseMenuHoldsTheSoundAndKeepsTheMenuOnReturn) {
   test::RaceFixture race;
   test::StartHud(race, test::Mission(Enums::MissionType::Ride, 50, 100));
@@ -208,7 +246,7 @@ TEST_F(KeysWindow, APadOnlySessionThroughTheWindowsQueueWithTheFocusRingInThePic
     session += line + "\n";
     // A picture goes with the frame it is taken in: the waits keep the
     // next press out of it.
-    if (line == "{\"pad\": \"DpadDown\"}" && ++downs == 3)
+    if (line == "{\"pad\": \"DpadDown\"}" && ++downs == 2)
       session += "{\"wait\": 0.2}\n{\"screenshot\": \"" + menuShot + "\"}\n{\"wait\": 0.2}\n";
     if (line == "{\"pad\": \"DpadRight\"}" && ++rights == 1)
       session += "{\"wait\": 0.2}\n{\"screenshot\": \"" + resultShot + "\"}\n{\"wait\": 0.2}\n";

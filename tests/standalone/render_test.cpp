@@ -482,6 +482,26 @@ TEST_F(RenderTest, EventsBecomeInputBackPauseAndQuit) {
   EXPECT_TRUE(engine->device().quitRequested);
 }
 
+// A level asking for a few samples either gets that many or none: a driver
+// that would round the count up (a software rasteriser gives 4 for 2) would
+// make it cost the next level's price. Asking the driver's own count keeps it.
+TEST_F(RenderTest, MultisamplingIsTheCountAskedOrNone) {
+  GLint given = 0;
+  for (int asked : {2, 4}) {
+    window.reset();
+    WindowConfig wc;
+    wc.vsync = false;
+    wc.msaaSamples = asked;
+    window = std::make_unique<Window>(*engine, wc);
+    ASSERT_TRUE(window->ok()) << window->error();
+    glGetIntegerv(GL_SAMPLES, &given);
+    EXPECT_TRUE(given == 0 || given == asked) << "asked " << asked << ", got " << given;
+    if (asked == 4) {
+      EXPECT_EQ(given, 4) << "four samples is what this driver gives";
+    }
+  }
+}
+
 TEST_F(RenderTest, FramesAreCappedAtTheTargetRateWithoutVsync) {
   engine->device().targetFrameRate = 30;
   window->RunFrame();

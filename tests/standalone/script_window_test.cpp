@@ -10,9 +10,13 @@
 #include <map>
 #include <string>
 
+#include "data/SettingsManager.h"
+#include "data/UserExperienceManager.h"
+#include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/VirtualDisplay.h"
 #include "support/DisplayEnvironment.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {
@@ -44,15 +48,25 @@ std::map<std::string, std::string> Save(const test::TempDir& dir) {
   return values;
 }
 
+// A player past the first race, whose guides keep the pause button hidden.
+void PastTheFirstRace(const test::TempDir& dir) {
+  auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+  ASSERT_TRUE(store);
+  UX ux;
+  ux.accrt = ux.rtn = ux.tut = true;
+  StoreRecord(*store, UserExperienceManager::kKey, ux);
+}
+
 TEST(ScriptWindow, ASessionRecordedInTheWindowReplaysToTheSameSaveAndPicture) {
   if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
   ASSERT_NE(test::SharedDisplay(), nullptr);
 
-  // The player gives consent on the start screen, starts the first race from
+  // The player gives consent on the start screen, starts a race from
   // the menu and rides it by hand: throttle and steering on the keyboard, the
   // pedal and the steering buttons with the mouse, pause with P, resume from
   // the pause menu, then pause again and leave for the menu.
-  test::TempDir played;
+  test::TempDir played, headless, window;
+  for (const test::TempDir* dir : {&played, &headless, &window}) PastTheFirstRace(*dir);
   const std::string session = played.File("session.jsonl"), recording = played.File("recording.jsonl");
   Spit(session,
        "{\"press\": \"privacyPolicyToggle\"}\n"
@@ -81,12 +95,10 @@ TEST(ScriptWindow, ASessionRecordedInTheWindowReplaysToTheSameSaveAndPicture) {
   ASSERT_TRUE(original.count("save")) << "the session left no profile";
 
   // Headless.
-  test::TempDir headless;
   ASSERT_EQ(Game(headless, "--headless --input " + recording), 0) << Slurp(headless.File("stderr.txt"));
   EXPECT_EQ(Save(headless), original);
 
   // In the window, with the picture of the last frame.
-  test::TempDir window;
   const std::string replay = window.File("replay.jsonl");
   Spit(replay, script + "{\"screenshot\": \"" + window.File("end.png") + "\"}\n");
   ASSERT_EQ(Game(window, "--input " + replay), 0) << Slurp(window.File("stderr.txt"));
@@ -103,6 +115,82 @@ TEST(ScriptWindow, AMalformedScriptStopsTheRunBeforeTheWindowOpens) {
   const std::string err = Slurp(dir.File("stderr.txt"));
   EXPECT_NE(err.find("s.jsonl:2: \"tap\" points are fractions of the window"), std::string::npos) << err;
   EXPECT_EQ(err.find("window:"), std::string::npos) << err;
+}
+
+// A player's first start in a window: the quality is chosen for the
+// renderer the window got and kept as the player's setting, beside the saved
+// frame cap that the start screen leaves alone, and the window's size is kept.
+TEST(ScriptWindow, AFirstStartKeepsTheQualityForItsRendererTheSavedCapAndTheWindowSize) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+  test::TempDir dir;
+  {
+    auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+    ASSERT_TRUE(store);
+    store->SetInt("privacy_policy_status", 1);
+    store->SetString("prefs", R"({"frameRateCap": 30})");
+    store->Save();
+  }
+  std::string out;
+  ASSERT_EQ(Game(dir, "--seconds 1", &out), 0) << out << Slurp(dir.File("stderr.txt"));
+  // "graphics quality Low for llvmpipe (...)": what the renderer asked for.
+  const std::string said = "graphics quality ";
+  const std::size_t at = out.find(said);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string line = out.substr(at, out.find('\n', at) - at);
+  const std::string renderer = line.substr(line.find(" for ") + 5);
+  const int expected = SettingsManager::QualityForRenderer(renderer);
+
+  auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+  SettingPrefs prefs;
+  ASSERT_TRUE(store && FromJson(store->GetString("prefs").value_or(""), prefs));
+  EXPECT_EQ(prefs.quality, expected) << line;
+  EXPECT_EQ(prefs.frameRateCap, 30);
+  EXPECT_EQ(prefs.windowWidth, 800);
+  EXPECT_EQ(prefs.windowHeight, 450);
+  EXPECT_FALSE(prefs.fullscreen);
+}
+
+// With no window manager (the test display has none) a full-screen request
+// leaves the window its size; the game draws and lays out for that size, not
+// the display's, so nothing is cropped.
+TEST(ScriptWindow, FullScreenWithoutAWindowManagerDrawsForTheWindowItReallyHas) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+  test::TempDir dir;
+  ASSERT_EQ(Game(dir, "--fullscreen --screenshot " + dir.File("menu.png") + " --at 0.5"), 0)
+      << Slurp(dir.File("stderr.txt"));
+  test::Screenshot shot(dir.File("menu.png"));
+  ASSERT_TRUE(shot.ok()) << shot.error();
+  EXPECT_EQ(shot.width(), 800);
+  EXPECT_EQ(shot.height(), 450);
+}
+
+// F11 and Alt+Enter switch full screen in the game, and the choice is kept.
+TEST(ScriptWindow, F11AndAltEnterSwitchFullScreenAndTheChoiceIsSaved) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+  struct Case {
+    const char* keys;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"{\"key\": \"F11\"}\n", true},
+      {"{\"key\": \"Left Alt\", \"hold\": 0.3, \"overlap\": true}\n{\"key\": \"Return\"}\n", true},
+      {"{\"key\": \"F11\"}\n{\"wait\": 0.2}\n{\"key\": \"F11\"}\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    test::TempDir dir;
+    const std::string session = dir.File("session.jsonl");
+    Spit(session, std::string("{\"press\": \"privacyPolicyToggle\"}\n{\"expect\": \"playerBalance\", \"contains\": \"\"}\n") +
+                      c.keys + "{\"wait\": 0.3}\n");
+    ASSERT_EQ(Game(dir, "--input " + session), 0) << Slurp(dir.File("stderr.txt"));
+    auto store = KeyValueStore::Open(dir.File("kestrio.db"));
+    SettingPrefs prefs;
+    ASSERT_TRUE(store && FromJson(store->GetString("prefs").value_or(""), prefs));
+    EXPECT_EQ(prefs.fullscreen, c.saved);
+  }
 }
 
 }  // namespace

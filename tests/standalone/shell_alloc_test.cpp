@@ -31,7 +31,7 @@ TEST(ShellAllocations, AdvertsAndTheLoadingScreenAllocateNothingPerFrame) {
   log::SetStderr(false);
   auto store = KeyValueStore::Open(":memory:");
   EngineConfig config;
-  config.seed = 7;
+  config.seed = 1;
   Engine engine(config);
   engine.SetStore(store.get());
   CreateBaseManager(engine);

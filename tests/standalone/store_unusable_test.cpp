@@ -12,7 +12,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/AnalyticsService.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/NotificationService.h"
 #include "platform/Log.h"
 #include "support/TestSupport.h"
 
@@ -121,7 +124,7 @@ TEST(StoreUnusable, AFullDiskRefusesTheSaveWhole) {
   const std::string path = dir.File("kestrio.db");
   { KeyValueStore::Open(path)->SetString("save", "{\"level\": 2}"); }
   log::CaptureForTests(true);
-  auto store = KeyValueStore::Open(path, StoreOptions{6});
+  auto store = KeyValueStore::Open(path, StoreOptions{6, {}});
   EXPECT_EQ(store->mode(), Mode::ReadWrite);
   {
     KeyValueStore::Batch end(store.get());
@@ -134,6 +137,46 @@ TEST(StoreUnusable, AFullDiskRefusesTheSaveWhole) {
   EXPECT_NE(store->writeError().find("full"), std::string::npos) << store->writeError();
   EXPECT_EQ(store->GetString("save"), "{\"level\": 2}");
   EXPECT_FALSE(store->HasKey("mission"));
+}
+
+// A service file that cannot be written is reported as read-only, not taken
+// as available with every write failing after.
+TEST(StoreUnusable, ReadOnlyServiceFilesAreReportedAsReadOnly) {
+  if (geteuid() == 0) GTEST_SKIP() << "cannot leave root: permissions would not apply";
+  test::TempDir dir;
+  const std::string events = dir.File(AnalyticsService::kFileName);
+  const std::string plan = dir.File(NotificationService::kFileName);
+  {
+    Engine engine;
+    AnalyticsService& a = engine.CreateObject("A").AddComponent<AnalyticsService>();
+    a.databasePath = events;
+    a.CheckAndFixDependenciesAsync([](AnalyticsStatus) {});
+    a.Events();
+    NotificationService& n = engine.CreateObject("N").AddComponent<NotificationService>();
+    n.databasePath = plan;
+    n.Pending();
+    engine.Quit();
+  }
+  chmod(events.c_str(), 0444);
+  chmod(plan.c_str(), 0444);
+  log::CaptureForTests(true);
+  Engine engine;
+  AnalyticsService& a = engine.CreateObject("A").AddComponent<AnalyticsService>();
+  a.databasePath = events;
+  AnalyticsStatus answer = AnalyticsStatus::UnavailablePending;
+  a.CheckAndFixDependenciesAsync([&answer](AnalyticsStatus s) { answer = s; });
+  a.WaitForAnswer();
+  EXPECT_EQ(answer, AnalyticsStatus::UnavailableNoStorage);
+  NotificationService& n = engine.CreateObject("N").AddComponent<NotificationService>();
+  n.databasePath = plan;
+  Notification reminder;
+  reminder.fireTime = 1;
+  EXPECT_EQ(n.SendNotification(reminder, "DefaultID"), 0);
+  engine.Quit();
+  const std::string logged = log::TakeCaptured();
+  log::CaptureForTests(false);
+  EXPECT_NE(logged.find("analytics: cannot use " + events + ": the file is read-only"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("notifications: cannot use " + plan + " (the file is read-only)"), std::string::npos) << logged;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace kestrio::test {
 
 struct HudFlags {
-  bool accrt = true, lv_5 = true, miss = true, combo = true;
+  bool accrt = true, lv_5 = true, miss = true, combo = true, tut = true;
 };
 
 inline MissionData Mission(Enums::MissionType type, float km = 2, float seconds = 60, int overtakes = 10,
@@ -38,6 +38,7 @@ inline void StartHud(RaceFixture& race, const MissionData& m, HudFlags flags = {
   race.ux().lv_5 = flags.lv_5;
   race.ux().miss = flags.miss;
   race.ux().combo = flags.combo;
+  race.ux().tut = flags.tut;
   race.StartRace(index, endless, options);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// One race over an in-memory store: the persistent managers from a cut-down
+// One race over an in-memory store (or a file): the persistent managers from a cut-down
 // shipped catalogue, then the "GameLevel" scene (with or without the road
 // world). Records can be changed before StartRace.
 #include <memory>
+#include <string>
 
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
@@ -22,8 +23,10 @@ namespace kestrio::test {
 class RaceFixture {
  public:
   // playerThere: the run has someone to answer the game's offers and close its adverts (a window).
-  explicit RaceFixture(std::size_t bikes = 3, std::size_t missions = 6, uint64_t seed = 1, bool playerThere = false)
-      : store_(KeyValueStore::Open(":memory:")),
+  // storePath: the store's file (a real one where commits matter).
+  explicit RaceFixture(std::size_t bikes = 3, std::size_t missions = 6, uint64_t seed = 1, bool playerThere = false,
+                       const std::string& storePath = ":memory:")
+      : store_(KeyValueStore::Open(storePath)),
         start_(*store_, ShippedCatalogue(bikes, missions), GameStart::kMemoryMB, seed, playerThere) {}
 
   static constexpr float kFrame = 1.0f / 60.0f;

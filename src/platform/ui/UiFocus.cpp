@@ -17,8 +17,9 @@ namespace {
 constexpr int kRingSortOrder = 30000;  // above every screen and popup
 constexpr float kRingGap = 6;          // pixels between the widget and the ring
 constexpr float kRingWidth = 4;
-constexpr float kRowBand = 40;
-constexpr float kOffAxis = 100000;  // a move's penalty for leaving the arrow's 45 degree cone  // pixels: tops this close count as one row
+constexpr float kRowBand = 40;  // pixels: tops this close count as one row
+constexpr float kOffAxis = 100000;  // a move's penalty for leaving the arrow's 45 degree cone
+constexpr float kSteepest = 3;      // sideways per step ahead beyond which a widget is not that way
 const Color kRingColor{1.0f, 0.82f, 0.2f, 1.0f};
 }  // namespace
 
@@ -89,8 +90,11 @@ bool UiFocus::Move(UiDirection direction) {
     // Reading order: the highest row first (tops within a band share a
     // row), then from the left; an advert's close button in its corner
     // comes before the card below it.
+    // The screen's main action comes before all of them.
     const float screenHeight = tree_.screenSize().y;
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    for (std::size_t i = 0; i < candidates_.size(); ++i)
+      if (candidates_[i].pressable->firstFocus) best = static_cast<int>(i);
+    for (std::size_t i = 0; i < candidates_.size() && best < 0; ++i) {
       const Vec2 c = candidates_[i].screen.center();
       const float row = std::floor((screenHeight - candidates_[i].screen.yMax()) / kRowBand);
       const float score = row * 100000 + c.x;
@@ -114,6 +118,9 @@ bool UiFocus::Move(UiDirection direction) {
       // Straight ahead beats a shorter hop sideways, and anything within 45
       // degrees of the arrow beats what lies more to the side than ahead.
       const float side = std::fabs(across);
+      // Nearly square to the arrow is not that way either: Right from the
+      // bottom corner does not jump to the top of the screen.
+      if (side > kSteepest * along) continue;
       const float score = along + 2 * side + (side > along ? kOffAxis : 0);
       if (score < bestScore) { bestScore = score; best = static_cast<int>(i); }
     }

@@ -9,7 +9,7 @@ namespace kestrio {
 
 namespace {
 struct Queue {
-  const Engine* engine = nullptr;
+  std::uint64_t engine = 0;  // its serial: a later engine may reuse an address
   uint64_t frame = ~0ull;
   int count = 0;
   UiBox boxes[UiLabel::kMaxLabels];
@@ -25,8 +25,8 @@ void UiLabel::Draw(Engine& engine, UiBox box, std::string_view text, float fontS
                    UiVAlign v) {
   Queue& q = Q();
   uint64_t frame = engine.time().frameCount;
-  if (q.engine != &engine || q.frame != frame) {
-    q.engine = &engine;
+  if (q.engine != engine.serial() || q.frame != frame) {
+    q.engine = engine.serial();
     q.frame = frame;
     q.count = 0;
   }
@@ -48,7 +48,7 @@ void UiLabel::Draw(Engine& engine, float x, float y, std::string_view text, floa
 
 int UiLabel::Count(const Engine& engine) {
   const Queue& q = Q();
-  return q.engine == &engine ? q.count : 0;
+  return q.engine == engine.serial() ? q.count : 0;
 }
 
 UiLabel::Entry UiLabel::Get(int i) { return {Q().boxes[i], Q().texts[i].get()}; }

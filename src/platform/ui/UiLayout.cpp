@@ -184,7 +184,10 @@ void BuildWidget(Engine& engine, Reader& r, const json& j, GameObject& parent, c
   else if (text && text->is_object()) ReadText(r, *text, o.AddComponent<UiText>(), where + ".text");
   if (image && text) r.Note(where, "text", "on a widget of its own (one graphic per widget)");
   if (const json* button = r.Member(j, "button"); button && (button->is_object() || button->is_boolean())) {
-    if (!button->is_boolean() || button->get<bool>()) o.AddComponent<UiButton>();
+    if (!button->is_boolean() || button->get<bool>()) {
+      UiButton& b = o.AddComponent<UiButton>();
+      if (button->is_object()) r.Flag(*button, "firstFocus", b.firstFocus, where + ".button");
+    }
   }
 
   if (const json* children = r.Member(j, "children")) {

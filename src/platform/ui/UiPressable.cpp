@@ -13,6 +13,7 @@ UiPressable::UiPressable(const UiPressable& o)
       spritePressed(o.spritePressed),
       spriteDisabled(o.spriteDisabled),
       lookTarget(o.lookTarget),
+      firstFocus(o.firstFocus),
       interactable_(o.interactable_),
       copied_(true) {
   if (o.lookTarget) targetPath_ = UiChildPath::Of(const_cast<UiPressable&>(o).component().gameObject(),

@@ -35,6 +35,9 @@ class UiPressable {
   // When the drawable is on this object or beneath it, a copy of the tree
   // points at its own copy of the drawable.
   UiDrawable* lookTarget = nullptr;
+  // The screen's main action: the keys' first focus lands here, not on
+  // whatever comes first in reading order.
+  bool firstFocus = false;
 
   UiPressable() = default;
   UiPressable(const UiPressable& o);
