@@ -42,7 +42,7 @@ function(kestrio_web_site)
   target_link_options(kestrio PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sEXPORTED_RUNTIME_METHODS=callMain,FS,addRunDependency,removeRunDependency
+    -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,addRunDependency,removeRunDependency
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kestrio_web_motion
     -sENVIRONMENT=web,worker)
   set(site ${KESTRIO_WEB_SITE})

@@ -179,6 +179,7 @@
       printErr: (text) => console.warn(text),
       getPreloadedPackage: () => data,
       preRun: [() => {
+        Module.ENV.KESTRIO_ASSETS = '/share/kestrio';  // where kestrio.data unpacks
         if (script !== null) {
           Module.FS.mkdir('/input');
           Module.FS.writeFile(INPUT, script);
