@@ -580,8 +580,16 @@ void Window::Present() {
 #endif
   // A minimised or paused window keeps a slow pace rather than spinning.
   if (paused_ && (target <= 0 || target > 10)) target = 10;
-  // A scene loading behind its loading screen goes at full speed: nobody waits for those frames.
-  if (!engine_.config().paced || (!paused_ && engine_.isLoadingScene())) target = 0;
+  // A scene loading behind its loading screen goes at full speed: nobody waits for those frames,
+  // nor for the first two of a scene just switched to (the loading screen's first frame, a
+  // landing frame) before the screen the player came for.
+  if (engine_.activeScene() != pacedScene_) {
+    pacedScene_ = engine_.activeScene();
+    unpacedAfterSwitch_ = 2;
+  }
+  const bool switching = unpacedAfterSwitch_ > 0;
+  if (switching) --unpacedAfterSwitch_;
+  if (!engine_.config().paced || (!paused_ && (switching || engine_.isLoadingScene()))) target = 0;
   const Uint64 now = SDL_GetPerformanceCounter();
   if (target <= 0) {
     lastPresent_ = now;

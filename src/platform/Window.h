@@ -127,6 +127,8 @@ class Window {
   float frameDelta_ = 0;
   unsigned long long lastPump_ = 0;
   unsigned long long lastPresent_ = 0;
+  std::string pacedScene_;     // the scene of the last frame presented
+  int unpacedAfterSwitch_ = 0;  // frames still to go unpaced after a scene switch
   int appliedSleepTimeout_ = 0;
   int sceneWidth_ = 0, sceneHeight_ = 0;
   std::unique_ptr<Renderer> renderer_;

@@ -183,6 +183,11 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   wc.vsync = !fast && graphics.vsync;
   wc.msaaSamples = SettingsManager::MsaaSamples(quality);
   wc.resolutionScale = SettingsManager::ResolutionScale(quality);
+  // The first start does not know its renderer yet: its first window asks for
+  // no multisampling, so a quality without it (a software rasteriser's) needs
+  // no window made again, and the driver is never asked for samples it would round up.
+  const bool choosing = !fixedFrames && settings && settings->prefs.quality == SettingsManager::kQualityUnset;
+  if (choosing) wc.msaaSamples = 0;
   // Behind the start screen the models are read while it waits anyway.
   const bool startScreen = !shooting && !opts.diagnostics;
   wc.preloadModels = !startScreen;

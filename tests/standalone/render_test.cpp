@@ -513,5 +513,22 @@ TEST_F(RenderTest, FramesAreCappedAtTheTargetRateWithoutVsync) {
   EXPECT_GE(window->FrameDelta(), 1 / 30.0 - 0.005);
 }
 
+// The first two frames of a scene just switched to (a loading screen's first
+// frame, a landing frame) are not held to the cap; the third is again.
+TEST_F(RenderTest, TheFirstFramesAfterASceneSwitchAreNotHeld) {
+  engine->device().targetFrameRate = 4;
+  window->RunFrame();
+  engine->RegisterScene("Next", [](Engine&) {});
+  engine->LoadScene("Next");
+  const auto seconds = [](auto since) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(); };
+  auto start = std::chrono::steady_clock::now();
+  window->RunFrame();  // the switch happens at this frame's end
+  window->RunFrame();
+  EXPECT_LT(seconds(start), 0.25);
+  start = std::chrono::steady_clock::now();
+  window->RunFrame();
+  EXPECT_GE(seconds(start), 0.25 - 0.005);
+}
+
 }  // namespace
 }  // namespace kestrio

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "data/SettingsManager.h"
 #include "data/UserExperienceManager.h"
@@ -149,6 +150,17 @@ TEST(ScriptWindow, AFirstStartKeepsTheQualityForItsRendererTheSavedCapAndTheWind
   EXPECT_EQ(prefs.windowWidth, 800);
   EXPECT_EQ(prefs.windowHeight, 450);
   EXPECT_FALSE(prefs.fullscreen);
+
+  // The first window asks for no samples while the renderer is unknown; it is
+  // made again only for a quality that wants some, and then asks for those.
+  const std::string err = Slurp(dir.File("stderr.txt"));
+  std::vector<std::string> windows;
+  for (std::size_t w = err.find("window: "); w != std::string::npos; w = err.find("window: ", w + 1))
+    windows.push_back(err.substr(w, err.find('\n', w) - w));
+  const int samples = SettingsManager::MsaaSamples(expected);
+  ASSERT_EQ(windows.size(), samples > 0 ? 2u : 1u) << err;
+  EXPECT_NE(windows.front().find("(asked 0)"), std::string::npos) << windows.front();
+  EXPECT_NE(windows.back().find("(asked " + std::to_string(samples) + ")"), std::string::npos) << windows.back();
 }
 
 // With no window manager (the test display has none) a full-screen request
