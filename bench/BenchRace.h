@@ -7,7 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
-#include "shell/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace kestrio {
 

@@ -10,12 +10,12 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
 #include "platform/ui/UiCanvas.h"
 #include "scenes/HudLayout.h"
-#include "shell/CommandLine.h"
-#include "shell/HeadlessRace.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRace.h"
 
 namespace {
 

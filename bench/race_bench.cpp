@@ -20,7 +20,7 @@
 #include "BenchRace.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "shell/HeadlessRace.h"
+#include "app/HeadlessRace.h"
 
 extern char** environ;
 

@@ -11,8 +11,8 @@
 #include "BenchRace.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "shell/AudioOut.h"
-#include "shell/HeadlessRace.h"
+#include "app/AudioOut.h"
+#include "app/HeadlessRace.h"
 
 namespace {
 

@@ -34,12 +34,12 @@
 #include "platform/Renderer.h"
 #include "platform/Window.h"
 #include "platform/ui/UiOverlay.h"
-#include "race/GameManager.h"
+#include "flow/GameManager.h"
 #include "scenes/PersistentObjects.h"
-#include "shell/CommandLine.h"
-#include "shell/GameFlow.h"
-#include "shell/HeadlessRace.h"
-#include "shell/StartScreen.h"
+#include "app/CommandLine.h"
+#include "app/GameFlow.h"
+#include "app/HeadlessRace.h"
+#include "app/StartScreen.h"
 
 extern char** environ;
 

@@ -8,11 +8,11 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
 #include "scenes/WorldContent.h"
-#include "world/AIManager.h"
-#include "world/AIVehicle.h"
+#include "sim/AIManager.h"
+#include "sim/AIVehicle.h"
 
 namespace kestrio {
 namespace {

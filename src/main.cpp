@@ -1,4 +1,4 @@
-#include "shell/App.h"
+#include "app/App.h"
 
 #ifdef __EMSCRIPTEN__
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/WavFile.h"
-#include "shell/AudioOut.h"
-#include "shell/CommandLine.h"
+#include "app/AudioOut.h"
+#include "app/CommandLine.h"
 #include "support/AudioAnalysis.h"
 #include "support/TestSupport.h"
 

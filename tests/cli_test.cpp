@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/KeyValueStore.h"
-#include "shell/CommandLine.h"
+#include "app/CommandLine.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {

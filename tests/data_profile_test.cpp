@@ -13,8 +13,8 @@
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "shell/CommandLine.h"
-#include "shell/WindowedGame.h"
+#include "app/CommandLine.h"
+#include "app/WindowedGame.h"
 #include "support/GameStart.h"
 
 namespace kestrio {

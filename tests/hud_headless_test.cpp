@@ -11,8 +11,8 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/ui/UiText.h"
-#include "shell/CommandLine.h"
-#include "shell/HeadlessRace.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRace.h"
 
 namespace kestrio {
 namespace {

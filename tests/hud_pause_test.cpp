@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/AdService.h"
-#include "shell/AdsManager.h"
+#include "services/AdsManager.h"
 #include "support/HudFixture.h"
 
 namespace kestrio {

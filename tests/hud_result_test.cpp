@@ -7,7 +7,7 @@
 #include "data/MissionManager.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
-#include "shell/AdsManager.h"
+#include "services/AdsManager.h"
 #include "support/HudFixture.h"
 
 namespace kestrio {

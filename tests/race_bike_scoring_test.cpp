@@ -185,14 +185,14 @@ TEST(BikeScoring, ACareerCrashStopsTheClockAtZeroAndTheOfferFollowsTheReturn) {
   EXPECT_EQ(bike.crash, 1);
   EXPECT_TRUE(race.hud().crashScreen);
   EXPECT_EQ(AudioManager::Instance()->crashCount, 1);
-  EXPECT_TRUE(bike.followCamera->crashView);
+  EXPECT_TRUE(bike.gameObject().GetComponent<FollowCamera>()->crashView);
 
   race.Seconds(4);
   EXPECT_FLOAT_EQ(bike.countDownTimer, 0.0f);  // ran out, held at 0 while crashed
   EXPECT_EQ(race.gm().gameState, GS::Running);
   while (bike.isCrashed) race.Frame();
   EXPECT_FALSE(race.hud().crashScreen);
-  EXPECT_FALSE(bike.followCamera->crashView);
+  EXPECT_FALSE(bike.gameObject().GetComponent<FollowCamera>()->crashView);
   EXPECT_EQ(race.gm().gameState, GS::Running);  // the frame that brought it back
   race.Frame();
   EXPECT_EQ(race.gm().gameState, GS::Continue);

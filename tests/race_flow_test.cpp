@@ -3,10 +3,10 @@
 
 #include "data/PPSaveData.h"
 #include "platform/ParticleEffect.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyticsManager.h"
-#include "shell/NotificationManager.h"
-#include "shell/PopupManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/NotificationManager.h"
+#include "services/PopupManager.h"
 #include "support/RaceFixture.h"
 #include "support/ServicesSupport.h"
 

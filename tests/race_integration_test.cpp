@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "shell/AdsManager.h"
+#include "services/AdsManager.h"
 #include "support/GameStart.h"
 #include "support/RaceFixture.h"
 #include "support/TestSupport.h"
-#include "world/AIManager.h"
+#include "sim/AIManager.h"
 
 namespace kestrio {
 namespace {

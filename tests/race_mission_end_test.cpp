@@ -3,7 +3,7 @@
 
 #include "data/PPSaveData.h"
 #include "presentation/AudioManager.h"
-#include "shell/AnalyticsManager.h"
+#include "services/AnalyticsManager.h"
 #include "support/RaceFixture.h"
 #include "support/ServicesSupport.h"
 #include "support/TestSupport.h"

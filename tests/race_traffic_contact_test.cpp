@@ -3,7 +3,7 @@
 
 #include "platform/Physics.h"
 #include "support/RaceFixture.h"
-#include "world/AIVehicle.h"
+#include "sim/AIVehicle.h"
 
 namespace kestrio {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
 #include "scenes/PersistentObjects.h"
-#include "shell/AdsManager.h"
-#include "shell/PopupManager.h"
+#include "services/AdsManager.h"
+#include "services/PopupManager.h"
 #include "support/GameStart.h"
 #include "support/RaceFixture.h"
 

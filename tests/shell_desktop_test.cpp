@@ -8,9 +8,9 @@
 #include "data/SettingsManager.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "shell/CommandLine.h"
-#include "shell/PicturesFolder.h"
-#include "shell/WindowedGame.h"
+#include "app/CommandLine.h"
+#include "app/PicturesFolder.h"
+#include "app/WindowedGame.h"
 #include "support/GameStart.h"
 
 namespace kestrio {

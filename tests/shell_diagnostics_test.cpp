@@ -11,9 +11,9 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiText.h"
 #include "scenes/DiagnosticsScene.h"
-#include "shell/ActiveselfTest.h"
-#include "shell/DiagnosticsOverlay.h"
-#include "shell/FramesCounter.h"
+#include "diagnostics/ActiveselfTest.h"
+#include "diagnostics/DiagnosticsOverlay.h"
+#include "diagnostics/FramesCounter.h"
 
 namespace kestrio {
 namespace {

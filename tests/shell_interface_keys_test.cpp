@@ -11,9 +11,9 @@
 #include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiRect.h"
-#include "shell/AdsManager.h"
-#include "shell/InterfaceKeys.h"
-#include "shell/RaceControls.h"
+#include "services/AdsManager.h"
+#include "app/InterfaceKeys.h"
+#include "app/RaceControls.h"
 #include "support/HudFixture.h"
 
 namespace kestrio {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Input.h"
-#include "race/InputController.h"
-#include "shell/RaceControls.h"
+#include "sim/InputController.h"
+#include "app/RaceControls.h"
 
 namespace kestrio {
 namespace {

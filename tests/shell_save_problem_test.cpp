@@ -6,7 +6,7 @@
 #include "platform/Input.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/UiText.h"
-#include "shell/SaveProblemPopup.h"
+#include "app/SaveProblemPopup.h"
 #include "support/UiTestSupport.h"
 
 namespace kestrio {

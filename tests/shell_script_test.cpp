@@ -10,10 +10,10 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/InputFeed.h"
-#include "shell/CommandLine.h"
-#include "shell/InputRecorder.h"
-#include "shell/InputScript.h"
-#include "shell/ScriptedInput.h"
+#include "app/CommandLine.h"
+#include "app/InputRecorder.h"
+#include "app/InputScript.h"
+#include "app/ScriptedInput.h"
 
 namespace kestrio {
 namespace {

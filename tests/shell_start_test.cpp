@@ -24,11 +24,11 @@
 #include "platform/ui/UiToggle.h"
 #include "scenes/HudLayout.h"
 #include "scenes/PersistentScene.h"
-#include "shell/CommandLine.h"
-#include "shell/GameFlow.h"
-#include "shell/PopupManager.h"
-#include "shell/ScreenWarmup.h"
-#include "shell/StartScreen.h"
+#include "app/CommandLine.h"
+#include "app/GameFlow.h"
+#include "services/PopupManager.h"
+#include "app/ScreenWarmup.h"
+#include "app/StartScreen.h"
 #include "support/GameStart.h"
 
 namespace kestrio {

@@ -9,7 +9,7 @@
 #include "presentation/MenuMusic.h"
 #include "presentation/UIButtonSound.h"
 #include "scenes/SoundContent.h"
-#include "shell/AudioOut.h"
+#include "app/AudioOut.h"
 #include "support/AudioAnalysis.h"
 #include "support/RaceFixture.h"
 #include "support/TestSupport.h"

@@ -11,7 +11,7 @@
 #include "presentation/BikeEngineSound.h"
 #include "scenes/SoundAssets.h"
 #include "scenes/SoundContent.h"
-#include "shell/AudioOut.h"
+#include "app/AudioOut.h"
 #include "support/AudioAnalysis.h"
 #include "support/RaceFixture.h"
 

@@ -11,7 +11,7 @@
 #include "platform/WavFile.h"
 #include "presentation/BikeEngineSound.h"
 #include "presentation/CameraAmbience.h"
-#include "shell/AudioOut.h"
+#include "app/AudioOut.h"
 #include "support/AudioAnalysis.h"
 #include "support/RaceFixture.h"
 #include "support/TestSupport.h"

@@ -10,8 +10,8 @@
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "shell/AppSession.h"
-#include "shell/HeadlessRace.h"
+#include "app/AppSession.h"
+#include "app/HeadlessRace.h"
 #include "support/TestSupport.h"
 
 namespace kestrio {

@@ -14,12 +14,12 @@
 #include "platform/Physics.h"
 #include "scenes/WorldAssets.h"
 #include "support/RaceFixture.h"
-#include "world/AIManager.h"
-#include "world/AIVehicle.h"
-#include "world/Collectable.h"
-#include "world/CollectableSpawn.h"
-#include "world/EnviromentRotator.h"
-#include "world/LevelManager.h"
+#include "sim/AIManager.h"
+#include "sim/AIVehicle.h"
+#include "sim/Collectable.h"
+#include "sim/CollectableSpawn.h"
+#include "sim/EnviromentRotator.h"
+#include "sim/LevelManager.h"
 
 namespace kestrio {
 namespace {

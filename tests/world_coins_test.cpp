@@ -7,10 +7,10 @@
 
 #include "platform/Physics.h"
 #include "support/WorldFixture.h"
-#include "world/AIManager.h"
-#include "world/AIVehicle.h"
-#include "world/Collectable.h"
-#include "world/CollectableSpawn.h"
+#include "sim/AIManager.h"
+#include "sim/AIVehicle.h"
+#include "sim/Collectable.h"
+#include "sim/CollectableSpawn.h"
 
 namespace kestrio {
 namespace {

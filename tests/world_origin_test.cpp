@@ -9,8 +9,8 @@
 
 #include "platform/ui/UiCanvas.h"
 #include "support/RaceFixture.h"
-#include "world/LevelManager.h"
-#include "world/RoadOrigin.h"
+#include "sim/LevelManager.h"
+#include "sim/RoadOrigin.h"
 
 namespace kestrio {
 namespace {

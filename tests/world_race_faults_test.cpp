@@ -10,10 +10,10 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
 #include "support/RaceFixture.h"
-#include "world/AIManager.h"
-#include "world/AIVehicle.h"
-#include "world/Collectable.h"
-#include "world/CollectableSpawn.h"
+#include "sim/AIManager.h"
+#include "sim/AIVehicle.h"
+#include "sim/Collectable.h"
+#include "sim/CollectableSpawn.h"
 
 namespace kestrio {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/WorldFixture.h"
-#include "world/EnviromentRotator.h"
-#include "world/LevelManager.h"
+#include "sim/EnviromentRotator.h"
+#include "sim/LevelManager.h"
 
 namespace kestrio {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "platform/Physics.h"
 #include "support/WorldFixture.h"
-#include "world/AIManager.h"
-#include "world/AIVehicle.h"
+#include "sim/AIManager.h"
+#include "sim/AIVehicle.h"
 
 namespace kestrio {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTween.h"
 #include "presentation/AudioManager.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
 
 namespace kestrio {
 
@@ -42,12 +42,9 @@ void SetText(UiText* t, std::string_view s) {
   if (t) t->SetText(s);
 }
 
-UX* Flags() {
-  UserExperienceManager* m = UserExperienceManager::Instance();
-  return m ? &m->ux : nullptr;
-}
-void SaveFlags() {
-  if (UserExperienceManager* m = UserExperienceManager::Instance()) m->Save();
+UX* Flags(UserExperienceManager* m) { return m ? &m->ux : nullptr; }
+void SaveFlags(UserExperienceManager* m) {
+  if (m) m->Save();
 }
 
 }  // namespace
@@ -132,6 +129,8 @@ std::string HUDManager::BannerText(const MissionData& m) {
 void HUDManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);
   if (duplicate_) return;
+  AdsManager::SetRewardOwner(Enums::RewardedAds::DoubleReward, this);
+  race_.Listen(this);
   Show(hUD, true);
   ads = false;
   gameOver = false;
@@ -156,6 +155,9 @@ void HUDManager::OnCreate() {
 }
 
 void HUDManager::OnDestroyed() {
+  race_.Release(this);
+  if (GameManager* gm = GameManager::Instance(); gm && gm->screens == this) gm->screens = nullptr;
+  AdsManager::ReleaseRewardOwner(this);
   if (!duplicate_) ReleaseInstance(this);
 }
 
@@ -168,7 +170,7 @@ void HUDManager::OnFirstEnable() {
   if (hint) hintText = hint->GetComponentInChildren<UiText>();
 
   looks_.Seed(engine().config().seed ^ 0x9e3779b97f4a7c15ull);
-  if (BaseManager* base = BaseManager::Instance()) {
+  if (BaseManager* base = game.base) {
     base->stats.count = AddSaturating(base->stats.count, 1);
     base->Save();
   }
@@ -181,7 +183,7 @@ void HUDManager::OnFirstEnable() {
   if (GameObject* cam = engine().FindWithTag("MainCamera")) buttonSound = cam->GetComponent<UIButtonSound>();
   if (fillSlider) sliderWidth = fillSlider->width();
 
-  const MissionManager* mm = MissionManager::Instance();
+  const MissionManager* mm = game.missions;
   endless_ = mm && mm->_isEndless;
   const GameManager* gm = GameManager::Instance();
   const MissionData* data = gm && gm->missionData ? gm->missionData : (mm ? mm->data : nullptr);
@@ -220,7 +222,7 @@ void HUDManager::OnFirstEnable() {
 
 void HUDManager::SetUpGoal() {
   if (endless_) return;
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   const MissionData* m = gm ? gm->missionData : nullptr;
   if (!m) return;
   if (m->type == Enums::MissionType::Ride) lastCheckpointPos = m->targetDistance * 1000;
@@ -228,7 +230,7 @@ void HUDManager::SetUpGoal() {
 }
 
 void HUDManager::BuildCheckpointBar() {
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   const MissionData* m = gm ? gm->missionData : nullptr;
   checkpointList.clear();
   checkpointPos.clear();
@@ -269,7 +271,7 @@ void HUDManager::SlideBannerIn() {
         hidden = true;
         // A first race ridden in Endless has no control tutorial of its own:
         // without one its steering would stay locked.
-        if (const UX* ux = Flags(); ux && !ux->accrt) {
+        if (const UX* ux = Flags(game.ux); ux && !ux->accrt) {
           leadInRoutine_ = LeadIn();
           StartRoutine(leadInRoutine_);
         }
@@ -278,7 +280,7 @@ void HUDManager::SlideBannerIn() {
       else engine().tweens().Sequence().AppendInterval(3 + kSlide).AppendCallback(gone);
       return;
     }
-    const UX* ux = Flags();
+    const UX* ux = Flags(game.ux);
     float stay = ux && ux->lv_5 ? 0.5f : 3.0f;
     if (hintShown_) stay = 5;
     bannerRoutine_ = BannerTimer(stay);
@@ -318,7 +320,7 @@ void HUDManager::AfterBannerLeft() {
   Show(clockObject, !distType);
   Show(distObject, distType);
   if (bike) bike->startTimer = true;
-  if (const UX* ux = Flags(); ux && ux->accrt) Show(_pause, true);
+  if (const UX* ux = Flags(game.ux); ux && ux->accrt) Show(_pause, true);
   UiRect* goal = type_ == Enums::MissionType::Checkpoint ? checkpointObject : missionObject;
   if (goal) {
     goal->SetAnchoredPosition({0, kOffscreenY});
@@ -327,11 +329,44 @@ void HUDManager::AfterBannerLeft() {
   }
 }
 
+void HUDManager::OnRaceEvent(const RaceEvent& e) {
+  switch (e.kind) {
+    case RaceEventKind::Crash:
+      comboObject = false;
+      return Crash();
+    case RaceEventKind::Ride: crashScreen = false; return;
+    case RaceEventKind::Combo: comboObject = true; return;
+    case RaceEventKind::ComboEnded: comboObject = false; return;
+    case RaceEventKind::NearMiss: return OvertakePopup(e.side);
+    default: break;
+  }
+}
+
+void HUDManager::OnAfterFrame() {
+  if (duplicate_) return;
+  const RaceState* race = RaceState::Current();
+  if (!race) return;
+  // Only what the bike wrote this frame: a number it skipped keeps showing.
+  const RaceView& v = race->view;
+  const uint64_t frame = engine().time().frameCount;
+  if (v.distanceLeftFrame == frame) {
+    distCounter = v.distanceLeft;
+    distRem = v.distanceLeftKm;
+    distFill = v.distanceLeftFill;
+  }
+  if (v.clockFrame == frame) {
+    time = v.clock;
+    clockFill = v.clockFill;
+  }
+  if (v.speedFrame == frame) speed = v.speedKmh;
+  if (v.distanceFrame == frame) distance = v.distanceKm;
+}
+
 // ---- Every physics step ----
 
 void HUDManager::OnPhysicsStep() {
   if (duplicate_) return;
-  GameManager* gm = GameManager::Instance();
+  RaceState* gm = RaceState::Current();
   AudioManager* audio = AudioManager::Instance();
   if (!gm || gm->gameState != Enums::GameState::Running) {
     if (audio) {
@@ -345,7 +380,7 @@ void HUDManager::OnPhysicsStep() {
 
   if (endless_) {
     char buf[24];
-    const BaseManager* base = BaseManager::Instance();
+    const BaseManager* base = game.base;
     const int best = RoundToInt(std::max(static_cast<float>(base ? base->stats.highscore : 0), bike->highscore));
     int n = std::snprintf(buf, sizeof buf, "%03d", best);
     SetText(_highscore, std::string_view(buf, static_cast<std::size_t>(n)));
@@ -461,7 +496,7 @@ void HUDManager::GaugeStep() {
 // ---- First-time tutorial ----
 
 void HUDManager::SetUpTutorial() {
-  const UX* ux = Flags();
+  const UX* ux = Flags(game.ux);
   if (!ux) return;
   if (!ux->lv_5 && highlight && highlightImage) {
     highlightImage->color.a = 0;
@@ -489,7 +524,7 @@ void HUDManager::SetUpTutorial() {
 }
 
 void HUDManager::TutorialAfterBanner() {
-  const UX* ux = Flags();
+  const UX* ux = Flags(game.ux);
   if (!ux) return;
   if (!ux->lv_5) {
     if (highlightImage) {
@@ -505,11 +540,11 @@ void HUDManager::TutorialAfterBanner() {
   auto done = [this, missLesson] {
     Show(hint, false);
     Show(highlight, false);
-    if (UX* f = Flags()) {
+    if (UX* f = Flags(game.ux)) {
       if (missLesson) f->miss = true;
       else f->combo = true;
     }
-    SaveFlags();
+    SaveFlags(game.ux);
   };
   if (highlightImage) highlightImage->touchTarget = false;
   if (hintText) UiTween::Alpha(*hintText, 0, 0.4f).SetEase(Ease::Linear);
@@ -519,7 +554,7 @@ void HUDManager::TutorialAfterBanner() {
 
 void HUDManager::HighlightGone() {
   Show(highlight, false);
-  if (const UX* ux = Flags(); ux && !ux->accrt) {
+  if (const UX* ux = Flags(game.ux); ux && !ux->accrt) {
     leadInRoutine_ = LeadIn();
     StartRoutine(leadInRoutine_);
   }
@@ -550,10 +585,10 @@ void HUDManager::PedalHints() {
 }
 
 void HUDManager::StartFTUE() {
-  UX* ux = Flags();
+  UX* ux = Flags(game.ux);
   if (!ux || ux->accrt) return;
   ux->accrt = true;
-  SaveFlags();
+  SaveFlags(game.ux);
   Show(accTG, false);
   if (UiText* t = tilt ? tilt->GetComponentInChildren<UiText>() : nullptr) steerTouchText_ = t->text();
   tutorialRoutine_ = ControlTutorial();
@@ -562,7 +597,7 @@ void HUDManager::StartFTUE() {
 
 void HUDManager::SteeringHint() {
   UiText* text = tilt ? tilt->GetComponentInChildren<UiText>() : nullptr;
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   if (!text || !gm || gm->steering != Enums::SteeringType::Button) return;  // tilting is tilting
   switch (engine().device().lastInput) {
     case InputDevice::Keyboard: text->SetText(kSteerKeysText); break;

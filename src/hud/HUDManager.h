@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/Enums.h"
+#include "data/GameData.h"
 #include "data/MissionData.h"
 #include "hud/HudFields.h"
 #include "platform/Engine.h"
@@ -21,6 +22,10 @@
 #include "platform/Routine.h"
 #include "platform/Tween.h"
 #include "platform/ui/UiTween.h"
+#include "flow/RaceScreens.h"
+#include "services/AdsManager.h"
+#include "services/Services.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -33,7 +38,8 @@ class UiRect;
 class UiText;
 struct UiSprite;
 
-class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager> {
+class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager>, public RewardOwner, public RaceListener,
+                   public RaceScreens {
  public:
   static HUDManager* instance() { return Instance(); }
 
@@ -134,7 +140,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
 
   // What the mission end puts on the result screen (it sets these after or
   // before the result step; each assignment is applied to the widgets).
-  enum class NextAction : uint8_t { None, NextMission, PowerPopup };
+  using NextAction = RaceScreens::Next;
   HudWatched<bool> nextInteractable;   // false: the next button is greyed out
   HudWatched<bool> retryInteractable;  // false: the retry button is greyed out
   HudWatched<NextAction> nextAction;   // where the next button leads
@@ -396,34 +402,54 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void HideObjective();
   void StartFTUE();
 
-  void MissionComplete();
+  void MissionComplete() override;
   void Reward(bool paid);
-  void RewardPopup(bool show);
+  void RewardResult(Enums::RewardedAds, bool paid) override { Reward(paid); }
+  void RewardPopup(bool show) override;
   void HomeScreen(bool fromPause);
   void NextMission();
   void Restart();
   void Endless();
   void Stats();
 
-  void PauseGame(bool pause);
+  void PauseGame(bool pause) override;
   // Only a race on the road pauses: not its continue offer or result screen,
   // and not an Endless crash, which is already on its way to the offer.
-  bool CanPause() const;
+  bool CanPause() const override;
   // The pause button's rule: a race that can pause, or its resume countdown.
-  bool CanPauseOrStopCountdown() const;
+  bool CanPauseOrStopCountdown() const override;
   // The race ended while paused or counting back: the pause menu and the
   // countdown give way to the race's own end (offer or result screen).
-  void RaceEnded();
+  void RaceEnded() override;
   void Crash();
-  void ContinueGame();
-  void StartCounter();
-  void Internet(bool show);
+  void ContinueGame() override;
+  void StartCounter() override;
+  void Internet(bool show) override;
   void PopFail();  // the no-internet popup's fail button
   void AdsYes();
   void AdsNo();
 
-  void UnlockPopup(bool show);
-  void PowerPopup(bool show);
+  void UnlockPopup(bool show) override;
+  void PowerPopup(bool show) override;
+
+  // What the race flow asks besides (RaceScreens).
+  bool PauseMenuShown() const override { return pauseMenu; }
+  bool UnlockPopupShown() const override { return unlockBike; }
+  bool RewardPopupShown() const override { return rewardPopup; }
+  bool NoInternetShown() const override { return noInternet; }
+  bool PowerPopupShown() const override { return powerPopup; }
+  void ContinueNotPaid() override;
+  void ContinuePaid() override;
+  void SetNext(Next next) override { nextAction = next; }
+  void DisableNext() override {
+    nextInteractable = false;
+    nextAction = Next::None;
+  }
+  void DisableRetry() override { retryInteractable = false; }
+  void OfferPower(bool needed, float current, float neededOrRecommended, int balance) override;
+  void RentNotice() override { rentText = true; }
+  void AnnounceBike(int bike) override { announcedBike = bike; }
+  void ReturnHint() override { rtnHint = true; }
   void OvertakePopup(float side);
 
   // The reward rows of the bike's current state; `withMission` adds the
@@ -436,11 +462,17 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   static std::string BannerText(const MissionData& m);
   // Coins paid into the profile by this HUD in this race (result, doubling, quitting).
   int coinsPaid = 0;
+  Services services;  // set in the scene
+  GameData game;      // set in the scene
 
   void OnCreate() override;
   void OnFirstEnable() override;
   void OnPhysicsStep() override;
+  // The bike's numbers of this frame onto the gauges.
+  void OnAfterFrame() override;
   void OnDestroyed() override;
+  // Crash and the ride after it, near misses and the combo.
+  void OnRaceEvent(const RaceEvent& event) override;
   // Closing the window or quitting mid-race pays what leaving from the pause
   // menu pays.
   void OnAppQuit() override;
@@ -496,7 +528,8 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   bool duplicate_ = false;
   bool endless_ = false;
   Enums::MissionType type_ = Enums::MissionType::Ride;
-  bool hintShown_ = false;  // a first-time explanation came with the banner
+  bool hintShown_ = false;
+  RaceSubscription race_;  // a first-time explanation came with the banner
 };
 
 }  // namespace kestrio

@@ -11,10 +11,10 @@
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "race/InputController.h"
-#include "shell/AdsManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
+#include "sim/InputController.h"
+#include "services/AdsManager.h"
 
 namespace kestrio {
 
@@ -22,9 +22,9 @@ namespace {
 
 using GS = Enums::GameState;
 
-GameManager* Game() { return GameManager::Instance(); }
+RaceState* Game() { return RaceState::Current(); }
 bool InState(GS s) {
-  const GameManager* gm = Game();
+  const RaceState* gm = Game();
   return gm && gm->gameState == s;
 }
 
@@ -104,8 +104,8 @@ void HUDManager::BindButtons() {
   bind(adsNo, [this] { AdsNo(); }, ButtonSound::Close);
   bind(home, [this] { HomeScreen(false); });
   bind(retry, [this] { Restart(); });
-  bind(xDouble, [] {
-    if (AdsManager* a = AdsManager::Instance()) a->RewardedShow();
+  bind(xDouble, [this] {
+    if (AdsManager* a = services.ads) a->RewardedShow();
   });
   bind(next, [this] {
     switch (static_cast<NextAction>(nextAction)) {
@@ -118,7 +118,7 @@ void HUDManager::BindButtons() {
   bind(popCloseButton, [this] { Internet(false); }, ButtonSound::Close);
   bind(ok, [this] { UnlockPopup(false); }, ButtonSound::Close);
   bind(buy, [this] {
-    BikeManager* bm = BikeManager::Instance();
+    BikeManager* bm = game.bikes;
     const int b = announcedBike;
     if (bm && b >= 0 && b < bm->bikeCount()) {
       bm->curBike = b;
@@ -133,7 +133,7 @@ void HUDManager::BindButtons() {
 }
 
 void HUDManager::BindControls() {
-  GameManager* gm = Game();
+  RaceState* gm = Game();
   InputController* input = gm ? gm->inputController : nullptr;
   if (steerButtons) steerButtons->SetActive(!gm || gm->steering == Enums::SteeringType::Button);
   if (!input) return;
@@ -177,7 +177,7 @@ void HUDManager::PauseGame(bool pause) {
     if (bannerRoutine_.running()) StopRoutine(bannerRoutine_);
     countdownRoutine_ = Routine();
     bannerRoutine_ = Routine();
-    if (GameManager* gm = Game()) gm->gameState = GS::Paused;
+    if (RaceState* gm = Game()) gm->gameState = GS::Paused;
     timeCounter = false;
     if (bike) bike->maxDist = static_cast<float>(bike->RoadZ());
     SlideIn(pauseMenu);
@@ -205,7 +205,7 @@ Routine HUDManager::Countdown() {
   co_await WaitFrame{};
   timeCounter = false;
   // Only a paused race counts back onto the road; one that ended meanwhile stays ended.
-  GameManager* gm = Game();
+  RaceState* gm = Game();
   if (!gm || gm->gameState != GS::Paused) co_return;
   gm->gameState = GS::Running;
   // A pause while the banner waited stopped its timer for good; without this
@@ -228,6 +228,21 @@ void HUDManager::Crash() {
 
 // ---- Continue offer ----
 
+void HUDManager::ContinueNotPaid() {
+  Internet(true);
+  ads = false;
+  popFail = true;
+  popClose = false;
+}
+
+void HUDManager::ContinuePaid() {
+  engine()
+      .tweens()
+      .Float(1, 0, 0.2f, [this](float a) { adsAlpha = a; }, &adsAlpha, &gameObject())
+      .SetEase(Ease::Linear)
+      .OnComplete([this] { ads = false; });
+}
+
 void HUDManager::ContinueGame() {
   ++continueCalls;
   if (adsFill) {
@@ -244,15 +259,15 @@ void HUDManager::OfferArrived() {
   if (!InState(GS::Continue)) return;
   auto lapse = [this] {
     if (!adsResponse && InState(GS::Continue))
-      if (GameManager* gm = Game()) gm->GameOver(GS::Failed);
+      if (RaceState* gm = Game()) gm->GameOver(GS::Failed);
   };
   if (adsFill) UiTween::Fill(*adsFill, 0, 5).SetEase(Ease::Linear).OnComplete(lapse);
   else engine().tweens().Sequence().AppendInterval(5).AppendCallback(lapse);
-  if (AdsManager* a = AdsManager::Instance()) a->rewarded = Enums::RewardedAds::Continue;
+  if (AdsManager* a = services.ads) a->rewarded = Enums::RewardedAds::Continue;
   if (AnswersItself()) {
     if (continueChoice == ContinueChoice::Accept) {
       // Nobody is there to close the advert a window shows.
-      if (AdsManager* a = AdsManager::Instance())
+      if (AdsManager* a = services.ads)
         if (AdService* service = a->service(); service && engine().config().playerAnswers()) service->closeNext = true;
       AdsYes();
     } else {
@@ -265,13 +280,13 @@ void HUDManager::AdsYes() {
   // One answer per offer: a second tap must not start a second advert.
   if (adsResponse) return;
   adsResponse = true;
-  if (AdsManager* a = AdsManager::Instance()) a->RewardedShow();
+  if (AdsManager* a = services.ads) a->RewardedShow();
 }
 
 void HUDManager::AdsNo() {
   if (adsResponse) return;
   adsResponse = true;
-  if (GameManager* gm = Game()) gm->GameOver(GS::Failed);
+  if (RaceState* gm = Game()) gm->GameOver(GS::Failed);
 }
 
 // ---- No-internet popup ----
@@ -299,7 +314,7 @@ Routine HUDManager::PressFailLater() {
 
 void HUDManager::PopFail() {
   Internet(false);
-  if (GameManager* gm = Game()) gm->GameOver(GS::Failed);
+  if (RaceState* gm = Game()) gm->GameOver(GS::Failed);
 }
 
 }  // namespace kestrio

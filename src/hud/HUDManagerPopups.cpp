@@ -19,7 +19,7 @@ void HUDManager::PowerPopup(bool show) {
     SlideOut(powerPopup);
     return;
   }
-  if (const BaseManager* base = BaseManager::Instance()) HudWriteNumber(balance, base->stats.reward, nullptr);
+  if (const BaseManager* base = game.base) HudWriteNumber(balance, base->stats.reward, nullptr);
   SlideIn(powerPopup);
 }
 

@@ -18,10 +18,10 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTween.h"
 #include "presentation/AudioManager.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "shell/AdsManager.h"
-#include "shell/PopupManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
+#include "services/AdsManager.h"
+#include "services/PopupManager.h"
 
 namespace kestrio {
 
@@ -42,12 +42,11 @@ void Interactable(UiButton* b, bool on) {
 UiImage* ImageOf(UiButton* b) { return b ? b->gameObject().GetComponent<UiImage>() : nullptr; }
 
 GS State() {
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   return gm ? gm->gameState : GS::Paused;
 }
 
-bool RentedRace() {
-  const BikeManager* bm = BikeManager::Instance();
+bool RentedRace(const BikeManager* bm) {
   return bm && bm->rented && bm->rentIndex == bm->curBike;
 }
 
@@ -67,7 +66,7 @@ HUDManager::Rows HUDManager::ComputeRows(bool withMission) const {
   r.miss = static_cast<float>(b->overtakeCount * 5);
   r.speed = static_cast<float>(RoundToInt(b->highspeedTime));
   if (withMission) {
-    const MissionManager* mm = MissionManager::Instance();
+    const MissionManager* mm = game.missions;
     const GameManager* gm = GameManager::Instance();
     if (mm && mm->_isEndless) {
       r.reward = static_cast<float>(b->collectable);
@@ -81,7 +80,7 @@ HUDManager::Rows HUDManager::ComputeRows(bool withMission) const {
 }
 
 void HUDManager::RecordStats(bool endlessRace, const Rows& rows) {
-  BaseManager* base = BaseManager::Instance();
+  BaseManager* base = game.base;
   if (!base || !bike) return;
   UserStats& s = base->stats;
   const int paid = RoundToInt(rows.total);
@@ -108,7 +107,7 @@ void HUDManager::MissionComplete() {
   ads = false;
   if (hUD) hUD->SetActive(false);
   if (!bike)
-    if (GameManager* gm = GameManager::Instance()) bike = gm->bikeController;
+    if (RaceState* gm = RaceState::Current()) bike = gm->bikeController;
 
   const GS state = State();
   const bool completedRace = state == GS::Completed;
@@ -135,7 +134,7 @@ void HUDManager::MissionComplete() {
     SetText(mission, "YES");
     SetNumber(missionReward, _reward);
     Show(retry, false);
-    if (AdsManager* adsManager = AdsManager::Instance()) adsManager->rewarded = Enums::RewardedAds::DoubleReward;
+    if (AdsManager* adsManager = services.ads) adsManager->rewarded = Enums::RewardedAds::DoubleReward;
     Show(xDouble, true);
   } else {
     if (status && failed) status->sprite = failed;
@@ -155,7 +154,7 @@ void HUDManager::MissionComplete() {
   RecordStats(endless_, rows);
 
   const float delay = completedRace ? 1.0f : 0.5f;
-  const MissionManager* mm = MissionManager::Instance();
+  const MissionManager* mm = game.missions;
   const bool lastMission = mm && !endless_ && mm->curMission + 1 == mm->missionCount();
   if (lastMission && completedRace) {
     if (_level100.ready()) {
@@ -165,8 +164,8 @@ void HUDManager::MissionComplete() {
       UiTween::GroupAlpha(*_level100.panel, 1, 0.5f).SetDelay(delay).SetEase(Ease::Linear);
       UiTween::AnchoredY(*_level100.box, 0, 0.5f).SetEase(Ease::Linear);
     }
-    if (UserExperienceManager* ux = UserExperienceManager::Instance()) ux->ux.end = true;
-    if (MissionManager* m = MissionManager::Instance()) {
+    if (UserExperienceManager* ux = game.ux) ux->ux.end = true;
+    if (MissionManager* m = game.missions) {
       m->collection.wasEndless = true;
       m->Save();
     }
@@ -188,20 +187,20 @@ void HUDManager::MissionComplete() {
 }
 
 void HUDManager::ResultArrived() {
-  const MissionManager* mm = MissionManager::Instance();
+  const MissionManager* mm = game.missions;
   if (State() == GS::Completed && mm && GameManager::InterstitialDue(mm->curMission)) {
-    if (AdsManager* adsManager = AdsManager::Instance()) adsManager->InterstitialShow();
+    if (AdsManager* adsManager = services.ads) adsManager->InterstitialShow();
     log::Info("show add");
   }
   Interactable(xDouble, true);
   Interactable(home, true);
-  const bool rented = RentedRace();
+  const bool rented = RentedRace(game.bikes);
   if (!rented) Interactable(retry, true);
   const UiImage* nextImage = ImageOf(next);
   const bool nextDisabled = nextImage && disable && nextImage->sprite == disable;
   if (!nextDisabled) Interactable(next, true);
   if (rented)
-    if (BikeManager* bm = BikeManager::Instance()) bm->rented = false;
+    if (BikeManager* bm = game.bikes) bm->rented = false;
 }
 
 // ---- What the mission end puts on the screen ----
@@ -225,9 +224,18 @@ void HUDManager::ApplyRetryInteractable() {
   }
 }
 
+void HUDManager::OfferPower(bool needed, float current, float neededOrRecommended, int balance) {
+  powerNeeded = needed;
+  currentPower = current;
+  neededPower = neededOrRecommended;
+  powerBalance = balance;
+  popPlayInteractable = !needed;
+  nextAction = Next::PowerPopup;
+}
+
 void HUDManager::ApplyNextAction() {
   if (nextAction != NextAction::PowerPopup) return;
-  const BikeManager* bm = BikeManager::Instance();
+  const BikeManager* bm = game.bikes;
   const bool need = powerNeeded;
   if (bm && bm->curBike >= 0 && bm->curBike < static_cast<int>(bm->bikeUI.size())) {
     const BikesUI& ui = bm->bikeUI[static_cast<std::size_t>(bm->curBike)];
@@ -252,7 +260,7 @@ void HUDManager::ApplyNextAction() {
 }
 
 void HUDManager::ApplyAnnouncedBike() {
-  const BikeManager* bm = BikeManager::Instance();
+  const BikeManager* bm = game.bikes;
   const int b = announcedBike;
   if (!bm || b < 0 || b >= static_cast<int>(bm->bikeUI.size())) return;
   const BikesUI& ui = bm->bikeUI[static_cast<std::size_t>(b)];
@@ -266,7 +274,7 @@ void HUDManager::ApplyAnnouncedBike() {
 void HUDManager::Reward(bool paid) {
   ++rewardCalls;
   if (paid) {
-    if (BaseManager* base = BaseManager::Instance()) {
+    if (BaseManager* base = game.base) {
       base->stats.reward = AddSaturating(base->stats.reward, totalReward);
       coinsPaid = AddSaturating(coinsPaid, totalReward);
       base->Save();
@@ -323,15 +331,15 @@ void HUDManager::LeaveTo(const char* scene) {
   leaving_ = true;
   // Behind the loading screen when the run has one, run by its manager: the
   // switch destroys this HUD before the load has finished.
-  if (PopupManager* popups = PopupManager::Instance()) popups->LoadScene(scene);
+  if (PopupManager* popups = services.popups) popups->LoadScene(scene);
   else engine().LoadScene(scene);
 }
 
 void HUDManager::HomeScreen(bool fromPause) {
   if (leaving_) return;
   ++homeCalls;
-  if (BikeManager* bm = BikeManager::Instance()) bm->rented = false;
-  MissionManager* mm = MissionManager::Instance();
+  if (BikeManager* bm = game.bikes) bm->rented = false;
+  MissionManager* mm = game.missions;
   if (!fromPause && State() == GS::Completed && mm) mm->curMission = mm->nextMission;
   if (mm) mm->Load();
   Stats();
@@ -346,7 +354,7 @@ void HUDManager::HomeScreen(bool fromPause) {
 void HUDManager::NextMission() {
   if (leaving_) return;
   ++nextMissionCalls;
-  MissionManager* mm = MissionManager::Instance();
+  MissionManager* mm = game.missions;
   if (mm) {
     mm->curMission = mm->nextMission;
     mm->Load();
@@ -357,14 +365,14 @@ void HUDManager::NextMission() {
 
 void HUDManager::Restart() {
   if (leaving_) return;
-  if (MissionManager* mm = MissionManager::Instance()) mm->Load();
+  if (MissionManager* mm = game.missions) mm->Load();
   Stats();
   LeaveTo("GameLevel");
 }
 
 void HUDManager::Endless() {
   if (leaving_) return;
-  if (MissionManager* mm = MissionManager::Instance()) {
+  if (MissionManager* mm = game.missions) {
     mm->_isEndless = true;
     mm->Load();
   }

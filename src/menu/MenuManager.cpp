@@ -25,9 +25,9 @@
 #include "platform/ui/UiTween.h"
 #include "presentation/MenuMusic.h"
 #include "presentation/UIButtonSound.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyticsManager.h"
-#include "shell/PopupManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/PopupManager.h"
 
 namespace kestrio {
 
@@ -41,10 +41,7 @@ void ShowOf(C* c, bool on) {
   if (c) c->gameObject().SetActive(on);
 }
 
-UX* Flags() {
-  UserExperienceManager* m = UserExperienceManager::Instance();
-  return m ? &m->ux : nullptr;
-}
+UX* Flags(UserExperienceManager* m) { return m ? &m->ux : nullptr; }
 
 }  // namespace
 
@@ -54,6 +51,9 @@ MenuManager::MenuManager() : termsLink(PPConstants::TermsLink), privacyLink(PPCo
 
 void MenuManager::OnCreate() {
   duplicate_ = !ClaimInstance(this);  // a second copy's object is destroyed; its steps still run
+  if (!duplicate_)
+    for (Enums::RewardedAds kind : {Enums::RewardedAds::FreeCoins, Enums::RewardedAds::UnlockBike, Enums::RewardedAds::FreeRide})
+      AdsManager::SetRewardOwner(kind, this);
   missionLockedColor.a = missionUnlockedColor.a = missionCompletedColor.a = 1;
 
   Show(headerPanel, true);
@@ -71,8 +71,8 @@ void MenuManager::OnCreate() {
   ShowOf(actionBtn, false);
 
   // The catalogues are needed by the thumbnails already; the start step looks them up again.
-  bikeManager = BikeManager::Instance();
-  missionManager = MissionManager::Instance();
+  bikeManager = game.bikes;
+  missionManager = game.missions;
   BikeThumbnail();
   MissionThumbnail();
 
@@ -81,12 +81,22 @@ void MenuManager::OnCreate() {
 }
 
 void MenuManager::OnDestroyed() {
+  AdsManager::ReleaseRewardOwner(this);
   if (!duplicate_) ReleaseInstance(this);
+}
+
+void MenuManager::RewardResult(Enums::RewardedAds kind, bool paid) {
+  switch (kind) {
+    case Enums::RewardedAds::FreeCoins: return FreeCoins(paid);
+    case Enums::RewardedAds::UnlockBike: return FreeBike(paid);
+    case Enums::RewardedAds::FreeRide: return FreeRide(paid);
+    default: break;
+  }
 }
 
 void MenuManager::OnFirstEnable() {
   if (duplicate_) return;
-  if (PopupManager* p = PopupManager::Instance()) {
+  if (PopupManager* p = services.popups) {
     if (p->loadingFill) p->loadingFill->SetFillAmount(1);
     p->landingScreen = false;
   }
@@ -95,8 +105,8 @@ void MenuManager::OnFirstEnable() {
     if (BikeManager* b = base->GetComponent<BikeManager>()) bikeManager = b;
     if (MissionManager* m = base->GetComponent<MissionManager>()) missionManager = m;
   }
-  if (!bikeManager) bikeManager = BikeManager::Instance();
-  if (!missionManager) missionManager = MissionManager::Instance();
+  if (!bikeManager) bikeManager = game.bikes;
+  if (!missionManager) missionManager = game.missions;
   if (missionManager) missionManager->curMission = missionManager->lastMission;
   thumbnailScroll = thumbnailHolder ? thumbnailHolder->GetComponent<ThumbnailScroll>() : nullptr;
   modeScroll = engine().FindComponent<GameModeScroll>();
@@ -105,7 +115,7 @@ void MenuManager::OnFirstEnable() {
   RewardStatUpdate();
   BikeStatUpdate();
   MissionStatUpdate();
-  if (SettingsManager* s = SettingsManager::Instance()) {
+  if (SettingsManager* s = game.settings) {
     Sound(s->prefs.sound);
     Music(s->prefs.music);
     Analytics(s->prefs.analytics);
@@ -131,7 +141,7 @@ void MenuManager::OnFirstEnable() {
   }
 
   // First-time guidance.
-  const UX* ux = Flags();
+  const UX* ux = Flags(game.ux);
   if (ux && !ux->nxt) HomePanel();
   else if (ux && !ux->upgd) OfferFreeUpgrade();
 }
@@ -182,8 +192,8 @@ void MenuManager::BindButtons() {
   bind(ownedClose, [this] { Purchase(false); }, ButtonSound::Close);
   bind(rewardClose, [this] { Reward(false); }, ButtonSound::Close);
   bind(upgradeClose, [this] { Upgrade(false); }, ButtonSound::Close);
-  bind(quitButton, [] {
-    if (PopupManager* p = PopupManager::Instance()) p->quitPopup = true;
+  bind(quitButton, [this] {
+    if (PopupManager* p = services.popups) p->quitPopup = true;
   });
 }
 
@@ -199,7 +209,7 @@ void MenuManager::OfferFreeUpgrade() {
   Show(upgBG, true);
   Show(upgTG, true);
   offering_ = true;
-  if (UserExperienceManager* m = UserExperienceManager::Instance()) {
+  if (UserExperienceManager* m = game.ux) {
     m->ux.rtn = true;
     m->ux.tut = true;
     m->Save();
@@ -228,7 +238,7 @@ void MenuManager::SettleFreeUpgradeOffer(bool moveSelection) {
     }
   // Every owned bike is upgraded already (with coins): the offer is over.
   offering_ = false;
-  if (UserExperienceManager* m = UserExperienceManager::Instance()) {
+  if (UserExperienceManager* m = game.ux) {
     m->ux.upgd = true;
     m->Save();
   }
@@ -241,7 +251,7 @@ void MenuManager::SettleFreeUpgradeOffer(bool moveSelection) {
 // Taken once: the flag is saved with the upgrade, and only an owned bike
 // that is not upgraded yet can take it (the offer follows the selection).
 void MenuManager::FreeUpgrade() {
-  UserExperienceManager* uxm = UserExperienceManager::Instance();
+  UserExperienceManager* uxm = game.ux;
   if (!offering_ || (uxm && uxm->ux.upgd)) return;
   if (!bikeManager || !bikeManager->data || !bikeManager->data->beenOwned || bikeManager->data->beenUpgraded) return;
   BikeData& d = *bikeManager->data;
@@ -283,7 +293,7 @@ void MenuManager::HomePanel() {
   ShowOf(homeButton, false);
   Show(missionPanel, false);
   if (SettingsUp()) Settings(false);
-  if (const UX* ux = Flags(); ux && !ux->nxt) {
+  if (const UX* ux = Flags(game.ux); ux && !ux->nxt) {
     Show(playBG, true);
     Show(playTG, true);
   }
@@ -291,7 +301,7 @@ void MenuManager::HomePanel() {
 
 void MenuManager::LoadGame() {
   if (missionManager) missionManager->Load();
-  PopupManager* p = PopupManager::Instance();
+  PopupManager* p = services.popups;
   if (p) p->LoadScene("GameLevel");
   else engine().LoadScene("GameLevel");
 }
@@ -299,7 +309,7 @@ void MenuManager::LoadGame() {
 // ---- Balance and switches ----
 
 void MenuManager::RewardStatUpdate() {
-  const BaseManager* base = BaseManager::Instance();
+  const BaseManager* base = game.base;
   const int coins = base ? base->stats.reward : 0;
   MenuText::Int(playerBalance, coins);
   MenuText::Int(currentBalance, coins);
@@ -318,7 +328,7 @@ void MenuManager::SlideKnob(UiToggle* toggle, bool on) {
 void MenuManager::SetSwitch(UiToggle* toggle, bool on, bool SettingPrefs::*setting) {
   SlideKnob(toggle, on);
   if (toggle) toggle->SetIsOn(on);
-  SettingsManager* s = SettingsManager::Instance();
+  SettingsManager* s = game.settings;
   if (s && s->prefs.*setting != on) {
     s->prefs.*setting = on;
     s->Save();
@@ -333,7 +343,7 @@ void MenuManager::Music(bool on) {
 }
 
 void MenuManager::NextQuality() {
-  SettingsManager* s = SettingsManager::Instance();
+  SettingsManager* s = game.settings;
   if (!s) return;
   s->prefs.quality = s->Quality() >= SettingsManager::kQualityHigh ? SettingsManager::kQualityLow : s->Quality() + 1;
   s->Save();
@@ -342,7 +352,7 @@ void MenuManager::NextQuality() {
 }
 
 void MenuManager::NextFrameRate() {
-  SettingsManager* s = SettingsManager::Instance();
+  SettingsManager* s = game.settings;
   if (!s) return;
   int& cap = s->prefs.frameRateCap;
   cap = cap < 0 ? 30 : cap == 30 ? 60 : cap == 60 ? 0 : -1;
@@ -352,7 +362,7 @@ void MenuManager::NextFrameRate() {
 }
 
 void MenuManager::ToggleVsync() {
-  SettingsManager* s = SettingsManager::Instance();
+  SettingsManager* s = game.settings;
   if (!s) return;
   s->prefs.vsync = !s->prefs.vsync;
   s->Save();
@@ -361,7 +371,7 @@ void MenuManager::ToggleVsync() {
 }
 
 void MenuManager::GraphicsStatUpdate() {
-  const SettingsManager* s = SettingsManager::Instance();
+  const SettingsManager* s = game.settings;
   if (!s) return;
   static constexpr const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
   if (qualityText)
@@ -373,7 +383,7 @@ void MenuManager::GraphicsStatUpdate() {
 
 void MenuManager::Analytics(bool on) {
   SetSwitch(analytics, on, &SettingPrefs::analytics);
-  if (AnalyticsManager* a = AnalyticsManager::Instance()) a->RefreshCollection();
+  if (AnalyticsManager* a = services.analytics) a->RefreshCollection();
 }
 
 // ---- The back key ----
@@ -387,8 +397,8 @@ void MenuManager::OnFrame() {
     ScrollBikesTo(bikeManager->curBike);
   }
   if (!engine().device().backPressedThisFrame) return;
-  if (const PopupManager* p = PopupManager::Instance(); p && p->landingScreen.shown()) return;
-  const UX* ux = Flags();
+  if (const PopupManager* p = services.popups; p && p->landingScreen.shown()) return;
+  const UX* ux = Flags(game.ux);
   if (!ux || !ux->tut) return;
   BackKey();
 }
@@ -397,8 +407,8 @@ void MenuManager::BackKey() {
   // A popup still sliding out takes the press: two quick presses close one popup.
   for (bool closing : closing_)
     if (closing) return;
-  const UX* ux = Flags();
-  PopupManager* p = PopupManager::Instance();
+  const UX* ux = Flags(game.ux);
+  PopupManager* p = services.popups;
   if (StatsUp()) Stats(false);
   else if (SettingsUp()) Settings(false);
   else if (RewardUp()) Reward(false);

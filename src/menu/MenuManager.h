@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "data/BikeManager.h"
+#include "data/GameData.h"
 #include "platform/Callback.h"
 #include "platform/Engine.h"
 #include "platform/Math.h"
+#include "services/AdsManager.h"
+#include "services/Services.h"
 
 namespace kestrio {
 
@@ -53,7 +56,7 @@ class MenuList {
   T* operator[](int i) const { return i >= 0 && i < size() ? items[static_cast<std::size_t>(i)] : nullptr; }
 };
 
-class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuManager> {
+class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuManager>, public RewardOwner {
  public:
   static MenuManager* instance() { return Instance(); }
   // Decodes and packs every bike's garage pictures ahead of the menu (the start screen's wait).
@@ -115,6 +118,8 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   MenuList<MissionTumbnail> missionTumbnail;
   BikeManager* bikeManager = nullptr;
   MissionManager* missionManager = nullptr;
+  GameData game;      // set by the menu scene
+  Services services;  // set by the menu scene
   ThumbnailScroll* thumbnailScroll = nullptr;
   GameModeScroll* modeScroll = nullptr;  // the mode carousel, found at start
   GameObject* GOUpgradeButton = nullptr;
@@ -437,6 +442,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   // ---- Stats and rewards ----
   void UserStatUpdate();
   void FreeCoins(bool stat);
+  void RewardResult(Enums::RewardedAds kind, bool paid) override;
   // Opens a link of the settings popup (web links only).
   void OpenLink(const std::string& url);
 

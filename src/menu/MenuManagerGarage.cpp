@@ -31,8 +31,7 @@ void Fill(UiImage* bar, float value) {
   if (bar) bar->SetFillAmount(value / kBarFull);
 }
 
-int PlayerLevel() {
-  const BaseManager* base = BaseManager::Instance();
+int PlayerLevel(const BaseManager* base) {
   return base ? base->stats.level : 0;
 }
 
@@ -83,7 +82,7 @@ bool MenuManager::RentUsed(int bike) {
 
 void MenuManager::BikeThumbnail() {
   if (!bikeManager) return;
-  const int level = PlayerLevel();
+  const int level = PlayerLevel(game.base);
   for (int i = 0; i < bikeTumbnail.size(); ++i) {
     BikeTumbnail* t = bikeTumbnail[i];
     if (!thumbsBound_ && t->btn) {
@@ -147,7 +146,7 @@ bool MenuManager::PurchasedStat() const {
 
 int MenuManager::NewestReachableBike() const {
   if (!bikeManager) return 0;
-  const int level = PlayerLevel();
+  const int level = PlayerLevel(game.base);
   int last = 0;
   for (int i = 0; i < bikeManager->bikeCount(); ++i) {
     const BikeData& b = bikeManager->collection.bdata[static_cast<std::size_t>(i)];
@@ -172,7 +171,7 @@ void MenuManager::BikeStatUpdate() {
   const int cur = bikeManager->curBike;
   const bool isOwned = b.beenOwned;
   const bool lifted = bikeManager->unlocked;
-  const bool reached = PlayerLevel() >= b.unlockLevel;
+  const bool reached = PlayerLevel(game.base) >= b.unlockLevel;
   _isActive = isOwned || lifted;
   _isRented = RentUsed(cur);
 

@@ -84,7 +84,7 @@ void MenuManager::MissionPanel() {
 void MenuManager::MissionStatUpdate() {
   if (!missionManager) return;
   // Plain digits, as the stats write the same best score.
-  if (const BaseManager* base = BaseManager::Instance()) MenuText::Int(_EndlessScore, base->stats.highscore);
+  if (const BaseManager* base = game.base) MenuText::Int(_EndlessScore, base->stats.highscore);
   const int cur = missionManager->curMission;
   // The mission's number: "level" is the player's, in the header.
   MenuText::Printf(_mission, "mission %d", cur + 1);

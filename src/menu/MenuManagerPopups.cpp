@@ -8,7 +8,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTween.h"
-#include "shell/AdsManager.h"
+#include "services/AdsManager.h"
 
 namespace kestrio {
 
@@ -76,7 +76,7 @@ bool MenuManager::RewardUp() const { return PopupUp(kReward); }
 // ---- Stats ----
 
 void MenuManager::UserStatUpdate() {
-  const BaseManager* base = BaseManager::Instance();
+  const BaseManager* base = game.base;
   if (!base) return;
   const UserStats& s = base->stats;
   MenuText::Int(statLevel, s.level);
@@ -99,7 +99,7 @@ void MenuManager::FreeCoins(bool stat) {
     Internet(true);
     return;
   }
-  BaseManager* base = BaseManager::Instance();
+  BaseManager* base = game.base;
   if (base) base->stats.reward += kFreeCoins;
   if (popRewardHeading) {
     popRewardHeading->SetText("free reward!");
@@ -126,24 +126,23 @@ void MenuManager::NeedMoreCoins(int shortfall) {
 // ---- Advert offers ----
 
 namespace {
-void RequestAdvert(Enums::RewardedAds kind) {
-  AdsManager* ads = AdsManager::Instance();
+void RequestAdvert(AdsManager* ads, Enums::RewardedAds kind) {
   if (!ads) return;
   ads->rewarded = kind;
   ads->RewardedShow();
 }
 }  // namespace
 
-void MenuManager::RequestFreeCoins() { RequestAdvert(Enums::RewardedAds::FreeCoins); }
+void MenuManager::RequestFreeCoins() { RequestAdvert(services.ads, Enums::RewardedAds::FreeCoins); }
 
 void MenuManager::RequestFreeUnlock() {
   _bikeIndex = bikeManager ? bikeManager->curBike : 0;
-  RequestAdvert(Enums::RewardedAds::UnlockBike);
+  RequestAdvert(services.ads, Enums::RewardedAds::UnlockBike);
 }
 
 void MenuManager::RequestFreeRide() {
   _bikeIndex = bikeManager ? bikeManager->curBike : 0;
-  RequestAdvert(Enums::RewardedAds::FreeRide);
+  RequestAdvert(services.ads, Enums::RewardedAds::FreeRide);
 }
 
 }  // namespace kestrio

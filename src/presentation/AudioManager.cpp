@@ -5,9 +5,26 @@
 
 namespace kestrio {
 
-void AudioManager::OnCreate() { duplicate_ = !ClaimInstance(this); }
+void AudioManager::OnCreate() {
+  duplicate_ = !ClaimInstance(this);
+  if (!duplicate_) race_.Listen(this);
+}
 
-void AudioManager::OnDestroyed() { ReleaseInstance(this); }
+void AudioManager::OnDestroyed() {
+  race_.Release(this);
+  ReleaseInstance(this);
+}
+
+void AudioManager::OnRaceEvent(const RaceEvent& e) {
+  switch (e.kind) {
+    case RaceEventKind::Crash: return Crash();
+    case RaceEventKind::Coin: return Collect();
+    case RaceEventKind::PassBy: return Overtake(e.value, e.side);
+    case RaceEventKind::Rail: return Railing(e.on, e.side);
+    case RaceEventKind::Finished: return e.on ? Complete() : Fail();
+    default: break;
+  }
+}
 
 AudioSource* AudioManager::SetUpSource(const AudioClip* clip) {
   AudioSource& s = gameObject().AddComponent<AudioSource>();

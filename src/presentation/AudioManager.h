@@ -4,13 +4,14 @@
 // warning and the railing scrape. Every operation does nothing when sound is
 // off in the settings. One source per clip, made when the race starts.
 #include "platform/Engine.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
 class AudioClip;
 class AudioSource;
 
-class AudioManager : public ComponentOf<AudioManager>, public SingleInstance<AudioManager> {
+class AudioManager : public ComponentOf<AudioManager>, public SingleInstance<AudioManager>, public RaceListener {
  public:
   const AudioClip* crashClip = nullptr;
   const AudioClip* timerClip = nullptr;
@@ -46,6 +47,9 @@ class AudioManager : public ComponentOf<AudioManager>, public SingleInstance<Aud
   // The pan is taken only when the loop starts: a scrape already playing keeps its side.
   void Railing(bool play, float val);
 
+  // The race's crashes, coins, passing vehicles, rail scrapes and its result.
+  void OnRaceEvent(const RaceEvent& event) override;
+
   void OnCreate() override;
   void OnFirstEnable() override;
   void OnDestroyed() override;
@@ -57,6 +61,7 @@ class AudioManager : public ComponentOf<AudioManager>, public SingleInstance<Aud
 
   bool duplicate_ = false;
   bool sound_ = false;
+  RaceSubscription race_;
 };
 
 }  // namespace kestrio

@@ -4,8 +4,8 @@
 
 #include "platform/Audio.h"
 #include "presentation/SoundSettings.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
+#include "sim/BikeController.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -104,7 +104,7 @@ void BikeEngineSound::OnFrame() {
   ComputeRevs(false);
   if (!sound_) return;
 
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   const bool running = gm && gm->gameState == Enums::GameState::Running;
   const bool crashed = m_BikeController && m_BikeController->isCrashed;
   if (m_StartedSound && (!running || crashed)) StopSound();

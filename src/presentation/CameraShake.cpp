@@ -9,6 +9,7 @@
 namespace kestrio {
 
 void CameraShake::OnFirstEnable() {
+  race_.Listen(this);
   mainCamera = gameObject().GetComponent<Camera>();
   if (!mainCamera) mainCamera = Camera::Main(engine());
   cameraTrans = mainCamera ? &mainCamera->transform() : &transform();

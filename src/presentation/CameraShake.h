@@ -5,12 +5,13 @@
 // transform is never disturbed.
 #include "platform/Engine.h"
 #include "platform/Random.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
 class Camera;
 
-class CameraShake : public ComponentOf<CameraShake> {
+class CameraShake : public ComponentOf<CameraShake>, public RaceListener {
  public:
   Camera* mainCamera = nullptr;
   Transform* cameraTrans = nullptr;
@@ -47,6 +48,11 @@ class CameraShake : public ComponentOf<CameraShake> {
   // placement (the chase camera calls it after moving the camera).
   void ApplyView();
 
+  // The bike's shake targets.
+  void OnRaceEvent(const RaceEvent& event) override {
+    if (event.kind == RaceEventKind::Shake) ShakeEffect(event.value);
+  }
+  void OnDestroyed() override { race_.Release(this); }
   void OnFirstEnable() override;
   void OnAfterFrame() override;
 
@@ -54,6 +60,7 @@ class CameraShake : public ComponentOf<CameraShake> {
   static Quat NormalizeQuaternion(const Quat& q);
   // Visual only: its draws leave the race's seeded stream alone.
   Random random_{0x5ba4e};
+  RaceSubscription race_;
 };
 
 }  // namespace kestrio

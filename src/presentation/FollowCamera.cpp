@@ -6,11 +6,15 @@
 #include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "presentation/CameraShake.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "race/InputController.h"
+#include "sim/BikeController.h"
+#include "sim/InputController.h"
 
 namespace kestrio {
+
+void FollowCamera::OnRaceEvent(const RaceEvent& e) {
+  if (e.kind == RaceEventKind::Crash) Crash();
+  else if (e.kind == RaceEventKind::Ride) Respawn();
+}
 
 void FollowCamera::OnCreate() {
   // A copied template still points at the template's anchor: look it up again.
@@ -19,13 +23,14 @@ void FollowCamera::OnCreate() {
 }
 
 void FollowCamera::OnFirstEnable() {
+  race_.Listen(this);
   Engine& e = engine();
   camera_ = Camera::Main(e);
   if (camera_) cameraTrans = &camera_->transform();
   else if (GameObject* cam = e.FindWithTag("MainCamera")) cameraTrans = &cam->transform();
   shake_ = cameraTrans ? cameraTrans->gameObject().GetComponent<CameraShake>() : nullptr;
   bike = gameObject().GetComponent<BikeController>();
-  if (GameManager* gm = GameManager::Instance()) inputController = gm->inputController;
+  if (const RaceState* race = RaceState::Current()) inputController = race->inputController;
   head = e.FindWithTag("Head");
   headTrans = head ? &head->transform() : nullptr;
   headRB = head ? head->GetComponent<RigidBody>() : nullptr;

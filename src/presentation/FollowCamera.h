@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Random.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -16,7 +17,7 @@ class CameraShake;
 class InputController;
 class RigidBody;
 
-class FollowCamera : public ComponentOf<FollowCamera> {
+class FollowCamera : public ComponentOf<FollowCamera>, public RaceListener {
  public:
   Vec3 offset{0, 0, 0};               // only y is used: the height above the anchor
   Transform* parentTrans = nullptr;   // the anchor; found by anchorName at creation when it is a child
@@ -42,7 +43,11 @@ class FollowCamera : public ComponentOf<FollowCamera> {
   // crash gives none); time does not enter.
   static Vec3 CalculateCrash(const Vec3& target, const Vec3& origin, float time);
 
+  // A crash throws the camera; the ride after it brings it back.
+  void OnRaceEvent(const RaceEvent& event) override;
+
   void OnCreate() override;
+  void OnDestroyed() override { race_.Release(this); }
   void OnFirstEnable() override;
   void OnAfterFrame() override;
 
@@ -51,6 +56,7 @@ class FollowCamera : public ComponentOf<FollowCamera> {
   CameraShake* shake_ = nullptr;
   // Crash throws are visual: their draws do not move the race's seeded stream.
   Random random_{0x5eed};
+  RaceSubscription race_;
 };
 
 }  // namespace kestrio

@@ -1,13 +1,13 @@
 #include "presentation/RevCounter.h"
 
-#include "race/BikeController.h"
-#include "race/GameManager.h"
+#include "sim/BikeController.h"
+#include "sim/RaceState.h"
 
 namespace kestrio::revcounter {
 
 namespace {
 float KmhFactor(const BikeController* bike) {
-  if (const GameManager* gm = GameManager::Instance()) return gm->msToKmhFactor;
+  if (const RaceState* race = RaceState::Current()) return race->msToKmhFactor;
   return bike ? bike->msToKmhFactor : 2.6f;
 }
 }  // namespace

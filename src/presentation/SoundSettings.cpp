@@ -1,7 +1,7 @@
 #include "presentation/SoundSettings.h"
 
 #include "data/SettingsManager.h"
-#include "race/GameManager.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -16,7 +16,7 @@ bool MusicEnabled() {
 }
 
 float CameraAmbienceVolume() {
-  const GameManager* gm = GameManager::Instance();
+  const RaceState* gm = RaceState::Current();
   return SoundEnabled() && gm && gm->gameState == Enums::GameState::Running ? 0.5f : 0.0f;
 }
 

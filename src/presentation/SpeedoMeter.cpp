@@ -7,7 +7,7 @@
 #include "platform/Text.h"
 #include "presentation/RevCounter.h"
 #include "presentation/SegmentDisplay.h"
-#include "race/BikeController.h"
+#include "sim/BikeController.h"
 
 namespace kestrio {
 

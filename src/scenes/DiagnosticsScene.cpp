@@ -6,8 +6,8 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiText.h"
-#include "shell/ActiveselfTest.h"
-#include "shell/DiagnosticsOverlay.h"
+#include "diagnostics/ActiveselfTest.h"
+#include "diagnostics/DiagnosticsOverlay.h"
 
 namespace kestrio {
 

@@ -11,10 +11,10 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Physics.h"
 #include "presentation/AudioManager.h"
-#include "race/Autopilot.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "race/InputController.h"
+#include "sim/Autopilot.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
+#include "sim/InputController.h"
 #include "scenes/BikeDash.h"
 #include "scenes/BikeModels.h"
 #include "scenes/HudLayout.h"
@@ -22,10 +22,10 @@
 #include "scenes/RaceCamera.h"
 #include "scenes/SoundContent.h"
 #include "scenes/WorldContent.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyticsManager.h"
-#include "shell/NotificationManager.h"
-#include "shell/PopupManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/NotificationManager.h"
+#include "services/PopupManager.h"
 
 namespace kestrio {
 
@@ -35,10 +35,10 @@ namespace {
 // outside the edge lines, so the bike scrapes them at the road's edge.
 constexpr float kRoadBorder = 6.0f;
 
-void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
+void BuildBike(GameObject& root, const BikeData* record, int modelIndex, bool presentation) {
   root.SetTag("Player");
   BikeController& bike = root.AddComponent<BikeController>();
-  AddEngineSound(root);
+  if (presentation) AddEngineSound(root);
   bike.leftBorder = -kRoadBorder;
   bike.rightBorder = kRoadBorder;
   bike.halfLength = 1;
@@ -54,7 +54,7 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex) {
   GameObject& bar = engine.CreateObject("Handlebar", &model);
   bar.transform().SetLocalPosition(Vec3(kBikeBarPivot[0], kBikeBarPivot[1], kBikeBarPivot[2]));
   bar.AddComponent<MeshRenderer>(BikeBarModel(modelIndex));
-  BuildBikeDash(root, modelIndex);
+  if (presentation) BuildBikeDash(root, modelIndex);
 }
 
 void BuildScene(Engine& engine, GameLevelOptions options) {
@@ -67,8 +67,10 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   GameObject& flow = engine.CreateObject("GameManager");
   flow.AddComponent<InputController>();
   GameManager& gm = flow.AddComponent<GameManager>();
+  gm.services = Services::Find(engine);
+  gm.game = GameData::Current();
   gm.steering = options.steering;
-  gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
+  if (options.presentation) gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
   if (options.autopilot) {
     Autopilot& pilot = flow.AddComponent<Autopilot>();
     if (options.autopilotMistakes >= 0) pilot.mistakeChance = options.autopilotMistakes;
@@ -76,17 +78,21 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
 
   GameObject& hudObject = engine.CreateObject("HUDManager");
   HUDManager& hud = hudObject.AddComponent<HUDManager>();
+  gm.screens = &hud;
+  hud.services = gm.services;
+  hud.game = gm.game;
   hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
   hud.answerForPlayer = options.answerForPlayer;
   BuildHudLayout(engine, hud, gm.steering);
 
-  engine.CreateObject("AudioManager").AddComponent<AudioManager>();
-
-  BuildRaceCamera(engine);
+  if (options.presentation) {
+    engine.CreateObject("AudioManager").AddComponent<AudioManager>();
+    BuildRaceCamera(engine);
+  }
 
   const MissionManager* mm = MissionManager::Instance();
   if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
-  AddRaceSound(engine);
+  if (options.presentation) AddRaceSound(engine);
 }
 
 }  // namespace
@@ -98,27 +104,27 @@ void EnsureServiceManagers(Engine& engine) {
   EnsureKeptManager<PopupManager>(engine, "PopupManager");
 }
 
-void RegisterBikeModels(Engine& engine) {
+void RegisterBikeModels(Engine& engine, bool presentation) {
   const BikeManager* bikes = BikeManager::Instance();
   if (!bikes) return;
   for (std::size_t i = 0; i < bikes->bikeUI.size(); ++i) {
     const int modelIndex = BikeModelNumber(static_cast<int>(i));
     const std::size_t index = i;
-    engine.RegisterModel("Bikes/" + bikes->bikeUI[i].dispName, [index, modelIndex](GameObject& root) {
+    engine.RegisterModel("Bikes/" + bikes->bikeUI[i].dispName, [index, modelIndex, presentation](GameObject& root) {
       const BikeManager* b = BikeManager::Instance();
       const BikeData* record = b && index < b->collection.bdata.size() ? &b->collection.bdata[index] : nullptr;
-      BuildBike(root, record, modelIndex);
+      BuildBike(root, record, modelIndex, presentation);
     });
   }
 }
 
 void RegisterGameLevelScene(Engine& engine, GameLevelOptions options) {
-  RegisterBikeModels(engine);
+  RegisterBikeModels(engine, options.presentation);
   engine.RegisterScene("GameLevel", [options](Engine& e) {
     // The catalogue may have been configured after the scene was registered.
     const BikeManager* bikes = BikeManager::Instance();
     if (bikes && !bikes->bikeUI.empty() && !e.LoadModel("Bikes/" + bikes->bikeUI.front().dispName))
-      RegisterBikeModels(e);
+      RegisterBikeModels(e, options.presentation);
     BuildScene(e, options);
   });
 }

@@ -15,6 +15,10 @@ struct GameLevelOptions {
   bool answerForPlayer = false;  // give that answer in a window too (the command line named it)
   bool advertPays = true;        // whether a rewarded advert pays out
   bool world = true;             // the road world (tests of the bike alone leave it out)
+  // What is only seen or heard: the camera and its shake, the crash head, the
+  // dash and its gauges, the speed lines, the engine and race sound. Headless
+  // runs without a sound file leave it out.
+  bool presentation = true;
   // Buttons on the desktop; a window build may choose Tilt when the device has an accelerometer.
   Enums::SteeringType steering = Enums::SteeringType::Button;
 };
@@ -22,7 +26,7 @@ struct GameLevelOptions {
 // Registers "GameLevel"; building it registers the "Bikes/<dispName>" models of the catalogue.
 void RegisterGameLevelScene(Engine& engine, GameLevelOptions options = {});
 // The "Bikes/<dispName>" model of every bike of the catalogue (needs the bike manager).
-void RegisterBikeModels(Engine& engine);
+void RegisterBikeModels(Engine& engine, bool presentation = true);
 // Creates the run-long service managers when the shell has not (kept across scenes).
 void EnsureServiceManagers(Engine& engine);
 

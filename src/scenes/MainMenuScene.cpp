@@ -130,7 +130,9 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   view.SetPosition(view.position() + view.rotation() * kStandStepBack);
 
   // The controller comes last: its creation step reads the bound widgets.
-  auto makeMenu = [&engine](const MenuManager& prepared) {
+  auto makeMenu = [&engine](MenuManager& prepared) {
+    prepared.game = GameData::Current();
+    prepared.services = Services::Find(engine);
     return &engine.CreateObject("MenuManager").AddComponent<MenuManager>(prepared);
   };
   if (!layout) {

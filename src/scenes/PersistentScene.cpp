@@ -10,10 +10,10 @@
 #include "platform/ui/UiText.h"
 #include "scenes/KeptManager.h"
 #include "scenes/PersistentObjects.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyticsManager.h"
-#include "shell/NotificationManager.h"
-#include "shell/PopupManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/NotificationManager.h"
+#include "services/PopupManager.h"
 
 namespace kestrio {
 

@@ -5,7 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "presentation/CameraShake.h"
-#include "race/GameManager.h"
+#include "flow/GameManager.h"
 
 namespace kestrio {
 

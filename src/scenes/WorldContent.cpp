@@ -8,13 +8,13 @@
 #include "platform/Physics.h"
 #include "scenes/ContentAsset.h"
 #include "scenes/WorldAssets.h"
-#include "world/AIManager.h"
-#include "world/AIVehicle.h"
-#include "world/Collectable.h"
-#include "world/CollectableSpawn.h"
-#include "world/EnviromentRotator.h"
-#include "world/LevelManager.h"
-#include "world/RoadOrigin.h"
+#include "sim/AIManager.h"
+#include "sim/AIVehicle.h"
+#include "sim/Collectable.h"
+#include "sim/CollectableSpawn.h"
+#include "sim/EnviromentRotator.h"
+#include "sim/LevelManager.h"
+#include "sim/RoadOrigin.h"
 
 namespace kestrio {
 

@@ -5,11 +5,11 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "race/Autopilot.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "shell/CommandLine.h"
-#include "shell/HeadlessRace.h"
+#include "sim/Autopilot.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRace.h"
 #include "support/AllocationCounter.h"
 
 namespace kestrio {

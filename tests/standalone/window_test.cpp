@@ -16,7 +16,7 @@
 #include "platform/Log.h"
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
-#include "shell/RaceControls.h"
+#include "app/RaceControls.h"
 #include "support/DisplayEnvironment.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"

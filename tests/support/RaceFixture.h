@@ -12,9 +12,9 @@
 #include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
-#include "race/InputController.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
+#include "sim/InputController.h"
 #include "scenes/GameLevelScene.h"
 #include "support/GameStart.h"
 

@@ -11,8 +11,8 @@
 
 #include "platform/AnalyticsService.h"
 #include "platform/NotificationService.h"
-#include "shell/AnalyticsManager.h"
-#include "shell/NotificationManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/NotificationManager.h"
 
 namespace kestrio::test {
 

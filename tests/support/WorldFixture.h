@@ -12,8 +12,8 @@
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "presentation/AudioManager.h"
-#include "race/BikeController.h"
-#include "race/GameManager.h"
+#include "sim/BikeController.h"
+#include "flow/GameManager.h"
 
 namespace kestrio::test {
 

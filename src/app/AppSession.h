@@ -1,0 +1,32 @@
+#pragma once
+// What every run mode of the app shares: the parsed options, the data folder
+// and the open store. Closing the session folds the store's write-ahead log
+// into its file and closes the log, however the mode returns.
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace kestrio {
+
+class Engine;
+class KeyValueStore;
+
+struct AppSession {
+  Options options;
+  std::string dataDir;
+  std::unique_ptr<KeyValueStore> store;
+
+  AppSession();
+  ~AppSession();
+  AppSession(const AppSession&) = delete;
+  AppSession& operator=(const AppSession&) = delete;
+  // What the destructor does, for a run that never returns (the browser's).
+  void Close();
+};
+
+// An engine over the session's store (seed and headless from the options)
+// with the persistent managers created and their first-enable steps run.
+std::unique_ptr<Engine> CreateGameEngine(AppSession& session);
+
+}  // namespace kestrio
