@@ -98,7 +98,9 @@ int RunRace(AppSession& session) {
 
 AppSession::AppSession() = default;
 
-AppSession::~AppSession() {
+AppSession::~AppSession() { Close(); }
+
+void AppSession::Close() {
   if (store) {
     store->Checkpoint();
     store->Backup();  // the rolling backup: a damaged store costs at most the next session
@@ -209,12 +211,7 @@ int RunApp(int argc, char** argv) {
 
   // 5. The mode.
   if (!session.options.headless) {
-    const int status = RunWindowedGame(session.options, session);
-    if (status == 0 && session.store->mode() == KeyValueStore::Mode::ReadWrite && !session.store->writeError().empty()) {
-      std::fprintf(stderr, "kestrio: progress was not saved: %s\n", session.store->writeError().c_str());
-      return 1;
-    }
-    return status;
+    return RunWindowedGame(session.options, session);
   }
   if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);
