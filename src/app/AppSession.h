@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "data/GameData.h"
 
 namespace kestrio {
 
@@ -16,6 +17,7 @@ struct AppSession {
   Options options;
   std::string dataDir;
   std::unique_ptr<KeyValueStore> store;
+  GameData game;  // the data managers CreateGameEngine made, for the modes to hand down
 
   AppSession();
   ~AppSession();

@@ -39,7 +39,7 @@ int RunHeadlessApp(AppSession& session) {
   // No drawing: the overlay only carries the pointers to the event system.
   UiOverlay overlay(*engine);
   // The whole app, from the start screen: a script gives consent by pressing privacyPolicyToggle.
-  if (const int status = StartAppFlow(*engine, opts)) {
+  if (const int status = StartAppFlow(*engine, opts, session.game)) {
     engine->Quit();
     return status;
   }

@@ -161,7 +161,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
   // The graphics settings; those given on the command line are kept.
-  SettingsManager* settings = SettingsManager::Instance();
+  SettingsManager* settings = session.game.settings;
   SettingPrefs graphics;
   int quality = SettingsManager::kQualityLevel;
   if (settings) {
@@ -268,8 +268,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       RegisterDiagnosticsScene(*engine);
       engine->LoadScene(kDiagnosticsScene);
     } else {
-      flow = shooting ? StartGameFlow(*engine, opts)
-                      : StartAppFlow(*engine, opts, {[win] { win->renderer().PreloadFolder("models"); }});
+      flow = shooting ? StartGameFlow(*engine, opts, session.game)
+                      : StartAppFlow(*engine, opts, session.game, {[win] { win->renderer().PreloadFolder("models"); }});
     }
     if ((status = flow) != 0) return false;
     std::string audioError;
