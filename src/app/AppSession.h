@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "data/GameData.h"
+#include "services/Services.h"
 
 namespace kestrio {
 
@@ -17,7 +18,8 @@ struct AppSession {
   Options options;
   std::string dataDir;
   std::unique_ptr<KeyValueStore> store;
-  GameData game;  // the data managers CreateGameEngine made, for the modes to hand down
+  GameData game;      // the data managers CreateGameEngine made, for the modes to hand down
+  Services services;  // the run's services, filled in when "Persistent" is built
 
   AppSession();
   ~AppSession();

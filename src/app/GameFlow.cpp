@@ -100,7 +100,7 @@ int SelectRace(const Options& opts, const GameData& game) {
 
 bool RaceChosen(const Options& opts) { return opts.race.has_value() || opts.endless; }
 
-int StartGameFlow(Engine& engine, const Options& opts, GameData& game) {
+int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services) {
   if (const int status = LoadGameData(engine, game)) return status;
   if (const int status = SelectRace(opts, game)) return status;
   RegisterRaceScene(engine, opts, game);
@@ -108,6 +108,7 @@ int StartGameFlow(Engine& engine, const Options& opts, GameData& game) {
 
   PersistentSceneOptions persistent;
   persistent.ads = AdFillFor(opts);
+  persistent.services = services;
   // A race option goes straight to that race; otherwise the menu comes first.
   persistent.startScene = RaceChosen(opts) ? "GameLevel" : "MainMenu";
   RegisterPersistentScene(engine, persistent);
@@ -120,8 +121,9 @@ int StartGameFlow(Engine& engine, const Options& opts) {
   return StartGameFlow(engine, opts, game);
 }
 
-int StartAppFlow(Engine& engine, const Options& opts, GameData& game, std::vector<std::function<void()>> warmSteps) {
-  if (const int status = StartGameFlow(engine, opts, game)) return status;
+int StartAppFlow(Engine& engine, const Options& opts, GameData& game, Services* services,
+                 std::vector<std::function<void()>> warmSteps) {
+  if (const int status = StartGameFlow(engine, opts, game, services)) return status;
   // While the start screen is up, the screens that follow it are made ready out of sight.
   const bool race = RaceChosen(opts);
   warmSteps.insert(warmSteps.begin(), [race] { PreloadSceneClips(race); });
@@ -137,7 +139,7 @@ int StartAppFlow(Engine& engine, const Options& opts, GameData& game, std::vecto
 
 int StartAppFlow(Engine& engine, const Options& opts) {
   GameData game = GameData::Current();
-  return StartAppFlow(engine, opts, game);
+  return StartAppFlow(engine, opts, game, nullptr);
 }
 
 }  // namespace kestrio

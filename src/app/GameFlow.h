@@ -7,6 +7,7 @@
 
 #include "data/GameData.h"
 #include "platform/AdService.h"
+#include "services/Services.h"
 
 namespace kestrio {
 
@@ -34,14 +35,16 @@ bool RaceChosen(const Options& opts);
 // Registers "Persistent", "MainMenu" and "GameLevel" and loads "Persistent"
 // (at the end of the next frame). With --race / --endless that race comes
 // first, else the menu. Returns 0, or the exit status.
-int StartGameFlow(Engine& engine, const Options& opts, GameData& game);
+// `services` (when given) receives the run's services once "Persistent" is built.
+int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services = nullptr);
 int StartGameFlow(Engine& engine, const Options& opts);
 
 // A launch: as StartGameFlow, with the start screen before "Persistent"; it
 // loads "Persistent" once the player has consented. While it is up, the
 // screens after it are made ready; `warmSteps` are the caller's own steps for
 // that (the window's models). Returns 0, or the exit status.
-int StartAppFlow(Engine& engine, const Options& opts, GameData& game, std::vector<std::function<void()>> warmSteps = {});
+int StartAppFlow(Engine& engine, const Options& opts, GameData& game, Services* services,
+                 std::vector<std::function<void()>> warmSteps = {});
 int StartAppFlow(Engine& engine, const Options& opts);
 
 }  // namespace kestrio

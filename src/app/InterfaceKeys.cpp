@@ -13,16 +13,11 @@
 #include "sim/RaceState.h"
 #include "services/AdsManager.h"
 #include "services/PopupManager.h"
+#include "services/Services.h"
 
 namespace kestrio {
 
 namespace {
-
-bool AdvertShown() {
-  const AdsManager* ads = AdsManager::Instance();
-  const AdService* service = ads ? ads->service() : nullptr;
-  return service && service->showing();
-}
 
 bool PadUsed(const ControllerState& pad) {
   if (!pad.connected) return false;
@@ -41,9 +36,16 @@ bool PointerPressed(const Input& in) {
 
 }  // namespace
 
-InterfaceKeys::InterfaceKeys(Engine& engine, UiEventSystem& events) : engine_(&engine), focus_(engine, events) {}
+InterfaceKeys::InterfaceKeys(Engine& engine, UiEventSystem& events, const Services* services)
+    : engine_(&engine), services_(services), focus_(engine, events) {}
 
-bool InterfaceKeys::Riding() {
+bool InterfaceKeys::AdvertShown() const {
+  const AdsManager* ads = services_ ? services_->ads : nullptr;
+  const AdService* service = ads ? ads->service() : nullptr;
+  return service && service->showing();
+}
+
+bool InterfaceKeys::Riding() const {
   const RaceState* gm = RaceState::Current();
   const HUDManager* hud = HUDManager::Instance();
   return gm && hud && gm->gameState == Enums::GameState::Running && !hud->pauseMenu && !AdvertShown();
@@ -104,8 +106,8 @@ bool InterfaceKeys::PickBike(int step, bool always) {
   return true;
 }
 
-bool InterfaceKeys::PopupOver(const MenuManager& menu) {
-  const PopupManager* popups = PopupManager::Instance();
+bool InterfaceKeys::PopupOver(const MenuManager& menu) const {
+  const PopupManager* popups = services_ ? services_->popups : nullptr;
   return menu.StatsUp() || menu.SettingsUp() || menu.InternetUp() || menu.PurchaseUp() || menu.UpgradeUp() ||
          menu.RewardUp() || (popups && popups->quitPopup.shown());
 }

@@ -18,8 +18,10 @@ class PlayerLoop {
  public:
   // chatty: say on stdout what happens (the window). `events` is the event
   // system the pointers go to, which the focus presses through too.
-  PlayerLoop(const Options& opts, bool chatty, Engine& engine, UiEventSystem& events)
-      : opts_(opts), chatty_(chatty), keys_(engine, events) {}
+  // `services`: the run's services, as the app holds them (may fill in later).
+  PlayerLoop(const Options& opts, bool chatty, Engine& engine, UiEventSystem& events,
+             const Services* services = nullptr)
+      : opts_(opts), chatty_(chatty), keys_(engine, events, services) {}
 
   // After the frame's input is in and its pointers have reached the event
   // system, before the engine steps. False: the app is quitting.

@@ -246,7 +246,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   if (!shooting && !player && session.store && !session.store->problem().empty())
     asking = std::make_unique<SaveProblemPopup>(*engine, session.store->problem());
 
-  PlayerLoop loop(opts, true, *engine, overlay.events());
+  PlayerLoop loop(opts, true, *engine, overlay.events(), &session.services);
   CrashRumble rumble;
   WindowInputSink sink(*window);
   bool firstFrameSeen = false, scriptOver = false, fullscreenShown = window->fullscreen();
@@ -268,8 +268,9 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       RegisterDiagnosticsScene(*engine);
       engine->LoadScene(kDiagnosticsScene);
     } else {
-      flow = shooting ? StartGameFlow(*engine, opts, session.game)
-                      : StartAppFlow(*engine, opts, session.game, {[win] { win->renderer().PreloadFolder("models"); }});
+      flow = shooting ? StartGameFlow(*engine, opts, session.game, &session.services)
+                      : StartAppFlow(*engine, opts, session.game, &session.services,
+                                     {[win] { win->renderer().PreloadFolder("models"); }});
     }
     if ((status = flow) != 0) return false;
     std::string audioError;
@@ -331,7 +332,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     }
     const RaceState* gm = RaceState::Current();
     if (rumble.Crashed(gm)) window->Rumble(0.7f, 0.9f, 350);
-    const PopupManager* popups = PopupManager::Instance();
+    const PopupManager* popups = session.services.popups;
     const bool menuUp = MenuManager::Instance() && !(popups && popups->landingScreen.shown());
     if (!firstFrameSeen && ((raceFirst && gm && gm->bikeController) || (!raceFirst && menuUp))) {
       firstFrameSeen = true;
