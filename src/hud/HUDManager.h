@@ -116,6 +116,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   UiText* missionReward = nullptr;
   UiText* reward = nullptr;
   UiImage* status = nullptr;
+  UiText* resultNote = nullptr;  // why a mission was lost, or the Endless best
   const UiSprite* success = nullptr;
   const UiSprite* failed = nullptr;
   UiButton* home = nullptr;
@@ -304,6 +305,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
     v("missionReward", missionReward);
     v("reward", reward);
     v("status", status);
+    v("resultNote", resultNote);
     v("home", home);
     v("retry", retry);
     v("xDouble", xDouble);
@@ -496,6 +498,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void RecordStats(bool withMission, const Rows& rows);
   void LeaveTo(const char* scene);
   void ResultArrived();
+  void ShowResultNote(bool completedRace);
   void OfferArrived();
   bool AnswersItself() const;
   bool ClockStopped() const;
