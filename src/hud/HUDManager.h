@@ -158,6 +158,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   HudPopup pauseMenu;  // panel pauseMenu, box pauseGO
   UiButton* pauseContinue = nullptr;
   UiButton* pauseHome = nullptr;
+  UiButton* pauseControls = nullptr;  // opens the Controls card
   UiButton* pauseRetry = nullptr;
   UiText* pauseRetryText = nullptr;
   UiImage* pauseRetryIcon = nullptr;
@@ -330,6 +331,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
     v("pauseMenu", pauseMenu);
     v("pauseContinue", pauseContinue);
     v("pauseHome", pauseHome);
+    v("pauseControls", pauseControls);
     v("pauseRetry", pauseRetry);
     v("pauseRetryText", pauseRetryText);
     v("pauseRetryIcon", pauseRetryIcon);
