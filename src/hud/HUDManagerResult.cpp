@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
@@ -150,8 +151,14 @@ void HUDManager::MissionComplete() {
   }
   SetNumber(reward, _total);
   if (status) status->gameObject().SetActive(!endless_);
-  // Endless has no next mission: a greyed-out NEXT would only puzzle.
-  if (endless_) Show(next, false);
+  // Endless has no next mission: a greyed-out NEXT would only puzzle, and
+  // home and retry share the row it leaves.
+  if (endless_) {
+    Show(next, false);
+    for (const auto& [button, x] : {std::pair{home, -170.0f}, std::pair{retry, 170.0f}})
+      if (UiRect* rect = button ? button->gameObject().GetComponent<UiRect>() : nullptr)
+        rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
+  }
   if (endless_ && bike) {
     HudWriteNumber(mission, bike->collectable, nullptr);
     HudWriteNumber(missionReward, bike->collectable, nullptr);
