@@ -40,7 +40,8 @@ target_link_libraries(kestrio_installed PRIVATE kestrio_game)
 set_target_properties(kestrio_installed PROPERTIES OUTPUT_NAME kestrio RUNTIME_OUTPUT_DIRECTORY ${KESTRIO_DIST_OUT}/bin)
 
 # Manual page from the option table of --help.
-add_executable(kestrio_manpage ${CMAKE_SOURCE_DIR}/tools/manpage.cpp ${CMAKE_SOURCE_DIR}/src/app/CommandLine.cpp)
+add_executable(kestrio_manpage ${CMAKE_SOURCE_DIR}/tools/manpage.cpp ${CMAKE_SOURCE_DIR}/src/app/CommandLine.cpp
+               ${CMAKE_SOURCE_DIR}/src/data/CivilDate.cpp)
 target_include_directories(kestrio_manpage PRIVATE ${CMAKE_SOURCE_DIR}/src)
 find_program(KESTRIO_GZIP gzip REQUIRED)
 add_custom_command(

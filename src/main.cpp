@@ -1,6 +1,17 @@
 #include "app/App.h"
 
+#ifdef __EMSCRIPTEN__
+#include <cstdio>
+
+// A run that ends before the browser's frames start says so as the loop's end does.
+int main(int argc, char** argv) {
+  const int status = kestrio::RunApp(argc, argv);
+  std::printf("kestrio: exit %d\n", status);
+  return status;
+}
+#else
 int main(int argc, char** argv) { return kestrio::RunApp(argc, argv); }
+#endif
 
 #ifdef KESTRIO_INSTALLED_COPY
 #include "platform/Assets.h"

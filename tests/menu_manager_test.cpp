@@ -11,6 +11,7 @@
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
 #include "data/PPBikesData.h"
+#include "data/Rivals.h"
 #include "data/SettingsManager.h"
 #include "data/UserExperienceManager.h"
 #include "hud/HUDManager.h"
@@ -121,6 +122,30 @@ TEST_F(Menu, TheLayoutCarriesEveryDeclaredWidget) {
   EXPECT_NE(m->bikeTumbnail[2]->name, m->bikeTumbnail[1]->name);
   for (const UiSprite* s : {m->spriteLock, m->thumbUnlock, m->normal, m->warning, m->disable, m->needed, m->_50})
     EXPECT_NE(s, nullptr);
+}
+
+TEST_F(Menu, TheStatsPopupListsTheRecordsAndTheDailyRoadAsSaved) {
+  {
+    MenuManager& m = Open();
+    EXPECT_EQ(m.statRecords->text(), "No missions finished yet");
+    EXPECT_EQ(m.statDaily->text(), "No daily rides yet");
+  }
+  PersonalRecords records;
+  AddMissionFinish(records, 2, 83.46f, 1520, {2027, 1, 2});
+  DailyResults daily;
+  AddDailyRun(daily, {2027, 1, 2}, {2027, 1, 3}, 900, 1.25f);
+  AddDailyRun(daily, {2027, 1, 3}, {2027, 1, 3}, 2458, 1.21f);
+  AddDailyRun(daily, {2027, 1, 3}, {2027, 1, 3}, 1000, 3.0f);
+  Rivals::StoreRecords(*store_, records);
+  Rivals::StoreDaily(*store_, daily);
+  store_->Save();
+  MenuManager& m = Open();  // back from a race: a new menu
+  m.Stats(true);
+  EXPECT_EQ(m.statRecords->text(), "3  1:23.5 2027-01-02  1520 2027-01-02");
+  EXPECT_EQ(m.statRecords2->text(), "") << "one record fills the first column only";
+  EXPECT_EQ(m.statDaily->text(), "2027-01-03  2458") << "newest first, one a column";
+  EXPECT_EQ(m.statDaily2->text(), "2027-01-02  900");
+  EXPECT_EQ(m.statDaily3->text(), "");
 }
 
 TEST_F(Menu, TheActionAreaFollowsTheBikesState) {

@@ -13,6 +13,7 @@
 #include "data/BikeManager.h"
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
+#include "data/Rivals.h"
 #include "data/SaveManager.h"
 #include "platform/Assets.h"
 #include "platform/Device.h"
@@ -22,6 +23,7 @@
 #include "scenes/PersistentObjects.h"
 #include "app/AppSession.h"
 #include "app/CommandLine.h"
+#include "app/DailyRace.h"
 #include "app/HeadlessApp.h"
 #include "app/InputScript.h"
 #include "app/HeadlessRace.h"
@@ -96,7 +98,9 @@ int RunRace(AppSession& session) {
 
 AppSession::AppSession() = default;
 
-AppSession::~AppSession() {
+AppSession::~AppSession() { Close(); }
+
+void AppSession::Close() {
   if (store) {
     store->Checkpoint();
     store->Backup();  // the rolling backup: a damaged store costs at most the next session
@@ -131,6 +135,7 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "kestrio: %s\nTry 'kestrio --help' for the options.\n", parsed.error.c_str());
     return 2;
   }
+  ResolveDaily(parsed.options, Rivals::Today());
   if (parsed.options.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
@@ -206,12 +211,7 @@ int RunApp(int argc, char** argv) {
 
   // 5. The mode.
   if (!session.options.headless) {
-    const int status = RunWindowedGame(session.options, session);
-    if (status == 0 && session.store->mode() == KeyValueStore::Mode::ReadWrite && !session.store->writeError().empty()) {
-      std::fprintf(stderr, "kestrio: progress was not saved: %s\n", session.store->writeError().c_str());
-      return 1;
-    }
-    return status;
+    return RunWindowedGame(session.options, session);
   }
   if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);

@@ -21,6 +21,8 @@ struct AppSession {
   ~AppSession();
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;
+  // What the destructor does, for a run that never returns (the browser's).
+  void Close();
 };
 
 // An engine over the session's store (seed and headless from the options)

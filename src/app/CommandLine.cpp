@@ -66,6 +66,7 @@ bool* FlagOf(Options& o, const std::string& name) {
   const std::pair<const char*, bool*> flags[] = {
       {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version}, {"-V", &o.version},
       {"--headless", &o.headless}, {"--endless", &o.endless}, {"--autopilot", &o.autopilot},
+      {"--daily", &o.daily},
       {"--trace", &o.trace},       {"--fullscreen", &o.fullscreen}, {"--list-widgets", &o.listWidgets},
       {"--notifications", &o.notifications},
       {"--fps", &o.fps},
@@ -138,6 +139,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("option " + name + " needs a number of seconds from 0 to 864000 (ten days), such as 90 or 2.5, not '" + v +
                     "'");
       (name == "--seconds" ? o.seconds : o.screenshotAt) = s;
+    } else if (name == "--date") {
+      if (!value(v)) return fail(needs());
+      o.date = ParseCivilDate(v);
+      if (!o.date) return fail("option --date needs a real date as YYYY-MM-DD, such as 2027-01-03, not '" + v + "'");
     } else if (name == "--continue") {
       if (!value(v)) return fail(needs());
       if (v == "accept") o.continueAnswer = ContinueAnswer::Accept;
@@ -193,6 +198,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (o.race && o.endless) return fail("--race and --endless cannot be used together");
+  if (o.date && !o.daily) return fail("--date chooses the day of --daily; give --daily too");
+  if (o.daily && o.race) return fail("--daily and --race cannot be used together");
+  if (o.daily && o.seedGiven) return fail("--daily rides the day's own road; --seed cannot choose another");
   if (o.listWidgets && o.input.empty()) return fail("--list-widgets needs --input FILE");
   if (!o.recordInput.empty() && o.headless) return fail("--record-input records a session in the window, not with --headless");
   if (!o.recordInput.empty() && o.recordInput == o.input) return fail("--record-input cannot overwrite the --input script");
@@ -212,6 +220,8 @@ const std::vector<OptionHelp>& OptionRows() {
       {"--seed N", "random seed (whole number, default 1); the same seed gives the same race"},
       {"--race N", "race career mission N (1-based)"},
       {"--endless", "race the Endless mode (not with --race)"},
+      {"--daily", "ride the daily road: Endless on the day's own road, the same for every player on that date"},
+      {"--date YYYY-MM-DD", "with --daily: that date's road instead of today's"},
       {"--bike N", "ride bike N (1-based) in that race"},
       {"--autopilot", "let the game ride the bike"},
       {"--seconds S", "stop after S seconds of game time (in the window: of the race)"},

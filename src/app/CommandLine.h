@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/CivilDate.h"
+
 namespace kestrio {
 
 enum class ContinueAnswer { Decline, Accept };
@@ -22,6 +24,8 @@ struct Options {
   std::optional<int> race;           // --race N, 1-based career mission
   std::optional<int> bike;           // --bike N, 1-based
   bool endless = false;
+  bool daily = false;                // --daily: Endless on the day's own road
+  std::optional<CivilDate> date;     // --date YYYY-MM-DD: that day's road instead of today's
   bool autopilot = false;
   std::optional<double> seconds;     // --seconds S of game time
   ContinueAnswer continueAnswer = ContinueAnswer::Decline;

@@ -73,6 +73,7 @@ int SelectRace(const Options& opts) {
       bikes->rentIndex = b;
     }
   }
+  missions->daily = opts.daily && opts.date ? *opts.date : CivilDate{};
   if (opts.endless) {
     missions->_isEndless = true;
   } else if (opts.race) {

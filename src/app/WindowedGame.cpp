@@ -36,6 +36,9 @@
 #include "app/SaveProblemPopup.h"
 #include "services/PopupManager.h"
 #include "app/ScriptedInput.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Web.h"
+#endif
 
 namespace kestrio {
 
@@ -120,20 +123,20 @@ WindowPlacement ChooseWindowPlacement(const Options& opts, const SettingPrefs& p
 
 namespace {
 
-bool AskAboutTheSave(Engine& engine, Window& window, UiOverlay& overlay, const std::string& problem) {
-  SaveProblemPopup popup(engine, problem);
-  if (!popup.ok()) return false;
-  while (popup.choice() == SaveProblemPopup::Choice::Pending) {
-    if (!window.PumpEvents()) return false;  // the window was closed
-    Input& in = window.input();
-    overlay.Feed(in, window.width(), window.height());
-    popup.Update(in);
-    engine.Step(window.FrameDelta());
-    window.Present();
-  }
-  const bool play = popup.choice() == SaveProblemPopup::Choice::Play;
-  log::Info(play ? "playing without saving" : "quit at the save warning");
-  return play;
+// One frame of the popup that says a save cannot be used: Pending while the
+// player has not chosen (or the popup could not be shown: Quit).
+SaveProblemPopup::Choice AskAboutTheSave(Engine& engine, Window& window, UiOverlay& overlay, SaveProblemPopup& popup) {
+  if (!popup.ok()) return SaveProblemPopup::Choice::Quit;
+  if (!window.PumpEvents()) return SaveProblemPopup::Choice::Quit;  // the window was closed
+  Input& in = window.input();
+  overlay.Feed(in, window.width(), window.height());
+  popup.Update(in);
+  engine.Step(window.FrameDelta());
+  window.Present();
+  const SaveProblemPopup::Choice choice = popup.choice();
+  if (choice != SaveProblemPopup::Choice::Pending)
+    log::Info(choice == SaveProblemPopup::Choice::Play ? "playing without saving" : "quit at the save warning");
+  return choice;
 }
 
 }  // namespace
@@ -239,69 +242,81 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
   // A save that cannot be used is said in the window before anything is
   // played; the player may go on without saving or quit.
-  if (!shooting && !player && session.store && !session.store->problem().empty()) {
-    if (!AskAboutTheSave(*engine, *window, overlay, session.store->problem())) {
-      closeWindow();
-      engine->Quit();
-      return 1;
-    }
-  }
+  std::unique_ptr<SaveProblemPopup> asking;
+  if (!shooting && !player && session.store && !session.store->problem().empty())
+    asking = std::make_unique<SaveProblemPopup>(*engine, session.store->problem());
 
-  // The start screen, then "Persistent" and behind its loading screen the
-  // menu, or the race --race N or --endless names. Screenshot runs are
-  // repeatable captures and go straight to "Persistent".
-  EnsureDiagnosticsOverlay(*engine, opts.fps);
-  int flow = 0;
-  if (opts.diagnostics) {
-    RegisterDiagnosticsScene(*engine);
-    engine->LoadScene(kDiagnosticsScene);
-  } else {
-    flow = shooting ? StartGameFlow(*engine, opts)
-                    : StartAppFlow(*engine, opts, {[win] { win->renderer().PreloadFolder("models"); }});
-  }
-  if (const int status = flow) {
-    closeWindow();
-    engine->Quit();
-    return status;
-  }
-  std::string audioError;
-  if (!AudioOut::Begin(opts, AudioOut::Mode::Window, &audioError)) {
-    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioError.c_str());
-    closeWindow();
-    engine->Quit();
-    return 1;
-  }
-
-  if (!opts.autopilot && !player)
-    Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause, Escape back; "
-        "off the road the arrows move the focus, Enter or Space presses it, and in the garage Left/Right pick the bike; "
-        "F11 or Alt+Enter full screen, F12 screenshot");
   PlayerLoop loop(opts, true, *engine, overlay.events());
   CrashRumble rumble;
   WindowInputSink sink(*window);
-  engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
-  engine->device().screenHeight = window->height();
   bool firstFrameSeen = false, scriptOver = false, fullscreenShown = window->fullscreen();
   // Game time of the first frame of the first screen (the race a race option
   // names, else the menu): --at and --seconds count from there.
   double raceStart = -1;
   const bool raceFirst = RaceChosen(opts);
   int status = 0;
-  while (true) {
+  bool began = false, playing = false;
+
+  // The start screen, then "Persistent" and behind its loading screen the
+  // menu, or the race --race N or --endless names. Screenshot runs are
+  // repeatable captures and go straight to "Persistent". False: the run ends
+  // with `status`.
+  const auto begin = [&]() -> bool {
+    EnsureDiagnosticsOverlay(*engine, opts.fps);
+    int flow = 0;
+    if (opts.diagnostics) {
+      RegisterDiagnosticsScene(*engine);
+      engine->LoadScene(kDiagnosticsScene);
+    } else {
+      flow = shooting ? StartGameFlow(*engine, opts)
+                      : StartAppFlow(*engine, opts, {[win] { win->renderer().PreloadFolder("models"); }});
+    }
+    if ((status = flow) != 0) return false;
+    std::string audioError;
+    if (!AudioOut::Begin(opts, AudioOut::Mode::Window, &audioError)) {
+      std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioError.c_str());
+      status = 1;
+      return false;
+    }
+    if (!opts.autopilot && !player)
+      Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause, Escape back; "
+          "off the road the arrows move the focus, Enter or Space presses it, and in the garage Left/Right pick the bike; "
+          "F11 or Alt+Enter full screen, F12 screenshot");
+    engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
+    engine->device().screenHeight = window->height();
+    playing = true;
+    return true;
+  };
+
+  // One pass of the game loop; false once the run is over.
+  const auto frame = [&]() -> bool {
+    if (asking) {
+      const SaveProblemPopup::Choice choice = AskAboutTheSave(*engine, *window, overlay, *asking);
+      if (choice == SaveProblemPopup::Choice::Pending) return true;
+      asking.reset();
+      if (choice == SaveProblemPopup::Choice::Quit) {
+        status = 1;
+        return false;
+      }
+    }
+    if (!began) {
+      began = true;
+      if (!begin()) return false;
+    }
     if (player) {
       const ScriptedInput::Status played = player->BeforeFrame(*engine, sink, window->width(), window->height());
       if (played == ScriptedInput::Status::Failed) {
         std::fprintf(stderr, "kestrio: %s\n", player->failure().c_str());
         status = 3;
-        break;
+        return false;
       }
       scriptOver = played == ScriptedInput::Status::Finished;
     }
-    if (!window->PumpEvents()) break;
+    if (!window->PumpEvents()) return false;
     Input& in = window->input();
     if (recorder) recorder->Frame(in, window->width(), window->height());
     overlay.Feed(in, window->width(), window->height());
-    if (!loop.BeforeStep(*engine, in)) break;
+    if (!loop.BeforeStep(*engine, in)) return false;
 
     float dt = fixedFrames ? kFixedFrame : window->FrameDelta();
     const double raceTime = raceStart < 0 ? -1 : engine->time().time - raceStart;
@@ -312,7 +327,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
     if (opts.seconds && raceStart >= 0 && engine->time().time - raceStart >= *opts.seconds) {
       Say("stopped after " + std::to_string(static_cast<int>(*opts.seconds)) + (raceFirst ? " s of race time" : " s in the menu"));
-      break;
+      return false;
     }
     const RaceState* gm = RaceState::Current();
     if (rumble.Crashed(gm)) window->Rumble(0.7f, 0.9f, 350);
@@ -337,7 +352,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
         std::fprintf(stderr, "kestrio: could not write the screenshot %s\n", opts.screenshot.c_str());
         status = 1;
       }
-      break;
+      return false;
     }
     if (player && !player->screenshotDue().empty()) {
       if (window->SaveScreenshot(player->screenshotDue())) Say("screenshot " + player->screenshotDue());
@@ -353,38 +368,69 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       }
     }
     if (in.GetKeyDown(Key::F12) && draw) TakePlayersScreenshot(*window);
+    // F11 or Alt+Enter: the player's choice, kept for the next start.
+    if (window->fullscreen() != fullscreenShown) {
+      fullscreenShown = window->fullscreen();
+      if (settings && settings->prefs.fullscreen != fullscreenShown) {
+        settings->prefs.fullscreen = fullscreenShown;
+        settings->Save();
+      }
+    }
+    if (in.GetKeyDown(Key::F12) && draw) TakePlayersScreenshot(*window);
     // A screenshot run fast-forwards without drawing: nothing to swap either.
     if (draw) window->Present();
-    if (scriptOver) break;
-  }
+    return !scriptOver;
+  };
 
-  if (player && opts.listWidgets) PrintWidgets(*player, *engine, stdout);
-  if (recorder) {
-    std::string error;
-    if (recorder->Write(opts.recordInput, RecordingHeader(opts, *recorder), error)) {
-      Say("input recorded to " + opts.recordInput);
-    } else {
-      std::fprintf(stderr, "kestrio: %s\n", error.c_str());
-      if (status == 0) status = 1;
+  // After the last frame: what the run leaves behind, and its exit status.
+  const auto finish = [&]() -> int {
+    if (playing) {
+      if (player && opts.listWidgets) PrintWidgets(*player, *engine, stdout);
+      if (recorder) {
+        std::string error;
+        if (recorder->Write(opts.recordInput, RecordingHeader(opts, *recorder), error)) {
+          Say("input recorded to " + opts.recordInput);
+        } else {
+          std::fprintf(stderr, "kestrio: %s\n", error.c_str());
+          if (status == 0) status = 1;
+        }
+      }
+      std::string audioEndError;
+      if (!AudioOut::End(&audioEndError)) {
+        std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioEndError.c_str());
+        status = 1;
+      }
+      if (!fixedFrames && settings && window && !window->fullscreen()) {
+        int w = 0, h = 0;
+        window->GetWindowSize(w, h);
+        if (w >= 320 && h >= 200 && (w != settings->prefs.windowWidth || h != settings->prefs.windowHeight)) {
+          settings->prefs.windowWidth = w;
+          settings->prefs.windowHeight = h;
+          settings->Save();
+        }
+      }
     }
-  }
-  std::string audioEndError;
-  if (!AudioOut::End(&audioEndError)) {
-    std::fprintf(stderr, "kestrio: cannot write the sound to %s: %s\n", opts.audioOut.c_str(), audioEndError.c_str());
-    status = 1;
-  }
-  if (!fixedFrames && settings && window && !window->fullscreen()) {
-    int w = 0, h = 0;
-    window->GetWindowSize(w, h);
-    if (w >= 320 && h >= 200 && (w != settings->prefs.windowWidth || h != settings->prefs.windowHeight)) {
-      settings->prefs.windowWidth = w;
-      settings->prefs.windowHeight = h;
-      settings->Save();
+    closeWindow();
+    engine->Quit();
+    if (status == 0 && session.store && session.store->mode() == KeyValueStore::Mode::ReadWrite &&
+        !session.store->writeError().empty()) {
+      std::fprintf(stderr, "kestrio: progress was not saved: %s\n", session.store->writeError().c_str());
+      return 1;
     }
+    return status;
+  };
+
+#ifdef __EMSCRIPTEN__
+  // The browser calls us once a frame; this does not return.
+  web::RunMainLoop(frame, [&] {
+    const int exitStatus = finish();
+    session.Close();
+    return exitStatus;
+  });
+#endif
+  while (frame()) {
   }
-  closeWindow();
-  engine->Quit();
-  return status;
+  return finish();
 }
 
 }  // namespace kestrio

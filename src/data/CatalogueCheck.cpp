@@ -361,7 +361,11 @@ std::optional<std::string> CheckAssetFiles() {
   const auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < files.size();) problems[i] = CheckAssetFile(files[i]);
   };
+#ifdef __EMSCRIPTEN__
+  const unsigned helpers = 0;  // the browser's page has one thread
+#else
   const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+#endif
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < helpers && files.size() > 8; ++i) pool.emplace_back(work);
   work();

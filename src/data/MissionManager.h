@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CivilDate.h"
 #include "data/MissionCollection.h"
 #include "platform/Engine.h"
 
@@ -24,6 +25,7 @@ class MissionManager : public ComponentOf<MissionManager>, public SingleInstance
   MissionData* data = nullptr;
   MissionCollection collection;
   bool _isEndless = false;  // not saved
+  CivilDate daily;          // an Endless run on that date's daily road (no date: none); not saved
 
   void Load();
   void Save();

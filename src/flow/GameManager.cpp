@@ -12,6 +12,7 @@
 #include "platform/Math.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Tween.h"
+#include "flow/RaceRivals.h"
 #include "sim/BikeController.h"
 #include "sim/InputController.h"
 #include "services/AdsManager.h"
@@ -183,6 +184,7 @@ void GameManager::GameOver(Enums::GameState state) {
     case Enums::GameState::Completed: MissionCompleted(); break;
     default: break;
   }
+  RecordRaceRivals(*this, state);
 }
 
 void GameManager::RewardedLife(bool success) {

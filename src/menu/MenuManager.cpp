@@ -12,6 +12,7 @@
 #include "menu/MenuText.h"
 #include "menu/MissionScroll.h"
 #include "menu/MissionTumbnail.h"
+#include "menu/RivalsText.h"
 #include "menu/ThumbnailScroll.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
@@ -107,7 +108,12 @@ void MenuManager::OnFirstEnable() {
   }
   if (!bikeManager) bikeManager = game.bikes;
   if (!missionManager) missionManager = game.missions;
-  if (missionManager) missionManager->curMission = missionManager->lastMission;
+  if (missionManager) {
+    missionManager->curMission = missionManager->lastMission;
+    missionManager->daily = {};  // the menu's own races are not the daily road
+  }
+  // They change only at a race's end, which comes back through a new menu.
+  ShowRivalsLines(engine().store(), {statRecords, statRecords2}, {statDaily, statDaily2, statDaily3, statDaily4});
   thumbnailScroll = thumbnailHolder ? thumbnailHolder->GetComponent<ThumbnailScroll>() : nullptr;
   modeScroll = engine().FindComponent<GameModeScroll>();
 

@@ -211,6 +211,14 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   UiText* statCrash = nullptr;
   UiText* statSpeed = nullptr;
   UiText* statOvertake = nullptr;
+  // Each finished mission's best time and score, and the daily road's last
+  // 30 days, as columns of one list each.
+  UiText* statRecords = nullptr;
+  UiText* statRecords2 = nullptr;
+  UiText* statDaily = nullptr;
+  UiText* statDaily2 = nullptr;
+  UiText* statDaily3 = nullptr;
+  UiText* statDaily4 = nullptr;
   UiButton* terms = nullptr;
   UiButton* policy = nullptr;
   UiButton* freeReward = nullptr;
@@ -341,6 +349,12 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
     v("statCrash", statCrash);
     v("statSpeed", statSpeed);
     v("statOvertake", statOvertake);
+    v("statRecords", statRecords);
+    v("statRecords2", statRecords2);
+    v("statDaily", statDaily);
+    v("statDaily2", statDaily2);
+    v("statDaily3", statDaily3);
+    v("statDaily4", statDaily4);
     v("terms", terms);
     v("policy", policy);
     v("freeReward", freeReward);

@@ -13,6 +13,9 @@
 
 #include "platform/Log.h"
 #include "platform/ServiceLog.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Web.h"
+#endif
 
 namespace kestrio {
 
@@ -87,7 +90,20 @@ struct AnalyticsService::Writer {
     }
     wake.notify_all();
     if (thread.joinable()) thread.join();
+#ifdef __EMSCRIPTEN__
+    Close();
+#endif
   }
+
+#ifdef __EMSCRIPTEN__
+  // The browser's page has one thread: the log is opened and written on it.
+  void Start(const std::string& path) {
+    const bool ok = Open(path);
+    if (!ok) Close();
+    status = ok ? AnalyticsStatus::Available : AnalyticsStatus::UnavailableNoStorage;
+    answered = true;
+  }
+#endif
 
   bool Open(const std::string& path) {
     std::string why;
@@ -181,6 +197,11 @@ struct AnalyticsService::Writer {
   }
 
   void Push(Op op) {
+#ifdef __EMSCRIPTEN__
+    if (db) Write(op);
+    web::PersistProfile();
+    return;
+#endif
     {
       std::lock_guard<std::mutex> lock(mutex);
       queue.push_back(std::move(op));
@@ -206,7 +227,11 @@ void AnalyticsService::CheckAndFixDependenciesAsync(std::function<void(Analytics
   if (path.empty()) path = engine().config().dataDir.empty() ? ":memory:" : engine().config().dataDir + "/" + kFileName;
   writer_ = std::make_shared<Writer>();
   Writer* w = writer_.get();
+#ifdef __EMSCRIPTEN__
+  w->Start(path);
+#else
   w->thread = std::thread([w, path] { w->Run(path); });
+#endif
 }
 
 AnalyticsStatus AnalyticsService::status() const {

@@ -1,7 +1,9 @@
 // OpenAL Soft outputs: the real-time device and the loopback render to a WAV file.
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__  // the browser's OpenAL has no extensions header nor loopback device
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +22,11 @@ namespace kestrio {
 namespace {
 
 constexpr float kHalfPi = 1.5707963267948966f;
+#ifdef __EMSCRIPTEN__
+// The AL_EXT_FLOAT32 formats, which the browser's OpenAL takes without naming them.
+constexpr ALenum AL_FORMAT_MONO_FLOAT32 = 0x10010;
+constexpr ALenum AL_FORMAT_STEREO_FLOAT32 = 0x10011;
+#endif
 
 class OpenALBackend : public AudioBackend {
  public:
@@ -77,6 +84,12 @@ class OpenALBackend : public AudioBackend {
       bound_[ch] = b;
     }
     if (!b) return;
+#ifdef __EMSCRIPTEN__
+    // An offset past the end is refused (the clip starts at 0) by OpenAL Soft;
+    // the browser's OpenAL runs off its buffer queue instead.
+    if (offset <= 0 || offset * clip.frequency() >= static_cast<double>(clip.samples())) offset = 0;
+    if (offset > 0)
+#endif
     alSourcef(s, AL_SEC_OFFSET, static_cast<ALfloat>(offset));
     alSourcePlay(s);
   }
@@ -161,6 +174,7 @@ class OpenALBackend : public AudioBackend {
 
 class DeviceBackend : public OpenALBackend {};
 
+#ifndef __EMSCRIPTEN__
 // Renders through the loopback device into a WAV file, in float, converted
 // here to 16-bit (no dither, so silence stays exactly silent and runs repeat
 // bit for bit).
@@ -285,6 +299,7 @@ class FileBackend : public OpenALBackend {
   std::vector<float> mix_;
   std::vector<int16_t> pcm_;
 };
+#endif
 
 }  // namespace
 
@@ -295,15 +310,25 @@ std::unique_ptr<AudioBackend> MakeDeviceBackend(int channels, std::string* error
     return nullptr;
   }
   auto backend = std::make_unique<DeviceBackend>();
+#ifdef __EMSCRIPTEN__
+  const ALCint attributes[] = {ALC_MONO_SOURCES, channels, ALC_STEREO_SOURCES, channels, 0};
+#else
   const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_FALSE, ALC_MONO_SOURCES, channels, ALC_STEREO_SOURCES, channels, 0};
+#endif
   if (!backend->Init(device, attributes, channels, error)) return nullptr;  // closes the device
   return backend;
 }
 
 std::unique_ptr<AudioBackend> MakeFileBackend(int channels, const std::string& path, int rate, std::string* error) {
+#ifdef __EMSCRIPTEN__
+  (void)channels, (void)path, (void)rate;
+  if (error) *error = "the browser cannot render the sound to a file";
+  return nullptr;
+#else
   auto backend = std::make_unique<FileBackend>();
   if (!backend->Open(channels, path, rate, error)) return nullptr;
   return backend;
+#endif
 }
 
 }  // namespace kestrio

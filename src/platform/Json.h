@@ -83,7 +83,8 @@ struct WriteVisitor {
     else if constexpr (std::is_same_v<T, std::string>) w.String(name, v);
     else if constexpr (IsVector<T>::value) {
       w.BeginArray(name);
-      for (const auto& e : v) WriteValue(w, nullptr, e);
+      // The cast makes a vector<bool>'s proxy a bool on every C++ library.
+      for (const auto& e : v) WriteValue(w, nullptr, static_cast<const typename T::value_type&>(e));
       w.EndArray();
     } else {
       w.BeginObject(name);

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "platform/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Web.h"
+#endif
 
 namespace kestrio {
 
@@ -255,6 +258,9 @@ struct KeyValueStore::Impl {
     if (inTransaction) {
       if (kept) kept = Run(Get(Stmt::Commit), "saving");
       if (kept) ++commits;
+#ifdef __EMSCRIPTEN__
+      if (kept) web::PersistProfile();  // the browser's storage holds the folder, not the file system
+#endif
       // A commit that failed may have rolled back on its own (disk full) or
       // left the transaction open (busy); either way none of it is kept.
       if (db && !sqlite3_get_autocommit(db)) {
@@ -686,6 +692,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, cons
     return made();
   };
 
+#ifdef __EMSCRIPTEN__
+  if (const std::string why = web::StorageProblem(path); !why.empty()) return unusable(why);
+#endif
   impl->FinishInterruptedMove();
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
@@ -908,6 +917,9 @@ void KeyValueStore::Checkpoint() {
     return;
   }
   if (rc == SQLITE_OK) impl_->StartLog();
+#ifdef __EMSCRIPTEN__
+  web::PersistProfile();
+#endif
 }
 
 bool KeyValueStore::Backup() {
@@ -949,6 +961,9 @@ bool KeyValueStore::Backup() {
     fs::remove(tmp, ec);
     log::Error("store: backing up " + impl_->path + " to " + target + " failed: " + why);
   }
+#ifdef __EMSCRIPTEN__
+  web::PersistProfile();
+#endif
   return ok;
 }
 

@@ -14,6 +14,9 @@
 #include "platform/DesktopNotifier.h"
 #include "platform/Log.h"
 #include "platform/ServiceLog.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Web.h"
+#endif
 
 namespace kestrio {
 
@@ -106,7 +109,14 @@ struct NotificationService::Db {
   std::thread thread;
 
   explicit Db(std::string path) {
+#ifdef __EMSCRIPTEN__
+    // The browser's page has one thread: the plan is opened and written on it.
+    Open(path);
+    opened = true;
+    ok = handle != nullptr;
+#else
     thread = std::thread([this, path = std::move(path)] { Run(path); });
+#endif
   }
   ~Db() {
     {
@@ -177,6 +187,14 @@ struct NotificationService::Db {
   }
 
   void Hand(std::function<void(Db&)> write) {
+#ifdef __EMSCRIPTEN__
+    if (handle && Exec("BEGIN IMMEDIATE")) {
+      write(*this);
+      if (!Exec("COMMIT")) Exec("ROLLBACK");
+    }
+    web::PersistProfile();
+    return;
+#endif
     {
       std::lock_guard<std::mutex> lock(mutex);
       queue.push_back(std::move(write));

@@ -17,6 +17,11 @@
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/ServerWindowSize.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/web/Web.h"
+#endif
 
 namespace kestrio {
 
@@ -351,6 +356,20 @@ void Window::ApplyDeviceSettings() {
 }
 
 void Window::UpdateAccelerometer() {
+#ifdef __EMSCRIPTEN__
+  // The page's motion events stand in for SDL's sensor.
+  float m[3];
+  int angle = 0;
+  if (web::Motion(m, angle)) {
+    const ScreenOrientation o = angle == 90    ? ScreenOrientation::LandscapeRightUp
+                                : angle == 270 ? ScreenOrientation::LandscapeLeftUp
+                                : angle == 180 ? ScreenOrientation::PortraitFlipped
+                                               : ScreenOrientation::Portrait;
+    engine_.device().hasAccelerometer = true;
+    engine_.device().acceleration = SensorToGameAcceleration(Vec3(m[0], m[1], m[2]), o);
+  }
+  return;
+#endif
   if (!impl_->accelerometer) return;
   float v[3] = {0, 0, 0};
   if (SDL_SensorGetData(impl_->accelerometer, v, 3) != 0) return;
@@ -403,6 +422,11 @@ void Window::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+#ifdef __EMSCRIPTEN__
+        // The page hidden (another tab, the phone locked) as a minimised window.
+        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+#endif
         default: break;
       }
       SetPaused(minimised_ || focusLost_ || background_);
@@ -546,6 +570,14 @@ void Window::Present() {
   if (!ok_) return;
   SDL_GL_SwapWindow(impl_->window);
   int target = engine_.device().targetFrameRate;
+#ifdef __EMSCRIPTEN__
+  // The browser sets the pace: a cap below the display's rate skips every other frame.
+  static int interval = 0;
+  const int wanted = target > 0 && target * 3 < engine_.device().refreshRate * 2 ? 2 : 1;
+  if (wanted != interval && emscripten_set_main_loop_timing(EM_TIMING_RAF, wanted) == 0) interval = wanted;
+  lastPresent_ = SDL_GetPerformanceCounter();
+  return;
+#endif
   // A minimised or paused window keeps a slow pace rather than spinning.
   if (paused_ && (target <= 0 || target > 10)) target = 10;
   // A scene loading behind its loading screen goes at full speed: nobody waits for those frames,

@@ -5,6 +5,7 @@
 
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
+#include "data/Rivals.h"
 #include "hud/HUDManager.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
@@ -58,6 +59,9 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex, bool pr
 }
 
 void BuildScene(Engine& engine, GameLevelOptions options) {
+  // Every ride of a daily road starts from that date's seed, a retry too.
+  if (const MissionManager* m = MissionManager::Instance(); m && m->_isEndless && m->daily.valid())
+    engine.random().Seed(DailySeed(m->daily));
   EnsureServiceManagers(engine);
   // Looked up on the objects: inside a scene build the new managers have not claimed their instance yet.
   if (AdsManager* ads = engine.FindComponent<AdsManager>())

@@ -1,5 +1,7 @@
 #include "services/AnalyticsManager.h"
 
+#include <cmath>
+
 #include "data/MissionManager.h"
 #include "data/PPSaveData.h"
 #include "data/SettingsManager.h"
@@ -84,6 +86,14 @@ void AnalyticsManager::LevelRetry(std::string_view levelName) {
 
 void AnalyticsManager::EventsLog(std::string_view parameter) {
   if (service_) service_->LogEvent(parameter);
+}
+
+void AnalyticsManager::DailyResult(std::string_view date, int score, float distanceKm, bool best) {
+  if (!service_) return;
+  service_->LogEvent("daily_result", {{"date", date},
+                                      {"score", static_cast<int64_t>(score)},
+                                      {"distance_m", static_cast<int64_t>(std::lround(distanceKm * 1000.0f))},
+                                      {"best", static_cast<int64_t>(best ? 1 : 0)}});
 }
 
 }  // namespace kestrio

@@ -26,6 +26,8 @@ class AnalyticsManager : public ComponentOf<AnalyticsManager>, public SingleInst
   void LevelFailed(int level);  // "endless_fail" in the Endless mode
   void LevelRetry(std::string_view levelName);
   void EventsLog(std::string_view parameter);
+  // One daily road ride: its date, score, distance and whether it is the day's new best.
+  void DailyResult(std::string_view date, int score, float distanceKm, bool best);
 
   // "level_4" for mission 4.
   static std::string LevelName(int level);

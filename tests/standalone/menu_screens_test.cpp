@@ -12,6 +12,8 @@
 
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
+#include "data/MissionManager.h"
+#include "data/Rivals.h"
 #include "data/UserExperienceManager.h"
 #include "menu/MenuManager.h"
 #include "platform/Engine.h"
@@ -112,6 +114,18 @@ TEST_P(MenuScreens, HomeMissionsStatsAndABikeBought) {
   UserExperienceManager::Instance()->ux.upgd = true;
   UserExperienceManager::Instance()->ux.tut = true;
   BaseManager::Instance()->stats = UserStats{3, 2600, 412, 17, 3725, 42.5f, 6, 214.4f, 133};
+  // Records of every mission with long figures, and the daily road ridden each of the last 30 days.
+  ASSERT_NE(engine_->store(), nullptr);
+  PersonalRecords records;
+  const int missionCount = MissionManager::Instance()->missionCount();
+  for (int m = 0; m < missionCount; ++m) AddMissionFinish(records, m, 599.9f, 123456, {2027, 12, 28});
+  DailyResults daily;
+  const CivilDate today{2027, 12, 31};
+  for (int d = 0; d < kDailyDaysKept; ++d)
+    AddDailyRun(daily, CivilDate::FromDayNumber(today.DayNumber() - d), today, 123456, 88.88f);
+  for (int d = 0; d < 12; ++d) AddDailyRun(daily, today, today, 1, 1.0f);
+  Rivals::StoreRecords(*engine_->store(), records);
+  Rivals::StoreDaily(*engine_->store(), daily);
 
   Options opts;
   ASSERT_EQ(StartGameFlow(*engine_, opts), 0);
@@ -144,6 +158,15 @@ TEST_P(MenuScreens, HomeMissionsStatsAndABikeBought) {
     EXPECT_TRUE(IsPanel(RgbAt(p, menu->statPanel)));
     EXPECT_EQ(menu->statTime->text(), "01:02:05");
     ExpectTextsFit("stats");
+    // The two lists are many lines: all of them inside their boxes.
+    for (const UiText* list : {menu->statRecords, menu->statRecords2, menu->statDaily, menu->statDaily2, menu->statDaily3,
+                               menu->statDaily4}) {
+      ASSERT_NE(list, nullptr);
+      const UiRect* r = list->gameObject().GetComponent<UiRect>();
+      EXPECT_LE(const_cast<UiText*>(list)->PreferredSize().y, r->height() + 1) << list->gameObject().name() << " runs out of its box";
+    }
+    EXPECT_EQ(menu->statDaily->text().substr(0, 18), "2027-12-31  123456") << menu->statDaily->text();
+    EXPECT_FALSE(menu->statDaily4->text().empty()) << "thirty days reach the last column";
   }
   menu->statClose->Click();
   Run(0.8);
