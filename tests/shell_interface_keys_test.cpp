@@ -13,6 +13,7 @@
 #include "platform/ui/UiRect.h"
 #include "services/AdsManager.h"
 #include "services/Services.h"
+#include "data/SettingsManager.h"
 #include "app/InterfaceKeys.h"
 #include "app/RaceControls.h"
 #include "support/HudFixture.h"
@@ -35,7 +36,7 @@ struct KeyRace {
   RaceFixture race{3, 6};
   UiEventSystem events{race.engine()};
   Services services;  // what the app holds: filled once the race has made them
-  InterfaceKeys keys{race.engine(), events, &services};
+  InterfaceKeys keys{race.engine(), events, &services, SettingsManager::Instance()};
   Input in;
 
   KeyRace() {
@@ -162,7 +163,8 @@ TEST(InterfaceKeys, TheBackKeyPausesARaceAndClosesThePauseMenu) {
   EXPECT_TRUE(hud.pauseMenu);
   // On the pause menu the keys move among its buttons only.
   for (const std::string& name : k.Reachable())
-    EXPECT_TRUE(name == "pauseContinue" || name == "pauseHome" || name == "pauseRetry") << name;
+    EXPECT_TRUE(name == "pauseContinue" || name == "pauseHome" || name == "pauseRetry" || name == "pauseControls")
+        << name;
   // B is the back key off the road: it closes the menu, the countdown resumes.
   k.Seconds(0.6);
   k.Pad(&ControllerState::b);

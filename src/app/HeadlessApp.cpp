@@ -52,7 +52,7 @@ int RunHeadlessApp(AppSession& session) {
   ScriptedInput player(std::move(script));
   Input& in = Input::Global();
   DirectInputSink sink(in, device);
-  PlayerLoop loop(opts, false, *engine, overlay.events(), &session.services);
+  PlayerLoop loop(opts, false, *engine, overlay.events(), &session.services, session.game.settings);
   int status = 0;
   while (!device.quitRequested) {
     in.BeginFrame();

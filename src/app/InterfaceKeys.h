@@ -9,6 +9,7 @@
 // a script goes the player's way.
 #include <cstdint>
 
+#include "app/ControlsCard.h"
 #include "platform/Input.h"
 #include "platform/ui/UiFocus.h"
 
@@ -16,6 +17,7 @@ namespace kestrio {
 
 class Engine;
 class MenuManager;
+class SettingsManager;
 struct Services;
 class UiEventSystem;
 struct DeviceState;
@@ -27,7 +29,9 @@ class InterfaceKeys {
 
   // `services`: the run's services, as the app holds them; read each frame,
   // so they may be filled in after the keys are made (none: no advert or quit popup).
-  InterfaceKeys(Engine& engine, UiEventSystem& events, const Services* services = nullptr);
+  // `settings`: the Controls buttons' hook and the card's keys.
+  InterfaceKeys(Engine& engine, UiEventSystem& events, const Services* services = nullptr,
+                SettingsManager* settings = nullptr);
 
   // After the frame's input is in and its pointers have reached the event
   // system, before the engine steps.
@@ -37,6 +41,7 @@ class InterfaceKeys {
   bool Riding() const;
 
   UiFocus& focus() { return focus_; }
+  ControlsCard& controlsCard() { return card_; }
 
  private:
   void NoteDevice(const Input& input, DeviceState& device);
@@ -54,7 +59,9 @@ class InterfaceKeys {
 
   Engine* engine_;
   const Services* services_;
+  SettingsManager* settings_;
   UiFocus focus_;
+  ControlsCard card_;
   const void* touchHud_ = nullptr;  // the race's HUD the pedals were last set on
   bool touchShown_ = true;
   int stickHeld_ = -1;  // the direction the stick already pressed, until it comes back
