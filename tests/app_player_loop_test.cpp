@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "data/SettingsManager.h"
 #include "app/CommandLine.h"
 #include "app/PlayerLoop.h"
 #include "flow/GameManager.h"
@@ -22,7 +23,7 @@ TEST(PlayerLoop, EveryRaceIsSetUpAndItsEndSaidEvenWhereTheLastOneLay) {
   engine.device().hasAccelerometer = true;
   UiEventSystem events{engine};
   Options opts;
-  PlayerLoop loop(opts, true, engine, events);
+  PlayerLoop loop(opts, true, engine, events, nullptr, SettingsManager::Instance());
   Input in;
 
   testing::internal::CaptureStdout();

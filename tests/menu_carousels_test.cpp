@@ -84,6 +84,7 @@ struct ModeSwitch : MenuWorld {
   void Build(F before, float contentWidth = 2000) {
     scroll = &Row("Mode", {1000, 400}, 2, 1000, contentWidth);
     mode = &scroll->gameObject().AddComponent<GameModeScroll>();
+    mode->game = GameData::Current();
     // Caption and dots below the view, out of the finger's way.
     auto below = [this](const char* n, float x) -> GameObject& {
       UiRect& r = CreateUiObject(engine, n, &canvas->gameObject());
@@ -317,6 +318,7 @@ TEST(MissionScroll, AnchorsFollowTheThumbnailsAndTheSelectedMissionIsShown) {
   content.size = {3000, 1800};
   scroll.content = &content;
   auto& grid = view.gameObject().AddComponent<MissionScroll>();
+  grid.missions = MissionManager::Instance();
   for (int i = 0; i < 12; ++i) {
     UiRect& t = CreateUiObject(w.engine, "Thumb" + std::to_string(i), &content.gameObject());
     t.SetAnchoredPosition({155.0f + 310.0f * static_cast<float>(i % 6), -150.0f - 300.0f * static_cast<float>(i / 6)});

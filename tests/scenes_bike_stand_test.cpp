@@ -49,7 +49,7 @@ class BikeStandTest : public ::testing::Test {
 };
 
 TEST_F(BikeStandTest, EveryBikeStandsAsTheRaceDrawsIt) {
-  RegisterBikeModels(engine());
+  RegisterBikeModels(engine(), bikes);
   BikeStand& stand = *CreateBikeStand(engine()).GetComponent<BikeStand>();
   ASSERT_EQ(stand.bikeCount(), static_cast<int>(bikes->bikeUI.size()));
   for (int i = 0; i < stand.bikeCount(); ++i) {

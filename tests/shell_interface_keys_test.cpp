@@ -12,6 +12,8 @@
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiRect.h"
 #include "services/AdsManager.h"
+#include "services/Services.h"
+#include "data/SettingsManager.h"
 #include "app/InterfaceKeys.h"
 #include "app/RaceControls.h"
 #include "support/HudFixture.h"
@@ -33,7 +35,8 @@ using MT = Enums::MissionType;
 struct KeyRace {
   RaceFixture race{3, 6};
   UiEventSystem events{race.engine()};
-  InterfaceKeys keys{race.engine(), events};
+  Services services;  // what the app holds: filled once the race has made them
+  InterfaceKeys keys{race.engine(), events, &services, SettingsManager::Instance()};
   Input in;
 
   KeyRace() {
@@ -43,6 +46,7 @@ struct KeyRace {
   }
   DeviceState& device() { return race.engine().device(); }
   void Frame() {
+    if (!services.ads) services = Services::Find(race.engine());
     keys.Frame(in);
     race.Frame();
     in.BeginFrame();

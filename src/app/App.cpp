@@ -65,9 +65,9 @@ bool ResolveDataDir(const Options& opts, std::string& dir, std::string& error) {
 // fresh install's defaults) and report what the save holds.
 int RunSummary(AppSession& session) {
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
-  const BaseManager* base = BaseManager::Instance();
-  const BikeManager* bikes = BikeManager::Instance();
-  const MissionManager* missions = MissionManager::Instance();
+  const BaseManager* base = session.game.base;
+  const BikeManager* bikes = session.game.bikes;
+  const MissionManager* missions = session.game.missions;
   if (!base || !bikes || !missions) {
     std::fprintf(stderr, "kestrio: the persistent managers did not start\n");
     return 1;
@@ -89,7 +89,7 @@ int RunSummary(AppSession& session) {
 
 int RunRace(AppSession& session) {
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
-  const int status = RunHeadlessRace(session.options, *engine);
+  const int status = RunHeadlessRace(session.options, *engine, session.game, stdout);
   engine->Quit();
   return status;
 }
@@ -122,7 +122,7 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
   if (const int mb = SystemMemoryMB(); mb > 0) engine->device().systemMemoryMB = mb;
-  CreateBaseManager(*engine);
+  session.game = CreateGameData(*engine);
   engine->Step(1.0f / 60.0f);  // first-enable steps: load the save or write the defaults
   return engine;
 }

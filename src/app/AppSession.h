@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "data/GameData.h"
+#include "services/Services.h"
 
 namespace kestrio {
 
@@ -16,6 +18,8 @@ struct AppSession {
   Options options;
   std::string dataDir;
   std::unique_ptr<KeyValueStore> store;
+  GameData game;      // the data managers CreateGameEngine made, for the modes to hand down
+  Services services;  // the run's services, filled in when "Persistent" is built
 
   AppSession();
   ~AppSession();

@@ -62,12 +62,11 @@ void ControlsCard::Close() {
 }
 
 KeyBindings* ControlsCard::Keys() {
-  SettingsManager* s = SettingsManager::Instance();
-  return s ? &s->prefs.keys : nullptr;
+  return settings_ ? &settings_->prefs.keys : nullptr;
 }
 
 void ControlsCard::Save() {
-  if (SettingsManager* s = SettingsManager::Instance()) s->Save();
+  if (settings_) settings_->Save();
 }
 
 void ControlsCard::WaitForKey(RaceAction action) {

@@ -11,13 +11,15 @@ namespace kestrio {
 class Engine;
 class GameObject;
 class Input;
+class SettingsManager;
 class UiButton;
 class UiText;
 struct DeviceState;
 
 class ControlsCard {
  public:
-  explicit ControlsCard(Engine& engine) : engine_(&engine) {}
+  // `settings`: where the keys are kept and saved (none: nothing to remap).
+  explicit ControlsCard(Engine& engine, SettingsManager* settings = nullptr) : engine_(&engine), settings_(settings) {}
 
   void Open();
   void Close();
@@ -66,6 +68,7 @@ class ControlsCard {
   void Save();
 
   Engine* engine_;
+  SettingsManager* settings_;
   bool built_ = false;
   RaceAction waiting_ = RaceAction::Count;
 };

@@ -28,19 +28,24 @@ AdFill AdFillFor(const Options& opts) {
   return AdFill::Ok;
 }
 
-int LoadGameData(Engine& engine) {
-  if (!BaseManager::Instance()) {
-    CreateBaseManager(engine);
+int LoadGameData(Engine& engine, GameData& game) {
+  if (!game.base) {
+    game = CreateGameData(engine);
     engine.Step(1.0f / 60.0f);  // first-enable steps: the save is loaded
   }
-  if (!BaseManager::Instance() || !BikeManager::Instance() || !MissionManager::Instance()) {
+  if (!game.base || !game.bikes || !game.missions) {
     std::fprintf(stderr, "kestrio: the game data did not load\n");
     return 1;
   }
   return 0;
 }
 
-void RegisterRaceScene(Engine& engine, const Options& opts) {
+int LoadGameData(Engine& engine) {
+  GameData game = GameData::Current();
+  return LoadGameData(engine, game);
+}
+
+void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game) {
   GameLevelOptions level;
   level.autopilot = opts.autopilot;
   level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
@@ -49,12 +54,12 @@ void RegisterRaceScene(Engine& engine, const Options& opts) {
   level.advertPays = true;  // the ad service's own fill decides
   // Nobody sees or hears a headless race that writes no sound file.
   level.presentation = !(opts.headless && opts.audioOut.empty());
-  RegisterGameLevelScene(engine, level);
+  RegisterGameLevelScene(engine, level, game);
 }
 
-int SelectRace(const Options& opts) {
-  BikeManager* bikes = BikeManager::Instance();
-  MissionManager* missions = MissionManager::Instance();
+int SelectRace(const Options& opts, const GameData& game) {
+  BikeManager* bikes = game.bikes;
+  MissionManager* missions = game.missions;
   if (!bikes || !missions) {
     std::fprintf(stderr, "kestrio: the game data did not load\n");
     return 1;
@@ -95,14 +100,15 @@ int SelectRace(const Options& opts) {
 
 bool RaceChosen(const Options& opts) { return opts.race.has_value() || opts.endless; }
 
-int StartGameFlow(Engine& engine, const Options& opts) {
-  if (const int status = LoadGameData(engine)) return status;
-  if (const int status = SelectRace(opts)) return status;
-  RegisterRaceScene(engine, opts);
-  RegisterMainMenuScene(engine);
+int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services) {
+  if (const int status = LoadGameData(engine, game)) return status;
+  if (const int status = SelectRace(opts, game)) return status;
+  RegisterRaceScene(engine, opts, game);
+  RegisterMainMenuScene(engine, game);
 
   PersistentSceneOptions persistent;
   persistent.ads = AdFillFor(opts);
+  persistent.services = services;
   // A race option goes straight to that race; otherwise the menu comes first.
   persistent.startScene = RaceChosen(opts) ? "GameLevel" : "MainMenu";
   RegisterPersistentScene(engine, persistent);
@@ -110,19 +116,30 @@ int StartGameFlow(Engine& engine, const Options& opts) {
   return 0;
 }
 
-int StartAppFlow(Engine& engine, const Options& opts, std::vector<std::function<void()>> warmSteps) {
-  if (const int status = StartGameFlow(engine, opts)) return status;
+int StartGameFlow(Engine& engine, const Options& opts) {
+  GameData game = GameData::Current();
+  return StartGameFlow(engine, opts, game);
+}
+
+int StartAppFlow(Engine& engine, const Options& opts, GameData& game, Services* services,
+                 std::vector<std::function<void()>> warmSteps) {
+  if (const int status = StartGameFlow(engine, opts, game, services)) return status;
   // While the start screen is up, the screens that follow it are made ready out of sight.
   const bool race = RaceChosen(opts);
   warmSteps.insert(warmSteps.begin(), [race] { PreloadSceneClips(race); });
   if (!race)
-    warmSteps.push_back([] {
-      if (const BikeManager* bikes = BikeManager::Instance()) MenuManager::WarmBikePictures(*bikes);
+    warmSteps.push_back([bikes = game.bikes] {
+      if (bikes) MenuManager::WarmBikePictures(*bikes);
     });
   RegisterStartScreen(engine, {kLoadingLayout, kPopupsLayout, race ? kHudLayout : kMainMenuLayout},
                       std::move(warmSteps));
   engine.LoadScene(StartScreen::kSceneName);  // in place of the queued "Persistent"
   return 0;
+}
+
+int StartAppFlow(Engine& engine, const Options& opts) {
+  GameData game = GameData::Current();
+  return StartAppFlow(engine, opts, game, nullptr);
 }
 
 }  // namespace kestrio

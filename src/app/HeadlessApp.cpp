@@ -39,7 +39,7 @@ int RunHeadlessApp(AppSession& session) {
   // No drawing: the overlay only carries the pointers to the event system.
   UiOverlay overlay(*engine);
   // The whole app, from the start screen: a script gives consent by pressing privacyPolicyToggle.
-  if (const int status = StartAppFlow(*engine, opts)) {
+  if (const int status = StartAppFlow(*engine, opts, session.game, &session.services)) {
     engine->Quit();
     return status;
   }
@@ -52,7 +52,7 @@ int RunHeadlessApp(AppSession& session) {
   ScriptedInput player(std::move(script));
   Input& in = Input::Global();
   DirectInputSink sink(in, device);
-  PlayerLoop loop(opts, false, *engine, overlay.events());
+  PlayerLoop loop(opts, false, *engine, overlay.events(), &session.services, session.game.settings);
   int status = 0;
   while (!device.quitRequested) {
     in.BeginFrame();

@@ -48,20 +48,24 @@ double R2(double v) { return RoundHalfEven(v, 2); }
 
 int RunHeadlessRace(const Options& opts, Engine& engine) { return RunHeadlessRace(opts, engine, stdout); }
 
-int StartHeadlessRace(const Options& opts, Engine& engine) {
-  if (const int status = LoadGameData(engine)) return status;
+int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
+  GameData game = GameData::Current();
+  return RunHeadlessRace(opts, engine, game, out);
+}
+
+int StartHeadlessRace(const Options& opts, Engine& engine, GameData& game) {
+  if (const int status = LoadGameData(engine, game)) return status;
   if (!opts.race && !opts.endless) {
     std::fprintf(stderr, "kestrio: choose a race with --race N or --endless\n");
     return 2;
   }
 
-  if (const int status = SelectRace(opts)) return status;
+  if (const int status = SelectRace(opts, game)) return status;
 
   // The run-long managers before the scene, so the ad service gets the --ads fill.
-  EnsureServiceManagers(engine);
-  if (AdsManager* ads = AdsManager::Instance()) ads->mode = AdFillFor(opts);
+  if (AdsManager* ads = EnsureServiceManagers(engine).ads) ads->mode = AdFillFor(opts);
 
-  RegisterRaceScene(engine, opts);
+  RegisterRaceScene(engine, opts, game);
   engine.LoadScene("GameLevel");
   engine.Step(kFrame);  // the scene is built at the end of this frame
 
@@ -72,8 +76,13 @@ int StartHeadlessRace(const Options& opts, Engine& engine) {
   return 0;
 }
 
-int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
-  if (const int status = StartHeadlessRace(opts, engine)) return status;
+int StartHeadlessRace(const Options& opts, Engine& engine) {
+  GameData game = GameData::Current();
+  return StartHeadlessRace(opts, engine, game);
+}
+
+int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FILE* out) {
+  if (const int status = StartHeadlessRace(opts, engine, game)) return status;
   // Sound from the race's first frame on, in step with game time (rendered to --audio-out).
   std::string audioError;
   if (!AudioOut::Begin(opts, AudioOut::Mode::Headless, &audioError)) {
@@ -81,8 +90,8 @@ int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
     return 1;
   }
   const RaceState* gm = RaceState::Current();
-  const BaseManager* base = BaseManager::Instance();
-  const MissionManager* missions = MissionManager::Instance();
+  const BaseManager* base = game.base;
+  const MissionManager* missions = game.missions;
 
   const double limit = opts.seconds ? *opts.seconds : kDefaultLimit;
   const auto limitFrames = static_cast<uint64_t>(limit * 60.0 + 0.5);

@@ -4,6 +4,8 @@
 // line per second of game time).
 #include <cstdio>
 
+#include "data/GameData.h"
+
 namespace kestrio {
 
 struct Options;
@@ -11,10 +13,13 @@ class Engine;
 
 int RunHeadlessRace(const Options& opts, Engine& engine);
 int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out);
+// Over the data managers the caller holds (made into `game` when it has none).
+int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FILE* out);
 
 // The start of such a race: the persistent managers (made when missing), the
 // bike and mission chosen by the options, and the "GameLevel" scene built.
 // Returns 0, or the exit status after printing why to stderr.
+int StartHeadlessRace(const Options& opts, Engine& engine, GameData& game);
 int StartHeadlessRace(const Options& opts, Engine& engine);
 
 }  // namespace kestrio

@@ -14,16 +14,11 @@
 #include "sim/RaceState.h"
 #include "services/AdsManager.h"
 #include "services/PopupManager.h"
+#include "services/Services.h"
 
 namespace kestrio {
 
 namespace {
-
-bool AdvertShown() {
-  const AdsManager* ads = AdsManager::Instance();
-  const AdService* service = ads ? ads->service() : nullptr;
-  return service && service->showing();
-}
 
 bool PadUsed(const ControllerState& pad) {
   if (!pad.connected) return false;
@@ -42,10 +37,17 @@ bool PointerPressed(const Input& in) {
 
 }  // namespace
 
-InterfaceKeys::InterfaceKeys(Engine& engine, UiEventSystem& events)
-    : engine_(&engine), focus_(engine, events), card_(engine) {}
+InterfaceKeys::InterfaceKeys(Engine& engine, UiEventSystem& events, const Services* services,
+                             SettingsManager* settings)
+    : engine_(&engine), services_(services), settings_(settings), focus_(engine, events), card_(engine, settings) {}
 
-bool InterfaceKeys::Riding() {
+bool InterfaceKeys::AdvertShown() const {
+  const AdsManager* ads = services_ ? services_->ads : nullptr;
+  const AdService* service = ads ? ads->service() : nullptr;
+  return service && service->showing();
+}
+
+bool InterfaceKeys::Riding() const {
   const RaceState* gm = RaceState::Current();
   const HUDManager* hud = HUDManager::Instance();
   return gm && hud && gm->gameState == Enums::GameState::Running && !hud->pauseMenu && !AdvertShown();
@@ -106,8 +108,8 @@ bool InterfaceKeys::PickBike(int step, bool always) {
   return true;
 }
 
-bool InterfaceKeys::PopupOver(const MenuManager& menu) {
-  const PopupManager* popups = PopupManager::Instance();
+bool InterfaceKeys::PopupOver(const MenuManager& menu) const {
+  const PopupManager* popups = services_ ? services_->popups : nullptr;
   return menu.StatsUp() || menu.SettingsUp() || menu.InternetUp() || menu.PurchaseUp() || menu.UpgradeUp() ||
          menu.RewardUp() || (popups && popups->quitPopup.shown());
 }
@@ -151,7 +153,7 @@ void InterfaceKeys::Frame(const Input& in) {
   if (advert) device.backPressedThisFrame = false;
 
   // The settings' and the pause menu's Controls buttons open the card here.
-  if (SettingsManager* settings = SettingsManager::Instance(); settings && !settings->openControls)
+  if (SettingsManager* settings = settings_; settings && !settings->openControls)
     settings->openControls = [this] {
       card_.Open();
       focus_.Follow(nullptr);  // the next key starts on the card, not under it

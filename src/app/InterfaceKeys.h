@@ -17,6 +17,8 @@ namespace kestrio {
 
 class Engine;
 class MenuManager;
+class SettingsManager;
+struct Services;
 class UiEventSystem;
 struct DeviceState;
 
@@ -25,14 +27,18 @@ class InterfaceKeys {
   // How far the stick must lean to count as a d-pad press.
   static constexpr float kStickPress = 0.6f;
 
-  InterfaceKeys(Engine& engine, UiEventSystem& events);
+  // `services`: the run's services, as the app holds them; read each frame,
+  // so they may be filled in after the keys are made (none: no advert or quit popup).
+  // `settings`: the Controls buttons' hook and the card's keys.
+  InterfaceKeys(Engine& engine, UiEventSystem& events, const Services* services = nullptr,
+                SettingsManager* settings = nullptr);
 
   // After the frame's input is in and its pointers have reached the event
   // system, before the engine steps.
   void Frame(const Input& input);
 
   // A race is on the road and nothing covers it: the keys ride.
-  static bool Riding();
+  bool Riding() const;
 
   UiFocus& focus() { return focus_; }
   ControlsCard& controlsCard() { return card_; }
@@ -46,10 +52,14 @@ class InterfaceKeys {
   MenuManager* Garage();  // the menu, when its garage page is up
   bool PickBike(int step, bool always);
   void TurnMode();
-  static bool PopupOver(const MenuManager& menu);  // a popup covers the garage
+  bool PopupOver(const MenuManager& menu) const;  // a popup covers the garage
   void FollowMissions();
 
+  bool AdvertShown() const;
+
   Engine* engine_;
+  const Services* services_;
+  SettingsManager* settings_;
   UiFocus focus_;
   ControlsCard card_;
   const void* touchHud_ = nullptr;  // the race's HUD the pedals were last set on

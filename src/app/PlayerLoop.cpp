@@ -49,7 +49,7 @@ bool PlayerLoop::BeforeStep(Engine& engine, Input& in) {
   }
   if (gm && gm->inputController && !opts_.autopilot) {
     static const KeyBindings kDefaultKeys;
-    const SettingsManager* settings = SettingsManager::Instance();
+    const SettingsManager* settings = settings_;
     controls_.Apply(ReadControls(in, settings ? settings->prefs.keys : kDefaultKeys), *gm->inputController);
   }
   return true;

@@ -10,6 +10,7 @@
 namespace kestrio {
 
 class Engine;
+class SettingsManager;
 class Input;
 class UiEventSystem;
 struct Options;
@@ -18,8 +19,10 @@ class PlayerLoop {
  public:
   // chatty: say on stdout what happens (the window). `events` is the event
   // system the pointers go to, which the focus presses through too.
-  PlayerLoop(const Options& opts, bool chatty, Engine& engine, UiEventSystem& events)
-      : opts_(opts), chatty_(chatty), keys_(engine, events) {}
+  // `services`: the run's services, as the app holds them (may fill in later).
+  PlayerLoop(const Options& opts, bool chatty, Engine& engine, UiEventSystem& events,
+             const Services* services = nullptr, SettingsManager* settings = nullptr)
+      : opts_(opts), chatty_(chatty), settings_(settings), keys_(engine, events, services, settings) {}
 
   // After the frame's input is in and its pointers have reached the event
   // system, before the engine steps. False: the app is quitting.
@@ -30,6 +33,7 @@ class PlayerLoop {
  private:
   const Options& opts_;
   bool chatty_;
+  const SettingsManager* settings_;  // the player's race keys
   InterfaceKeys keys_;
   RaceControls controls_;
   uint64_t configured_ = 0;  // the race number of the race the controls were set up for

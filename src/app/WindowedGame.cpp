@@ -161,7 +161,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
   // The graphics settings; those given on the command line are kept.
-  SettingsManager* settings = SettingsManager::Instance();
+  SettingsManager* settings = session.game.settings;
   SettingPrefs graphics;
   int quality = SettingsManager::kQualityLevel;
   if (settings) {
@@ -246,7 +246,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   if (!shooting && !player && session.store && !session.store->problem().empty())
     asking = std::make_unique<SaveProblemPopup>(*engine, session.store->problem());
 
-  PlayerLoop loop(opts, true, *engine, overlay.events());
+  PlayerLoop loop(opts, true, *engine, overlay.events(), &session.services, session.game.settings);
   CrashRumble rumble;
   WindowInputSink sink(*window);
   bool firstFrameSeen = false, scriptOver = false, fullscreenShown = window->fullscreen();
@@ -268,8 +268,9 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       RegisterDiagnosticsScene(*engine);
       engine->LoadScene(kDiagnosticsScene);
     } else {
-      flow = shooting ? StartGameFlow(*engine, opts)
-                      : StartAppFlow(*engine, opts, {[win] { win->renderer().PreloadFolder("models"); }});
+      flow = shooting ? StartGameFlow(*engine, opts, session.game, &session.services)
+                      : StartAppFlow(*engine, opts, session.game, &session.services,
+                                     {[win] { win->renderer().PreloadFolder("models"); }});
     }
     if ((status = flow) != 0) return false;
     std::string audioError;
@@ -279,7 +280,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       return false;
     }
     if (!opts.autopilot && !player) {
-      const SettingsManager* saved = SettingsManager::Instance();
+      const SettingsManager* saved = session.game.settings;
       const KeyBindings keys = saved ? saved->prefs.keys : KeyBindings{};
       Say("controls: " + keys.Names(RaceAction::Accelerate) + " accelerate, " + keys.Names(RaceAction::Brake) +
           " brake, " + keys.Names(RaceAction::Left) + " and " + keys.Names(RaceAction::Right) +
@@ -336,7 +337,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     }
     const RaceState* gm = RaceState::Current();
     if (rumble.Crashed(gm)) window->Rumble(0.7f, 0.9f, 350);
-    const PopupManager* popups = PopupManager::Instance();
+    const PopupManager* popups = session.services.popups;
     const bool menuUp = MenuManager::Instance() && !(popups && popups->landingScreen.shown());
     if (!firstFrameSeen && ((raceFirst && gm && gm->bikeController) || (!raceFirst && menuUp))) {
       firstFrameSeen = true;

@@ -32,7 +32,9 @@ GameModeScroll::GameModeScroll(const GameModeScroll& o)
       _bullet1(o._bullet1),
       _bullet2(o._bullet2),
       _normal(o._normal),
-      _selected(o._selected) {}
+      _selected(o._selected),
+      game(o.game),
+      menu(o.menu) {}
 
 void GameModeScroll::FindParts() {
   _scroll_rect = gameObject().GetComponent<UiScrollView>();
@@ -67,13 +69,13 @@ void GameModeScroll::OnFirstEnable() {
   UpdateListItemPositions();
   PageChanged(CurrentPage());
 
-  MissionManager* missions = MissionManager::Instance();
+  MissionManager* missions = game.missions;
   if (missions && missions->collection.wasEndless) {
     ChangePage(1);  // the career is finished: open on Endless
     return;
   }
-  UserExperienceManager* ux = UserExperienceManager::Instance();
-  BaseManager* base = BaseManager::Instance();
+  UserExperienceManager* ux = game.ux;
+  BaseManager* base = game.base;
   if (ux && base && !ux->ux.end && ux->ux.upgd && base->stats.level >= 5) PlayHint();
 }
 
@@ -127,8 +129,7 @@ void GameModeScroll::SnapTo(int page) {
 
 void GameModeScroll::PageChanged(int page) {
   _startingPage = page;
-  MissionManager* missions = MissionManager::Instance();
-  MenuManager* menu = MenuManager::Instance();
+  MissionManager* missions = game.missions;
   if (page != 0) {
     if (_mode) _mode->SetText("Endless");
     if (missions) missions->_isEndless = true;

@@ -6,6 +6,7 @@
 // to Endless and back without switching.
 #include <vector>
 
+#include "data/GameData.h"
 #include "platform/Engine.h"
 #include "platform/Tween.h"
 #include "platform/ui/UiPressable.h"
@@ -13,6 +14,7 @@
 
 namespace kestrio {
 
+class MenuManager;
 class UiImage;
 class UiRect;
 class UiScrollView;
@@ -42,6 +44,9 @@ class GameModeScroll : public ComponentOf<GameModeScroll> {
   UiImage* _bullet2 = nullptr;
   Color _normal{0.1f, 0.1f, 0.1f, 1}, _selected{0.8f, 0.8f, 0.8f, 1};
   Tween sequence;  // the swipe hint
+  // Wired by the menu scene: the data the mode is written to, and the menu it turns.
+  GameData game;
+  MenuManager* menu = nullptr;
 
   GameModeScroll() = default;
   GameModeScroll(const GameModeScroll& o);

@@ -10,7 +10,7 @@
 namespace kestrio {
 
 // The copy finds its scroll view on its own object; the thumbnail list is scene content.
-MissionScroll::MissionScroll(const MissionScroll& o) : ComponentOf<MissionScroll>(o), _tumbnail(o._tumbnail) {}
+MissionScroll::MissionScroll(const MissionScroll& o) : ComponentOf<MissionScroll>(o), _tumbnail(o._tumbnail), missions(o.missions) {}
 
 void MissionScroll::FindParts() {
   _scroll_rect = gameObject().GetComponent<UiScrollView>();
@@ -54,7 +54,7 @@ void MissionScroll::UpdateListItemPositions() {
     }
   }
   ResetPage();
-  if (MissionManager* missions = MissionManager::Instance()) ChangePage(missions->curMission);
+  if (missions) ChangePage(missions->curMission);
   _listContainerCachedSize = size;
 }
 

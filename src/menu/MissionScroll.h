@@ -9,6 +9,7 @@
 
 namespace kestrio {
 
+class MissionManager;
 class UiRect;
 class UiScrollView;
 
@@ -26,6 +27,7 @@ class MissionScroll : public ComponentOf<MissionScroll>, public SingleInstance<M
   UiRect* _listContainerRectTransform = nullptr;
   Vec2 _listContainerCachedSize{-1, -1};  // never a real size: the first measure always runs
   std::vector<GameObject*> _tumbnail;     // scene content: the content's thumbnails, mission order
+  MissionManager* missions = nullptr;     // wired by the menu scene: opens on its mission
 
   MissionScroll() = default;
   MissionScroll(const MissionScroll& o);

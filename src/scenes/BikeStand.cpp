@@ -1,5 +1,7 @@
 #include "scenes/BikeStand.h"
 
+#include "data/GameData.h"
+
 #include <cmath>
 #include <string>
 
@@ -61,7 +63,9 @@ void BikeStand::OnFrame() {
   turntable_->transform().SetLocalRotation(QuatEuler(0, angle_, 0));
 }
 
-GameObject& CreateBikeStand(Engine& engine) {
+GameObject& CreateBikeStand(Engine& engine) { return CreateBikeStand(engine, GameData::Current().bikes); }
+
+GameObject& CreateBikeStand(Engine& engine, const BikeManager* bikes) {
   GameObject& root = engine.CreateObject("BikeStand");
   engine.CreateObject("Floor", &root).AddComponent<MeshRenderer>("models/garage/floor");
   GameObject& turntable = engine.CreateObject("Turntable", &root);
@@ -72,7 +76,6 @@ GameObject& CreateBikeStand(Engine& engine) {
   stand.angle_ = kStartAngle;
   turntable.transform().SetLocalRotation(QuatEuler(0, kStartAngle, 0));
 
-  const BikeManager* bikes = BikeManager::Instance();
   const int count = bikes ? static_cast<int>(bikes->bikeUI.size()) : kBikeModelCount;
   stand.bikes_.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {

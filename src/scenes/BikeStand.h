@@ -13,6 +13,7 @@
 
 namespace kestrio {
 
+class BikeManager;
 class Engine;
 
 // Holds pointers into its own stand: build it with CreateBikeStand, not as a model template.
@@ -38,7 +39,8 @@ class BikeStand : public ComponentOf<BikeStand> {
   void OnFrame() override;
 
  private:
-  friend GameObject& CreateBikeStand(Engine& engine);
+  friend GameObject& CreateBikeStand(Engine& engine, const BikeManager* bikes);
+// The same over the live bike manager.
   GameObject* turntable_ = nullptr;
   GameObject* camera_ = nullptr;
   std::vector<GameObject*> bikes_;  // one per catalogue bike, in catalogue order
@@ -49,6 +51,8 @@ class BikeStand : public ComponentOf<BikeStand> {
 // Builds the stand at the origin with one model per bike of the catalogue
 // (the bike manager's, else one per shipped model), shows the current bike,
 // and aims the main camera at it. Returns the stand's root object, which carries BikeStand.
+GameObject& CreateBikeStand(Engine& engine, const BikeManager* bikes);
+// The same over the live bike manager.
 GameObject& CreateBikeStand(Engine& engine);
 
 }  // namespace kestrio

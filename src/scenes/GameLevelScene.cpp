@@ -58,9 +58,9 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex, bool pr
   if (presentation) BuildBikeDash(root, modelIndex);
 }
 
-void BuildScene(Engine& engine, GameLevelOptions options) {
+void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) {
   // Every ride of a daily road starts from that date's seed, a retry too.
-  if (const MissionManager* m = MissionManager::Instance(); m && m->_isEndless && m->daily.valid())
+  if (const MissionManager* m = game.missions; m && m->_isEndless && m->daily.valid())
     engine.random().Seed(DailySeed(m->daily));
   EnsureServiceManagers(engine);
   // Looked up on the objects: inside a scene build the new managers have not claimed their instance yet.
@@ -72,7 +72,7 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
   flow.AddComponent<InputController>();
   GameManager& gm = flow.AddComponent<GameManager>();
   gm.services = Services::Find(engine);
-  gm.game = GameData::Current();
+  gm.game = game;
   gm.steering = options.steering;
   if (options.presentation) gm.speed = &engine.CreateObject("SpeedLines").AddComponent<ParticleEffect>();
   if (options.autopilot) {
@@ -94,43 +94,54 @@ void BuildScene(Engine& engine, GameLevelOptions options) {
     BuildRaceCamera(engine);
   }
 
-  const MissionManager* mm = MissionManager::Instance();
+  const MissionManager* mm = game.missions;
   if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
   if (options.presentation) AddRaceSound(engine);
 }
 
 }  // namespace
 
-void EnsureServiceManagers(Engine& engine) {
-  EnsureKeptManager<AdsManager>(engine, "AdsManager");
-  EnsureKeptManager<AnalyticsManager>(engine, "AnalyticsManager");
-  EnsureKeptManager<NotificationManager>(engine, "NotificationManager");
-  EnsureKeptManager<PopupManager>(engine, "PopupManager");
+Services EnsureServiceManagers(Engine& engine) {
+  Services s;
+  s.ads = EnsureKeptManager<AdsManager>(engine, "AdsManager");
+  s.analytics = EnsureKeptManager<AnalyticsManager>(engine, "AnalyticsManager");
+  s.notifications = EnsureKeptManager<NotificationManager>(engine, "NotificationManager");
+  s.popups = EnsureKeptManager<PopupManager>(engine, "PopupManager");
+  return s;
 }
 
-void RegisterBikeModels(Engine& engine, bool presentation) {
-  const BikeManager* bikes = BikeManager::Instance();
+void RegisterBikeModels(Engine& engine, const BikeManager* bikes, bool presentation) {
   if (!bikes) return;
   for (std::size_t i = 0; i < bikes->bikeUI.size(); ++i) {
     const int modelIndex = BikeModelNumber(static_cast<int>(i));
     const std::size_t index = i;
-    engine.RegisterModel("Bikes/" + bikes->bikeUI[i].dispName, [index, modelIndex, presentation](GameObject& root) {
-      const BikeManager* b = BikeManager::Instance();
-      const BikeData* record = b && index < b->collection.bdata.size() ? &b->collection.bdata[index] : nullptr;
+    engine.RegisterModel("Bikes/" + bikes->bikeUI[i].dispName, [bikes, index, modelIndex, presentation](GameObject& root) {
+      const BikeData* record = index < bikes->collection.bdata.size() ? &bikes->collection.bdata[index] : nullptr;
       BuildBike(root, record, modelIndex, presentation);
     });
   }
 }
 
+namespace {
+
+void BuildLevel(Engine& e, const GameLevelOptions& options, const GameData& game) {
+  // The catalogue may have been configured after the scene was registered.
+  const BikeManager* bikes = game.bikes;
+  if (bikes && !bikes->bikeUI.empty() && !e.LoadModel("Bikes/" + bikes->bikeUI.front().dispName))
+    RegisterBikeModels(e, bikes, options.presentation);
+  BuildScene(e, options, game);
+}
+
+}  // namespace
+
+void RegisterGameLevelScene(Engine& engine, GameLevelOptions options, const GameData& game) {
+  RegisterBikeModels(engine, game.bikes, options.presentation);
+  engine.RegisterScene("GameLevel", [options, game](Engine& e) { BuildLevel(e, options, game); });
+}
+
 void RegisterGameLevelScene(Engine& engine, GameLevelOptions options) {
-  RegisterBikeModels(engine, options.presentation);
-  engine.RegisterScene("GameLevel", [options](Engine& e) {
-    // The catalogue may have been configured after the scene was registered.
-    const BikeManager* bikes = BikeManager::Instance();
-    if (bikes && !bikes->bikeUI.empty() && !e.LoadModel("Bikes/" + bikes->bikeUI.front().dispName))
-      RegisterBikeModels(e, options.presentation);
-    BuildScene(e, options);
-  });
+  RegisterBikeModels(engine, GameData::Current().bikes, options.presentation);
+  engine.RegisterScene("GameLevel", [options](Engine& e) { BuildLevel(e, options, GameData::Current()); });
 }
 
 }  // namespace kestrio

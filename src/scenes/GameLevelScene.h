@@ -3,6 +3,8 @@
 // autopilot when asked), the HUD, the sound manager, the main camera, the
 // crash head, the bike models and then the road world.
 #include "data/Enums.h"
+#include "data/GameData.h"
+#include "services/Services.h"
 
 namespace kestrio {
 
@@ -23,11 +25,15 @@ struct GameLevelOptions {
   Enums::SteeringType steering = Enums::SteeringType::Button;
 };
 
-// Registers "GameLevel"; building it registers the "Bikes/<dispName>" models of the catalogue.
+// Registers "GameLevel" over the data managers `game` (the app's); building it
+// registers the "Bikes/<dispName>" models of the catalogue.
+void RegisterGameLevelScene(Engine& engine, GameLevelOptions options, const GameData& game);
+// The same over the data managers live when the scene is built (tests that make them later).
 void RegisterGameLevelScene(Engine& engine, GameLevelOptions options = {});
-// The "Bikes/<dispName>" model of every bike of the catalogue (needs the bike manager).
-void RegisterBikeModels(Engine& engine, bool presentation = true);
-// Creates the run-long service managers when the shell has not (kept across scenes).
-void EnsureServiceManagers(Engine& engine);
+// The "Bikes/<dispName>" model of every bike of `bikes`' catalogue (none without it).
+void RegisterBikeModels(Engine& engine, const BikeManager* bikes, bool presentation = true);
+// Creates the run-long service managers when the shell has not (kept across
+// scenes); returns the live ones.
+Services EnsureServiceManagers(Engine& engine);
 
 }  // namespace kestrio

@@ -5,12 +5,13 @@
 namespace kestrio {
 
 // Creates the object `name` with a T, kept across scenes, unless a T is live.
+// Returns the live one or the new one.
 template <class T>
-void EnsureKeptManager(Engine& engine, const char* name) {
-  if (T::Instance()) return;
+T* EnsureKeptManager(Engine& engine, const char* name) {
+  if (T* live = T::Instance()) return live;
   GameObject& o = engine.CreateObject(name);
   o.KeepAcrossScenes();
-  o.AddComponent<T>();
+  return &o.AddComponent<T>();
 }
 
 }  // namespace kestrio

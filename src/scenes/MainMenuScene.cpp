@@ -109,7 +109,7 @@ struct ColorBinder {
   }
 };
 
-MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::string>* missingOut) {
+MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::string>* missingOut, const GameData& game) {
   EnsureServiceManagers(engine);
 
   // The camera carries the listener and the menu music (the garage stand is seen through it).
@@ -122,7 +122,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   UIButtonSound& clicks = AddButtonSounds(camera);
 
   // The garage's turning stand, left of the figures; the menu's canvas draws over it.
-  GameObject& standObject = CreateBikeStand(engine);
+  GameObject& standObject = CreateBikeStand(engine, game.bikes);
   BikeStand* stand = standObject.GetComponent<BikeStand>();
   stand->AimCamera(camera.transform(), kStandSideways);
   // A step back and down: the whole bike and its plinth clear the thumbnail row.
@@ -130,8 +130,8 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   view.SetPosition(view.position() + view.rotation() * kStandStepBack);
 
   // The controller comes last: its creation step reads the bound widgets.
-  auto makeMenu = [&engine](MenuManager& prepared) {
-    prepared.game = GameData::Current();
+  auto makeMenu = [&engine, &game](MenuManager& prepared) {
+    prepared.game = game;
     prepared.services = Services::Find(engine);
     return &engine.CreateObject("MenuManager").AddComponent<MenuManager>(prepared);
   };
@@ -147,8 +147,8 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   UiNameIndex index(*layout.root);
   // The whole layout stays on any screen, with room to spare along one axis.
   layout.root->AddComponent<CustomCanvasScaler>();
-  const BikeManager* bikes = BikeManager::Instance();
-  const MissionManager* missions = MissionManager::Instance();
+  const BikeManager* bikes = game.bikes;
+  const MissionManager* missions = game.missions;
   const int bikeCount = bikes ? bikes->bikeCount() : 0;
   const int missionCount = missions ? missions->missionCount() : 0;
 
@@ -178,7 +178,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   AddToggle(index.Find("analytics"), "analyticsOn", index);
 
   // The header's player level is scene content the controller never writes.
-  if (const BaseManager* base = BaseManager::Instance())
+  if (const BaseManager* base = game.base)
     MenuText::Printf(index.Get<UiText>("playerLevel"), "Level %d", base->stats.level);
 
   // Bound on a detached controller, then copied onto the live one before its creation step runs.
@@ -210,29 +210,38 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
     arrange.columns = columns;
     arrange.itemHeight = mh;
     MissionScroll& scroll = grid->AddComponent<MissionScroll>();
+    scroll.missions = game.missions;
     for (MissionTumbnail* t : menu.missionTumbnail.items) scroll._tumbnail.push_back(&t->gameObject());
   }
   if (GameObject* mode = index.Find("modeViewport")) {
     GameModeScroll& scroll = mode->AddComponent<GameModeScroll>();
+    scroll.game = game;
+    scroll.menu = live;
     scroll._mode = index.Get<UiText>("_mode");
     scroll._bullet1 = index.Get<UiImage>("_bullet1");
     scroll._bullet2 = index.Get<UiImage>("_bullet2");
   }
   // The row under the mode switch turns it: the keys' and pad's way to reach it.
   if (UiButton* turn = index.Get<UiButton>("modeButton"))
-    turn->onClick.Add([] {
-      if (MenuManager* m = MenuManager::Instance()) m->ToggleMode();
-    });
+    turn->onClick.Add([live] { live->ToggleMode(); });
   return live;
 }
 
 }  // namespace
 
 MenuManager* BuildMainMenuSceneFrom(Engine& engine, std::string_view layoutText, std::vector<std::string>* missing) {
-  return Build(engine, BuildUiLayoutFromText(engine, layoutText), missing);
+  return Build(engine, BuildUiLayoutFromText(engine, layoutText), missing, GameData::Current());
 }
 
-MenuManager* BuildMainMenuScene(Engine& engine) { return Build(engine, BuildUiLayout(engine, kMainMenuLayout), nullptr); }
+MenuManager* BuildMainMenuScene(Engine& engine, const GameData& game) {
+  return Build(engine, BuildUiLayout(engine, kMainMenuLayout), nullptr, game);
+}
+
+MenuManager* BuildMainMenuScene(Engine& engine) { return BuildMainMenuScene(engine, GameData::Current()); }
+
+void RegisterMainMenuScene(Engine& engine, const GameData& game) {
+  engine.RegisterScene("MainMenu", [game](Engine& e) { BuildMainMenuScene(e, game); });
+}
 
 void RegisterMainMenuScene(Engine& engine) {
   engine.RegisterScene("MainMenu", [](Engine& e) { BuildMainMenuScene(e); });

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/GameData.h"
+
 namespace kestrio {
 
 class Engine;
@@ -14,8 +16,12 @@ class MenuManager;
 
 constexpr const char* kMainMenuLayout = "menu/layout.json";
 
+// Over the data managers `game` (the app's).
+void RegisterMainMenuScene(Engine& engine, const GameData& game);
+// Over the data managers live when the scene is built.
 void RegisterMainMenuScene(Engine& engine);
 // The scene's objects, built into the current scene (the registered builder calls this).
+MenuManager* BuildMainMenuScene(Engine& engine, const GameData& game);
 MenuManager* BuildMainMenuScene(Engine& engine);
 // The same from layout text (tests); `missing` receives the declared widget
 // names the layout lacks.

@@ -14,31 +14,46 @@
 
 namespace kestrio {
 
-GameObject& CreateBaseManager(Engine& engine, const Catalogue& catalogue) {
+GameData CreateGameData(Engine& engine, const Catalogue& catalogue) {
+  GameData game;
   // Settings first: their device set-up (frame rate, orientation) should not wait for the catalogues.
-  EnsureKeptManager<SettingsManager>(engine, "SettingsManager");
-  EnsureKeptManager<UserExperienceManager>(engine, "UserExperienceManager");
+  game.settings = EnsureKeptManager<SettingsManager>(engine, "SettingsManager");
+  game.ux = EnsureKeptManager<UserExperienceManager>(engine, "UserExperienceManager");
 
   // The persistent object is made once per run; a scene that asks again gets it back.
-  if (BaseManager* existing = BaseManager::Instance()) return existing->gameObject();
+  if (BaseManager* existing = BaseManager::Instance()) {
+    GameObject& base = existing->gameObject();
+    game.base = existing;
+    game.bikes = base.GetComponent<BikeManager>();
+    game.missions = base.GetComponent<MissionManager>();
+    return game;
+  }
   GameObject& base = engine.CreateObject(BaseManager::kObjectName);
-  base.AddComponent<BaseManager>();
+  game.base = &base.AddComponent<BaseManager>();
   // Configured now; the catalogues are read (or the save loaded) when first enabled.
   BikeManager& bm = base.AddComponent<BikeManager>();
   bm.bikeUI = catalogue.bikeUI;
   MissionManager& mm = base.AddComponent<MissionManager>();
   mm.missionList = catalogue.missionList;
-  return base;
+  game.bikes = &bm;
+  game.missions = &mm;
+  return game;
 }
 
-GameObject& CreateBaseManager(Engine& engine) {
+GameData CreateGameData(Engine& engine) {
   std::string why;
   auto catalogue = LoadCatalogue(&why);
   if (!catalogue) {
     log::Error("catalogue " + std::string(Catalogue::kAsset) + ": " + why);
-    return CreateBaseManager(engine, Catalogue{});
+    return CreateGameData(engine, Catalogue{});
   }
-  return CreateBaseManager(engine, *catalogue);
+  return CreateGameData(engine, *catalogue);
 }
+
+GameObject& CreateBaseManager(Engine& engine, const Catalogue& catalogue) {
+  return CreateGameData(engine, catalogue).base->gameObject();
+}
+
+GameObject& CreateBaseManager(Engine& engine) { return CreateGameData(engine).base->gameObject(); }
 
 }  // namespace kestrio

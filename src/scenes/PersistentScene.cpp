@@ -19,7 +19,7 @@ namespace kestrio {
 
 namespace {
 
-void BuildPopupManager(Engine& engine, const PersistentSceneOptions& options) {
+PopupManager* BuildPopupManager(Engine& engine, const PersistentSceneOptions& options) {
   GameObject& object = engine.CreateObject("PopupManager");
   PopupManager& popups = object.AddComponent<PopupManager>();
   popups.startScene = options.startScene;
@@ -51,14 +51,16 @@ void BuildPopupManager(Engine& engine, const PersistentSceneOptions& options) {
     if (auto* more = overlays.Get<UiButton>("QuitPopup/Container/More"))
       more->onClick.Add([p] { p->CrosPromotion(p->crossPromotionUrl); });
   }
+  return &popups;
 }
 
-void BuildAdsManager(Engine& engine, const PersistentSceneOptions& options) {
+AdsManager* BuildAdsManager(Engine& engine, const PersistentSceneOptions& options) {
   GameObject& object = engine.CreateObject("AdsManager");
   object.KeepAcrossScenes();  // the manager registers no survival of its own
   object.AddComponent<AdService>();
   AdsManager& ads = object.AddComponent<AdsManager>();
   ads.mode = options.ads;
+  return &ads;
 }
 
 }  // namespace
@@ -66,11 +68,15 @@ void BuildAdsManager(Engine& engine, const PersistentSceneOptions& options) {
 void BuildPersistentScene(Engine& engine, const PersistentSceneOptions& options) {
   CreateBaseManager(engine);
   // A second visit finds the run's managers alive; the copies would only destroy themselves.
-  if (!PopupManager::Instance()) BuildPopupManager(engine, options);
-  if (!AdsManager::Instance()) BuildAdsManager(engine, options);
+  Services built;
+  built.popups = PopupManager::Instance();
+  if (!built.popups) built.popups = BuildPopupManager(engine, options);
+  built.ads = AdsManager::Instance();
+  if (!built.ads) built.ads = BuildAdsManager(engine, options);
   // Not EnsureServiceManagers: inside a scene build no instance is claimed yet, so it would copy ours.
-  EnsureKeptManager<AnalyticsManager>(engine, "AnalyticsManager");
-  EnsureKeptManager<NotificationManager>(engine, "NotificationManager");
+  built.analytics = EnsureKeptManager<AnalyticsManager>(engine, "AnalyticsManager");
+  built.notifications = EnsureKeptManager<NotificationManager>(engine, "NotificationManager");
+  if (options.services) *options.services = built;
 }
 
 void RegisterPersistentScene(Engine& engine, PersistentSceneOptions options) {

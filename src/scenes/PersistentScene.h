@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/AdService.h"
+#include "services/Services.h"
 
 namespace kestrio {
 
@@ -19,6 +20,7 @@ constexpr const char* kPopupsLayout = "shell/popups.json";
 struct PersistentSceneOptions {
   AdFill ads = AdFill::Ok;               // the ad service's fill
   std::string startScene = "MainMenu";   // what the loading screen loads first
+  Services* services = nullptr;          // when given, receives the run's services once they are built
 };
 
 void RegisterPersistentScene(Engine& engine, PersistentSceneOptions options = {});

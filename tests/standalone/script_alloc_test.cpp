@@ -10,6 +10,7 @@
 #include "platform/ui/UiOverlay.h"
 #include "flow/GameManager.h"
 #include "scenes/PersistentObjects.h"
+#include "data/SettingsManager.h"
 #include "app/CommandLine.h"
 #include "app/GameFlow.h"
 #include "app/InputRecorder.h"
@@ -67,7 +68,7 @@ TEST(ScriptAllocations, AScriptPlayedIntoARaceAllocatesNothingPerFrame) {
   UiOverlay overlay(engine);
   Input& in = Input::Global();
   DirectInputSink sink(in, engine.device());
-  PlayerLoop loop(opts, false, engine, overlay.events());
+  PlayerLoop loop(opts, false, engine, overlay.events(), nullptr, SettingsManager::Instance());
   auto frame = [&] {
     in.BeginFrame();
     ASSERT_NE(player.BeforeFrame(engine, sink, 1280, 720), ScriptedInput::Status::Failed) << player.failure();
