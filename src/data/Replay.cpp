@@ -1,7 +1,6 @@
 #include "data/Replay.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -20,7 +19,18 @@ constexpr int kSteerShift = 2;
 enum SteerCode : uint8_t { kSame = 0, kZero = 1, kFullRight = 2, kFullLeft = 3, kExplicit = 4 };
 constexpr uint8_t kRunReserved = 0xE0;
 
-uint32_t SteerBits(float f) { return std::bit_cast<uint32_t>(f); }
+// memcpy rather than std::bit_cast: the browser build's C++ library lacks it.
+uint32_t SteerBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+float SteerFromBits(uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
 
 std::array<uint32_t, 256> MakeCrcTable() {
   std::array<uint32_t, 256> t{};
@@ -74,7 +84,7 @@ bool ReadRun(const std::vector<uint8_t>& in, std::size_t& at, float previousStee
     case kFullLeft: run.input.steer = -1.0f; break;
     case kExplicit: {
       if (in.size() - at < 4) return false;
-      run.input.steer = std::bit_cast<float>(Get32(&in[at]));
+      run.input.steer = SteerFromBits(Get32(&in[at]));
       at += 4;
       if (!std::isfinite(run.input.steer)) return false;
       break;
