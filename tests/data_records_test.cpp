@@ -44,7 +44,8 @@ TEST(DataRecords, MemberNamesAndOrderAreTheSaveFormat) {
                                       "overtake"}));
   EXPECT_EQ(MemberNames(ToJson(SettingPrefs{})),
             (std::vector<std::string>{"sensitivity", "music", "sound", "analytics", "quality", "frameRateCap", "vsync",
-                                      "fullscreen", "windowWidth", "windowHeight"}));
+                                      "fullscreen", "windowWidth", "windowHeight", "keys"}));
+  EXPECT_EQ(MemberNames(ToJson(KeyBindings{})), (std::vector<std::string>{"accelerate", "brake", "left", "right"}));
   EXPECT_EQ(MemberNames(ToJson(UX{})),
             (std::vector<std::string>{"nxt", "end", "accrt", "rtn", "upgd", "tut", "lv_5", "miss", "combo"}));
   EXPECT_EQ(MemberNames(ToJson(BikeCollection{})), (std::vector<std::string>{"lastBike", "bdata", "_unlocked"}));

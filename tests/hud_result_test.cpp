@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "services/AdsManager.h"
+#include "hud/ResultNote.h"
 #include "support/HudFixture.h"
 
 namespace kestrio {
@@ -89,7 +90,7 @@ TEST(HudReward, RowsPaymentAndTexts) {
     EXPECT_EQ(Text(hud.mission), c.missionText);
     EXPECT_EQ(Text(hud.missionReward), c.missionRewardText);
     EXPECT_EQ(Text(hud.distReward), FormatFloat(c.dist));
-    EXPECT_EQ(Text(hud.missionStatic), c.endless ? "coins collected" : "MISSION");
+    EXPECT_EQ(Text(hud.missionStatic), c.endless ? "COINS COLLECTED" : "MISSION");
     EXPECT_EQ(Shown(hud.status), !c.endless);
     EXPECT_EQ(Shown(hud.xDouble), c.end == GS::Completed);
     EXPECT_EQ(Shown(hud.retry), c.end != GS::Completed);
@@ -168,6 +169,67 @@ TEST(HudReward, HugeFiguresSaturateInsteadOfWrapping) {
   EXPECT_EQ(s.reward, INT_MAX);
   EXPECT_EQ(s.overtake, INT_MAX);
   EXPECT_EQ(s.crash, INT_MAX);
+}
+
+TEST(HudResultNote, ALostMissionSaysWhatEndedItAndWhatWasMissing) {
+  struct Case {
+    LostRace race;
+    const char* note;
+  } cases[] = {
+      {{MT::Ride, -0.1f, 1600, 2000}, "Time ran out, 0.4 km short"},
+      {{MT::Ride, -0.1f, 1999.5, 2000}, "Time ran out, 0.1 km short"},  // never "0.0 km"
+      {{MT::Ride, 12, 700, 2000}, "Crashed, 1.3 km short"},
+      {{MT::Checkpoint, -1, 2500, 3000, 0, 0, 0, 0, 1}, "Time ran out, 0.5 km short of checkpoint 2"},
+      {{MT::Overtake, -1, 900, 0, 7, 10}, "Time ran out, 3 near misses short"},
+      {{MT::Overtake, 20, 900, 0, 9, 10}, "Crashed, 1 near miss short"},
+      // This kind has no clock: only the distance limit or a crash ends it.
+      {{MT::DistanceOvertake, -5, 3100, 3000, 8, 10}, "Distance used up, 2 near misses short"},
+      {{MT::DistanceOvertake, -5, 1200, 3000, 8, 10}, "Crashed, 2 near misses short"},
+      {{MT::Combo, -1, 900, 0, 0, 0, 3, 5}, "Time ran out, best combo x3 of x5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FailReason(c.race), c.note);
+}
+
+// What the result screen says under its badge, and that Endless has no NEXT.
+TEST(HudResultNote, FailedCompletedAndEndlessResults) {
+  struct Case {
+    const char* name;
+    bool endless;
+    GS end;
+    float clock;      // the bike's count-down when the race ends
+    float score;      // Endless: the run's score against a saved best of 100
+    const char* note;  // empty: no note shown
+    bool nextShown;
+    int bestAfter;
+  } cases[] = {
+      {"time ran out", false, GS::Failed, -0.2f, 0, "Time ran out, 1.2 km short", true, 100},
+      {"crash", false, GS::Failed, 30, 0, "Crashed, 1.2 km short", true, 100},
+      {"completed", false, GS::Completed, 30, 0, "", true, 100},
+      {"endless new best", true, GS::Failed, 0, 150.4f, "NEW BEST!", false, 150},
+      {"endless short of the best", true, GS::Failed, 0, 80, "BEST 100", false, 100},
+      {"endless level with the best", true, GS::Failed, 0, 100.2f, "BEST 100", false, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaceFixture race;
+    StartHud(race, Mission(MT::Ride, 2, 100), HudFlags{}, 0, c.endless);
+    race.Seconds(2.5);
+    race.base().stats.highscore = 100;
+    SetFigures(race, {800, 0, 0, 0});
+    BikeController& b = race.bike();
+    b.countDownTimer = c.clock;
+    b.highscore = c.score;
+    if (c.end == GS::Failed) race.gm().gameState = GS::Continue;
+    race.gm().GameOver(c.end);
+    HUDManager& hud = race.hud();
+    ASSERT_NE(hud.resultNote, nullptr);
+    EXPECT_EQ(Shown(&hud.resultNote->gameObject()), *c.note != 0);
+    if (*c.note) {
+      EXPECT_EQ(Text(hud.resultNote), c.note);
+    }
+    EXPECT_EQ(Shown(hud.next), c.nextShown);
+    EXPECT_EQ(race.base().stats.highscore, c.bestAfter);
+  }
 }
 
 TEST(HudResultScreen, ButtonsComeAliveWhenTheScreenHasArrived) {

@@ -159,7 +159,8 @@ TEST(InterfaceKeys, TheBackKeyPausesARaceAndClosesThePauseMenu) {
   EXPECT_TRUE(hud.pauseMenu);
   // On the pause menu the keys move among its buttons only.
   for (const std::string& name : k.Reachable())
-    EXPECT_TRUE(name == "pauseContinue" || name == "pauseHome" || name == "pauseRetry") << name;
+    EXPECT_TRUE(name == "pauseContinue" || name == "pauseHome" || name == "pauseRetry" || name == "pauseControls")
+        << name;
   // B is the back key off the road: it closes the menu, the countdown resumes.
   k.Seconds(0.6);
   k.Pad(&ControllerState::b);

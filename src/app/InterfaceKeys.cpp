@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "data/SettingsManager.h"
 #include "hud/HUDManager.h"
 #include "menu/MenuManager.h"
 #include "menu/MissionTumbnail.h"
@@ -41,7 +42,8 @@ bool PointerPressed(const Input& in) {
 
 }  // namespace
 
-InterfaceKeys::InterfaceKeys(Engine& engine, UiEventSystem& events) : engine_(&engine), focus_(engine, events) {}
+InterfaceKeys::InterfaceKeys(Engine& engine, UiEventSystem& events)
+    : engine_(&engine), focus_(engine, events), card_(engine) {}
 
 bool InterfaceKeys::Riding() {
   const RaceState* gm = RaceState::Current();
@@ -148,6 +150,19 @@ void InterfaceKeys::Frame(const Input& in) {
   // An advert on top takes the keys: nothing underneath hears them.
   if (advert) device.backPressedThisFrame = false;
 
+  // The settings' and the pause menu's Controls buttons open the card here.
+  if (SettingsManager* settings = SettingsManager::Instance(); settings && !settings->openControls)
+    settings->openControls = [this] {
+      card_.Open();
+      focus_.Follow(nullptr);  // the next key starts on the card, not under it
+    };
+  const bool card = card_.open();
+  if (card && card_.Frame(in, device)) {
+    if (!card_.open()) focus_.Follow(nullptr);  // back on the screen under it, from its first widget
+    focus_.Update();
+    return;
+  }
+
   focus_.Update();  // follows a pointer press, drops a focus that went away
   if (device.lastInput == InputDevice::Pointer || riding) focus_.ShowRing(false);
 
@@ -156,11 +171,11 @@ void InterfaceKeys::Frame(const Input& in) {
   // P and Start are the pause button (and on the pause menu its resume
   // button): they do what a tap there would do now, so nothing while the
   // first race's guides still hide it.
-  if (pauseKey && hud && !advert) {
+  if (pauseKey && hud && !advert && !card) {
     focus_.Press(hud->pauseMenu ? hud->pauseContinue : hud->pauseButton);
     return;
   }
-  if (riding) return;  // the other keys ride (RaceControls)
+  if (riding && !card) return;  // the other keys ride (RaceControls)
   // This frame's presses and moves, in the order they came (events that
   // queued up arrive in one frame). Start accepts too off the race; a race
   // keeps it for pausing.

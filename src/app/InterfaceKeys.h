@@ -9,6 +9,7 @@
 // a script goes the player's way.
 #include <cstdint>
 
+#include "app/ControlsCard.h"
 #include "platform/Input.h"
 #include "platform/ui/UiFocus.h"
 
@@ -34,6 +35,7 @@ class InterfaceKeys {
   static bool Riding();
 
   UiFocus& focus() { return focus_; }
+  ControlsCard& controlsCard() { return card_; }
 
  private:
   void NoteDevice(const Input& input, DeviceState& device);
@@ -49,6 +51,7 @@ class InterfaceKeys {
 
   Engine* engine_;
   UiFocus focus_;
+  ControlsCard card_;
   const void* touchHud_ = nullptr;  // the race's HUD the pedals were last set on
   bool touchShown_ = true;
   int stickHeld_ = -1;  // the direction the stick already pressed, until it comes back

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/Enums.h"
+#include "data/SettingsManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "sim/InputController.h"
@@ -46,7 +47,11 @@ bool PlayerLoop::BeforeStep(Engine& engine, Input& in) {
     ended_ = true;
     Say(chatty_, std::string("race over (") + GameStateName(gm->gameState) + ")");
   }
-  if (gm && gm->inputController && !opts_.autopilot) controls_.Apply(ReadControls(in), *gm->inputController);
+  if (gm && gm->inputController && !opts_.autopilot) {
+    static const KeyBindings kDefaultKeys;
+    const SettingsManager* settings = SettingsManager::Instance();
+    controls_.Apply(ReadControls(in, settings ? settings->prefs.keys : kDefaultKeys), *gm->inputController);
+  }
   return true;
 }
 

@@ -6,12 +6,12 @@
 
 namespace kestrio {
 
-ControlState ReadControls(const Input& in) {
+ControlState ReadControls(const Input& in, const KeyBindings& keys) {
   ControlState s;
-  s.accelerate = in.GetKey(Key::Up) || in.GetKey(Key::W);
-  s.brake = in.GetKey(Key::Down) || in.GetKey(Key::S) || in.GetKey(Key::Space);
-  s.left = in.GetKey(Key::Left) || in.GetKey(Key::A);
-  s.right = in.GetKey(Key::Right) || in.GetKey(Key::D);
+  s.accelerate = keys.Held(in, RaceAction::Accelerate);
+  s.brake = keys.Held(in, RaceAction::Brake);
+  s.left = keys.Held(in, RaceAction::Left);
+  s.right = keys.Held(in, RaceAction::Right);
   const ControllerState& pad = in.controller();
   if (pad.connected) {
     s.accelerate |= pad.rightTrigger > RaceControls::kTriggerThreshold || pad.a.held;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "data/Enums.h"
+#include "data/KeyBindings.h"
 #include "platform/Input.h"
 
 namespace kestrio {
@@ -17,10 +18,11 @@ struct ControlState {
   bool operator==(const ControlState&) const = default;
 };
 
-// Keyboard: Up/W accelerate, Down/S or Space brake, Left/A and Right/D steer.
-// Controller: right trigger or A accelerates, left trigger or B brakes, the
-// left stick steers beyond its dead zone.
-ControlState ReadControls(const Input& input);
+// Keyboard: the player's keys (by default Up/W accelerate, Down/S or Space
+// brake, Left/A and Right/D steer). Controller: right trigger or A
+// accelerates, left trigger or B brakes, the left stick steers beyond its
+// dead zone.
+ControlState ReadControls(const Input& input, const KeyBindings& keys = {});
 
 class RaceControls {
  public:

@@ -278,10 +278,15 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       status = 1;
       return false;
     }
-    if (!opts.autopilot && !player)
-      Say("controls: Up/W accelerate, Down/S/Space brake, Left/A and Right/D steer, P pause, Escape back; "
+    if (!opts.autopilot && !player) {
+      const SettingsManager* saved = SettingsManager::Instance();
+      const KeyBindings keys = saved ? saved->prefs.keys : KeyBindings{};
+      Say("controls: " + keys.Names(RaceAction::Accelerate) + " accelerate, " + keys.Names(RaceAction::Brake) +
+          " brake, " + keys.Names(RaceAction::Left) + " and " + keys.Names(RaceAction::Right) +
+          " steer, P pause, Escape back; "
           "off the road the arrows move the focus, Enter or Space presses it, and in the garage Left/Right pick the bike; "
           "F11 or Alt+Enter full screen, F12 screenshot");
+    }
     engine->device().screenWidth = window->width();  // a script's first frame lays out for the window
     engine->device().screenHeight = window->height();
     playing = true;

@@ -1,5 +1,6 @@
 #pragma once
 // The player's settings, saved whole under "prefs".
+#include "data/KeyBindings.h"
 
 namespace kestrio {
 
@@ -16,6 +17,7 @@ struct SettingPrefs {
   // The desktop window: full screen, and the size it was left at (0: the default).
   bool fullscreen = false;
   int windowWidth = 0, windowHeight = 0;
+  KeyBindings keys;  // the race's keys
 
   template <class V>
   void Visit(V& v) {
@@ -29,6 +31,7 @@ struct SettingPrefs {
     v("fullscreen", fullscreen);
     v("windowWidth", windowWidth);
     v("windowHeight", windowHeight);
+    v("keys", keys);
   }
 };
 

@@ -84,6 +84,7 @@ void SettingsManager::OnFirstEnable() {
   // A hand-edited save may hold any number: keep what a setting can be.
   if (prefs.quality < kQualityUnset || prefs.quality > kQualityHigh) prefs.quality = SettingPrefs{}.quality;
   if (prefs.windowWidth < 0 || prefs.windowHeight < 0) prefs.windowWidth = prefs.windowHeight = 0;
+  prefs.keys.Clean();
   if (prefs.frameRateCap != 0 && prefs.frameRateCap != 30 && prefs.frameRateCap != 60) prefs.frameRateCap = -1;
   ApplyGraphics(engine().device());
 }

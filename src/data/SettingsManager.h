@@ -1,5 +1,6 @@
 #pragma once
 // The player's settings and the device set-up made once per run.
+#include <functional>
 #include <string_view>
 
 #include "data/SettingPrefs.h"
@@ -14,6 +15,9 @@ class SettingsManager : public ComponentOf<SettingsManager>, public SingleInstan
   static constexpr int kQualityLevel = 1;
 
   SettingPrefs prefs;
+  // Opens the Controls card; set by the run that has one (the settings and
+  // the pause menu's buttons call it).
+  std::function<void()> openControls;
 
   // Writes prefs under "prefs" and commits.
   void Save();

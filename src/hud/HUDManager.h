@@ -116,6 +116,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   UiText* missionReward = nullptr;
   UiText* reward = nullptr;
   UiImage* status = nullptr;
+  UiText* resultNote = nullptr;  // why a mission was lost, or the Endless best
   const UiSprite* success = nullptr;
   const UiSprite* failed = nullptr;
   UiButton* home = nullptr;
@@ -157,6 +158,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   HudPopup pauseMenu;  // panel pauseMenu, box pauseGO
   UiButton* pauseContinue = nullptr;
   UiButton* pauseHome = nullptr;
+  UiButton* pauseControls = nullptr;  // opens the Controls card
   UiButton* pauseRetry = nullptr;
   UiText* pauseRetryText = nullptr;
   UiImage* pauseRetryIcon = nullptr;
@@ -304,6 +306,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
     v("missionReward", missionReward);
     v("reward", reward);
     v("status", status);
+    v("resultNote", resultNote);
     v("home", home);
     v("retry", retry);
     v("xDouble", xDouble);
@@ -328,6 +331,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
     v("pauseMenu", pauseMenu);
     v("pauseContinue", pauseContinue);
     v("pauseHome", pauseHome);
+    v("pauseControls", pauseControls);
     v("pauseRetry", pauseRetry);
     v("pauseRetryText", pauseRetryText);
     v("pauseRetryIcon", pauseRetryIcon);
@@ -496,6 +500,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void RecordStats(bool withMission, const Rows& rows);
   void LeaveTo(const char* scene);
   void ResultArrived();
+  void ShowResultNote(bool completedRace);
   void OfferArrived();
   bool AnswersItself() const;
   bool ClockStopped() const;

@@ -99,6 +99,9 @@ void HUDManager::BindButtons() {
     if (pauseMenu) PauseGame(false);
   });
   bind(pauseHome, [this] { HomeScreen(true); });
+  bind(pauseControls, [this] {
+    if (game.settings && game.settings->openControls) game.settings->openControls();
+  });
   bind(pauseRetry, [this] { Restart(); });
   bind(adsYes, [this] { AdsYes(); });
   bind(adsNo, [this] { AdsNo(); }, ButtonSound::Close);

@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
 #include "data/UserExperienceManager.h"
 #include "hud/HUDManager.h"
+#include "hud/ResultNote.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/ui/UiButton.h"
@@ -28,6 +30,10 @@ namespace kestrio {
 namespace {
 
 using GS = Enums::GameState;
+
+constexpr Color kFailedColor{1, 0.6f, 0.54f, 1};
+constexpr Color kNewBestColor{1, 0.84f, 0.3f, 1};
+constexpr Color kBestColor{0.72f, 0.78f, 0.86f, 1};
 
 void SetText(UiText* t, std::string_view s) {
   if (t) t->SetText(s);
@@ -111,7 +117,7 @@ void HUDManager::MissionComplete() {
 
   const GS state = State();
   const bool completedRace = state == GS::Completed;
-  if (endless_) SetText(missionStatic, "coins collected");
+  if (endless_) SetText(missionStatic, "COINS COLLECTED");
   const Rows rows = ComputeRows(true);
   _dist = rows.dist;
   _miss = rows.miss;
@@ -145,12 +151,21 @@ void HUDManager::MissionComplete() {
   }
   SetNumber(reward, _total);
   if (status) status->gameObject().SetActive(!endless_);
+  // Endless has no next mission: a greyed-out NEXT would only puzzle, and
+  // home and retry share the row it leaves.
+  if (endless_) {
+    Show(next, false);
+    for (const auto& [button, x] : {std::pair{home, -170.0f}, std::pair{retry, 170.0f}})
+      if (UiRect* rect = button ? button->gameObject().GetComponent<UiRect>() : nullptr)
+        rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
+  }
   if (endless_ && bike) {
     HudWriteNumber(mission, bike->collectable, nullptr);
     HudWriteNumber(missionReward, bike->collectable, nullptr);
   }
 
   totalReward = RoundToInt(_total);
+  ShowResultNote(completedRace);  // before the record: it compares with the saved best
   RecordStats(endless_, rows);
 
   const float delay = completedRace ? 1.0f : 0.5f;
@@ -184,6 +199,34 @@ void HUDManager::MissionComplete() {
   UiTween::AnchoredY(*gameOver.box, 0, 0.5f).SetDelay(delay).SetEase(Ease::Linear).OnComplete([this] {
     ResultArrived();
   });
+}
+
+void HUDManager::ShowResultNote(bool completedRace) {
+  if (!resultNote) return;
+  std::string note;
+  if (endless_) {
+    if (bike && game.base) {
+      note = EndlessNote(RoundToInt(bike->highscore), game.base->stats.highscore);
+      resultNote->color = note == "NEW BEST!" ? kNewBestColor : kBestColor;
+    }
+  } else if (!completedRace && bike) {
+    LostRace lost;
+    if (const MissionData* m = bike->mission) {
+      lost.type = m->type;
+      lost.targetOvertake = m->targetOvertake;
+      lost.targetCombo = m->targetCombo;
+    }
+    lost.timeLeft = bike->countDownTimer;
+    lost.z = bike->RoadZ();
+    lost.targetDistance = bike->targetDistance;
+    lost.overtakes = bike->overtakeCount;
+    lost.bestCombo = bike->bestCombo;
+    lost.checkpoint = bike->checkpoint;
+    note = FailReason(lost);
+    resultNote->color = kFailedColor;
+  }
+  resultNote->SetText(note);
+  resultNote->gameObject().SetActive(!note.empty());
 }
 
 void HUDManager::ResultArrived() {

@@ -191,6 +191,9 @@ void MenuManager::BindButtons() {
   bind(qualityButton, [this] { NextQuality(); });
   bind(frameRateButton, [this] { NextFrameRate(); });
   bind(vsyncButton, [this] { ToggleVsync(); });
+  bind(controlsButton, [this] {
+    if (game.settings && game.settings->openControls) game.settings->openControls();
+  });
   // The popups' own close controls.
   bind(statClose, [this] { Stats(false); }, ButtonSound::Close);
   bind(settingClose, [this] { Settings(false); }, ButtonSound::Close);

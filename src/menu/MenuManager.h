@@ -112,6 +112,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
   UiButton* frameRateButton = nullptr;
   UiText* frameRateText = nullptr;
   UiButton* vsyncButton = nullptr;
+  UiButton* controlsButton = nullptr;  // opens the Controls card
   UiText* vsyncText = nullptr;
   UiText* currentBalance = nullptr;
   MenuList<BikeTumbnail> bikeTumbnail;
@@ -284,6 +285,7 @@ class MenuManager : public ComponentOf<MenuManager>, public SingleInstance<MenuM
     v("frameRateButton", frameRateButton);
     v("frameRateText", frameRateText);
     v("vsyncButton", vsyncButton);
+    v("controlsButton", controlsButton);
     v("vsyncText", vsyncText);
     v("currentBalance", currentBalance);
     v("bikeTumbnail", bikeTumbnail);
