@@ -88,6 +88,9 @@ class OpenALBackend : public AudioBackend {
     // An offset past the end is refused (the clip starts at 0) by OpenAL Soft;
     // the browser's OpenAL runs off its buffer queue instead.
     if (offset <= 0 || offset * clip.frequency() >= static_cast<double>(clip.samples())) offset = 0;
+    // A stopped source there counts its whole queue as played and a seek reads
+    // past the queue's end (a page error); rewound to initial first.
+    if (offset > 0) alSourceRewind(s);
     if (offset > 0)
 #endif
     alSourcef(s, AL_SEC_OFFSET, static_cast<ALfloat>(offset));

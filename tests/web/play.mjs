@@ -119,20 +119,33 @@ try {
   console.log('reload: consent and coins kept');
 
   // Fingers on the touch pedals and arrows: multi-touch through SDL's touch events.
+  // The first race opens under a dimmed overlay that takes every touch, so the
+  // pedal finger lifts and presses again now and then, as a player would, until
+  // the session ends; the other finger joins it on the left or the right arrow in turn.
+  let touching = true;
+  let touchingDone;
   const touched = await run('input=/web-play/touch_pedals.jsonl&seed=1&race=1&' + common, {
     during: {when: /first race frame/, then: async () => {
       const client = await page.target().createCDPSession();
-      const pedal = {x: 1190, y: 600, id: 1}, left = {x: 95, y: 625, id: 2};
-      await client.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [pedal]});
-      for (let i = 0; i < 20; ++i) {
-        await client.send('Input.dispatchTouchEvent', {type: i % 2 ? 'touchEnd' : 'touchStart', touchPoints: i % 2 ? [pedal] : [pedal, left]});
-        await new Promise((ok) => setTimeout(ok, 250));
-      }
-      await client.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      const pedal = {x: 1190, y: 600, id: 1}, arrows = [{x: 95, y: 625, id: 2}, {x: 345, y: 625, id: 2}];
+      touchingDone = (async () => {
+        for (let i = 0; touching; ++i) {
+          const arrow = arrows[i % 2];
+          await client.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [pedal]}).catch(() => {});
+          await new Promise((ok) => setTimeout(ok, 300));
+          await client.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [pedal, arrow]}).catch(() => {});
+          await new Promise((ok) => setTimeout(ok, 1700));
+          await client.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []}).catch(() => {});
+        }
+      })();
     }},
   });
+  touching = false;
+  await touchingDone;
   if (touched.status !== 0) fail('the race under touches exited ' + touched.status + ':\n' + touched.lines.slice(-20).join('\n'));
-  console.log('touches: ok');
+  if (!touched.lines.some((l) => /race over \(Completed\)/.test(l)))
+    fail('the pedal held by a finger did not carry the bike to the finish:\n' + touched.lines.slice(-20).join('\n'));
+  console.log('touches: the accelerator pedal held by a finger carried the bike to the finish');
   if (pageErrors.length) fail('page errors: ' + pageErrors.join('; '));
 } finally {
   await browser.close();
