@@ -151,17 +151,7 @@ TEST(HudScreenFit, EveryTextIsAtLeastTwelvePixelsTallOnA1280x800Window) {
                             "shell/diagnostics.json"})
     ASSERT_TRUE(BuildUiLayout(race.engine(), shell)) << shell;
   race.Frame();
-  int checked = 0;
-  for (const auto& o : race.engine().objects()) {
-    const UiText* t = o->GetComponent<UiText>();
-    if (!t || t->text().empty() || o->isTemplate()) continue;
-    const UiCanvas* canvas = nullptr;
-    for (const Transform* at = &o->transform(); at && !canvas; at = at->parent())
-      canvas = at->gameObject().GetComponent<UiCanvas>();
-    if (!canvas) continue;
-    ++checked;
-    EXPECT_GE(test::DrawnTextHeight(*t, canvas->scaleFactor()), 12.0f) << o->name() << " \"" << t->text() << "\"";
-  }
+  const int checked = test::ExpectTextsAtLeast(race.engine(), 12.0f);
   EXPECT_GT(checked, 50) << "the texts were found";
 }
 

@@ -744,17 +744,7 @@ TEST_F(Menu, EveryTextIsAtLeastTwelvePixelsOnA1280x800Window) {
   engine().device().screenHeight = 800;
   Open();
   Frames(2);
-  int checked = 0;
-  for (const auto& o : engine().objects()) {
-    const UiText* t = o->GetComponent<UiText>();
-    if (!t || t->text().empty() || o->isTemplate()) continue;
-    const UiCanvas* canvas = nullptr;
-    for (const Transform* at = &o->transform(); at && !canvas; at = at->parent())
-      canvas = at->gameObject().GetComponent<UiCanvas>();
-    if (!canvas) continue;
-    ++checked;
-    EXPECT_GE(test::DrawnTextHeight(*t, canvas->scaleFactor()), 12.0f) << o->name() << " \"" << t->text() << "\"";
-  }
+  const int checked = test::ExpectTextsAtLeast(engine(), 12.0f);
   EXPECT_GT(checked, 50) << "the menu's texts were found";
 }
 

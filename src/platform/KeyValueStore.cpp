@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/ServiceLog.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/Web.h"
 #endif
@@ -47,31 +48,7 @@ static_assert(sizeof(kSql) / sizeof(kSql[0]) == static_cast<std::size_t>(Stmt::C
 
 // Codes that say the file itself is unusable, as opposed to the machine being
 // busy, full or short of permissions; only the former justify moving it aside.
-bool IsBadFile(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_AUTH:
-      return false;
-    default:
-      return true;
-  }
-}
-
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
+bool IsBadFile(int rc) { return !SqliteMachineFault(rc) && (rc & 0xff) != SQLITE_AUTH; }
 
 // An empty view may carry a null pointer, which SQLite would bind as NULL.
 void BindText(sqlite3_stmt* st, int index, std::string_view text) {

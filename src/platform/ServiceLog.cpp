@@ -43,30 +43,9 @@ std::string Damage(sqlite3* db, std::initializer_list<const char*> tables) {
   return what;
 }
 
-// Codes that mean the machine, not the file: busy, full, short of rights.
-bool MachineFault(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::string AsideName(const std::string& path) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
-  const std::string base = path + ".corrupt-" + stamp;
+  const std::string base = path + ".corrupt-" + UtcStamp();
   std::string name = base;
   std::error_code ec;
   for (int n = 2; fs::symlink_status(name, ec).type() != fs::file_type::not_found; ++n)
@@ -102,6 +81,31 @@ sqlite3* OpenFile(const std::string& path, int flags, std::string& why, int& rc)
 
 }  // namespace
 
+bool SqliteMachineFault(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
 sqlite3* OpenServiceLog(const std::string& path, std::initializer_list<const char*> tables, const char* what,
                         std::string& why) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -123,11 +127,11 @@ sqlite3* OpenServiceLog(const std::string& path, std::initializer_list<const cha
       const int code = sqlite3_extended_errcode(db);
       if (damage.empty()) return db;
       sqlite3_close_v2(db);
-      if (MachineFault(code)) {
+      if (SqliteMachineFault(code)) {
         why = damage;
         return nullptr;
       }
-    } else if (MachineFault(rc)) {
+    } else if (SqliteMachineFault(rc)) {
       return nullptr;
     } else {
       damage = why;

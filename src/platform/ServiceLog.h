@@ -20,4 +20,9 @@ sqlite3* OpenServiceLog(const std::string& path, std::initializer_list<const cha
 // for reports that must not change it).
 std::string ServiceLogProblem(const std::string& path, std::initializer_list<const char*> tables);
 
+// Shared with the save: SQLite result codes that mean the machine (busy, full,
+// short of rights), not the file, and the UTC stamp a set-aside file is named by.
+bool SqliteMachineFault(int rc);
+std::string UtcStamp();
+
 }  // namespace kestrio
