@@ -374,15 +374,6 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       }
     }
     if (in.GetKeyDown(Key::F12) && draw) TakePlayersScreenshot(*window);
-    // F11 or Alt+Enter: the player's choice, kept for the next start.
-    if (window->fullscreen() != fullscreenShown) {
-      fullscreenShown = window->fullscreen();
-      if (settings && settings->prefs.fullscreen != fullscreenShown) {
-        settings->prefs.fullscreen = fullscreenShown;
-        settings->Save();
-      }
-    }
-    if (in.GetKeyDown(Key::F12) && draw) TakePlayersScreenshot(*window);
     // A screenshot run fast-forwards without drawing: nothing to swap either.
     if (draw) window->Present();
     return !scriptOver;

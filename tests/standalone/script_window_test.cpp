@@ -5,6 +5,7 @@
 // with the same save, key for key, and the window replay with the same picture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -203,6 +204,28 @@ TEST(ScriptWindow, F11AndAltEnterSwitchFullScreenAndTheChoiceIsSaved) {
     ASSERT_TRUE(store && FromJson(store->GetString("prefs").value_or(""), prefs));
     EXPECT_EQ(prefs.fullscreen, c.saved);
   }
+}
+
+// One press of F12 is one picture in the player's pictures folder (a frame
+// that handled the key twice wrote a second, numbered copy).
+TEST(ScriptWindow, F12WritesOnePictureAPress) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+  test::TempDir dir;
+  const std::string session = dir.File("session.jsonl");
+  Spit(session, "{\"press\": \"privacyPolicyToggle\"}\n{\"expect\": \"playerBalance\", \"contains\": \"\"}\n"
+                "{\"key\": \"F12\"}\n{\"wait\": 0.3}\n");
+  const std::string env = "HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.File("config") + " ";
+  ASSERT_EQ(test::RunCommand(env + KESTRIO_BINARY + " --data-dir " + dir.path() + " --size 800x450 --input " + session +
+                                 " 2>" + dir.File("stderr.txt"),
+                             nullptr),
+            0)
+      << Slurp(dir.File("stderr.txt"));
+  int pictures = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir.File("Pictures"), ec))
+    if (e.path().extension() == ".png") ++pictures;
+  EXPECT_EQ(pictures, 1) << Slurp(dir.File("stderr.txt"));
 }
 
 }  // namespace
