@@ -55,16 +55,17 @@ bool InterfaceKeys::Riding() const {
 
 void InterfaceKeys::ShowTouchControls(bool shown) {
   HUDManager* hud = HUDManager::Instance();
+  const RaceState* gm = RaceState::Current();
   if (!hud) {
-    touchHud_ = nullptr;
+    touchRace_ = 0;
     return;
   }
-  if (hud == touchHud_ && shown == touchShown_) return;
-  touchHud_ = hud;
+  const uint64_t race = gm ? gm->raceNumber : 0;
+  if (race != 0 && race == touchRace_ && shown == touchShown_) return;
+  touchRace_ = race;
   touchShown_ = shown;
   for (UiButton* pedal : {hud->accelerator, hud->brake})
     if (pedal) pedal->gameObject().SetActive(shown);
-  const RaceState* gm = RaceState::Current();
   if (hud->steerButtons) hud->steerButtons->SetActive(shown && (!gm || gm->steering == Enums::SteeringType::Button));
 }
 

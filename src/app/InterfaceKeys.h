@@ -62,7 +62,7 @@ class InterfaceKeys {
   SettingsManager* settings_;
   UiFocus focus_;
   ControlsCard card_;
-  const void* touchHud_ = nullptr;  // the race's HUD the pedals were last set on
+  uint64_t touchRace_ = 0;  // the race number the pedals were last set for (an address can be reused)
   bool touchShown_ = true;
   int stickHeld_ = -1;  // the direction the stick already pressed, until it comes back
 };
