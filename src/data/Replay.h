@@ -39,6 +39,16 @@ enum class ReplayDecisionKind : uint8_t {
   Advert = 2,    // the rewarded advert after an accepted offer: value 1 paid, 0 failed
 };
 
+// Where the bike was on the road, sampled every kReplayPoseSeconds of the
+// race clock: enough for a ghost to ride along without re-riding the race.
+constexpr float kReplayPoseSeconds = 0.1f;
+struct ReplayPose {
+  float x = 0;  // across the road, metres
+  float z = 0;  // along the road, metres
+
+  bool operator==(const ReplayPose&) const = default;
+};
+
 struct ReplayDecision {
   uint32_t step = 0;  // the step before which it was taken
   ReplayDecisionKind kind = ReplayDecisionKind::Continue;
@@ -58,6 +68,7 @@ struct Replay {
   uint32_t steps = 0;      // steps recorded
   std::vector<ReplayDecision> decisions;  // in step order
   std::vector<uint8_t> input;             // the steps' inputs, run-length coded
+  std::vector<ReplayPose> poses;          // the bike's track (not yet in the file)
   std::string summary;     // the summary line the race printed (may be empty)
 };
 
