@@ -24,6 +24,7 @@ bool ReplayPlayer::BeginFrame(Engine& engine, float& dt) {
     return false;
   }
   engine.SetTimeScale(f.scale);
+  engine_ = &engine;
   current_ = {f.input.steer, f.input.throttle, f.input.brake};
   dt = f.dt;
   seconds_ += dt;
@@ -42,11 +43,13 @@ void ReplayPlayer::Decisions(uint32_t frame) {
     if (!advert && d.kind == ReplayDecisionKind::Advert) advert = &d;
     if (answer && advert) break;
   }
-  if (HUDManager* hud = HUDManager::Instance(); hud && answer) {
+  if (!hud_) hud_ = engine_->FindComponent<HUDManager>();
+  if (!ads_) ads_ = engine_->FindComponent<AdsManager>();
+  if (HUDManager* hud = hud_; hud && answer) {
     hud->continueChoice = answer->value ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
     hud->answerForPlayer = true;
   }
-  if (AdsManager* ads = AdsManager::Instance(); ads && advert)
+  if (AdsManager* ads = ads_; ads && advert)
     ads->fill = advert->value || ads->mode != AdFill::Ok ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
 }
 

@@ -13,7 +13,9 @@
 
 namespace kestrio {
 
+class AdsManager;
 class Engine;
+class HUDManager;
 struct Options;
 
 class ReplayPlayer : public RaceInputSource {
@@ -36,6 +38,9 @@ class ReplayPlayer : public RaceInputSource {
   ReplayCursor cursor_;
   RaceInput current_;
   double seconds_ = 0;
+  Engine* engine_ = nullptr;
+  HUDManager* hud_ = nullptr;  // the race's, found once it is there
+  AdsManager* ads_ = nullptr;
 };
 
 // The replay at `path` as this profile may ride it, or the reason it may not.
