@@ -3,6 +3,7 @@
 // may not be ridden is refused with its reason, and the profile stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "data/MissionCollection.h"
 #include "data/MissionManager.h"
 #include "data/PPSaveData.h"
+#include "data/ReplayStore.h"
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "support/TestSupport.h"
@@ -44,23 +46,26 @@ std::string Bytes(const std::string& path) {
 TEST(ReplayBinary, EveryKindOfRaceRidesAgainToTheSameSummaryLine) {
   test::TempDir dir;
   OpenEveryMission(dir);
+  using Kind = ReplayDecisionKind;
   struct Case {
     const char* name;
     const char* options;
+    std::vector<std::pair<Kind, int>> taken;  // decisions the race must have taken (kind, value)
   };
   // Missions 10 to 15 are the six kinds (ride, combo, distance and near
   // misses, checkpoints, ride, near misses); the autopilot crashes now and
   // then and runs out of time in some, so continue offers come up.
   const std::vector<Case> cases = {
-      {"ride", "--race 10"},
-      {"combo, continue taken", "--race 11 --continue accept"},
-      {"distance and near misses", "--race 12"},
-      {"checkpoints, continue taken", "--race 13 --continue accept"},
-      {"near misses", "--race 15 --continue accept"},
-      {"endless, continue turned down", "--endless --seed 5"},
-      {"endless, continues taken until the advert fails", "--endless --seed 9 --continue accept --ads nofill"},
-      {"endless on a bike not owned (a free ride)", "--endless --seed 3 --bike 2"},
-      {"daily road", "--daily --date 2027-01-03"},
+      {"ride, continue turned down", "--race 10", {{Kind::Continue, 0}}},
+      {"combo, continue taken and paid", "--race 11 --continue accept", {{Kind::Continue, 1}, {Kind::Advert, 1}}},
+      {"distance and near misses", "--race 12", {{Kind::Continue, 0}}},
+      {"checkpoints, continue taken and paid", "--race 13 --continue accept", {{Kind::Continue, 1}, {Kind::Advert, 1}}},
+      {"near misses, continue taken and paid", "--race 15 --continue accept", {{Kind::Continue, 1}, {Kind::Advert, 1}}},
+      {"endless, continue turned down", "--endless --seed 5", {{Kind::Continue, 0}}},
+      {"endless, continue taken but the advert fails", "--endless --seed 9 --continue accept --ads nofill",
+       {{Kind::Continue, 1}, {Kind::Advert, 0}}},
+      {"endless on a bike not owned (a free ride)", "--endless --seed 3 --bike 2", {}},
+      {"daily road", "--daily --date 2027-01-03", {}},
   };
   const std::string last = dir.path() + "/replays/last.krpl";
   for (const Case& c : cases) {
@@ -68,6 +73,12 @@ TEST(ReplayBinary, EveryKindOfRaceRidesAgainToTheSameSummaryLine) {
     std::string rode, again;
     ASSERT_EQ(test::RunCommand(Game(dir) + " --autopilot " + c.options + " 2>/dev/null", &rode), 0);
     ASSERT_TRUE(std::filesystem::exists(last)) << rode;
+    const ReplayRead kept = ReadReplayFile(last);
+    ASSERT_TRUE(kept.replay) << kept.message;
+    for (const auto& [kind, value] : c.taken)
+      EXPECT_TRUE(std::any_of(kept.replay->decisions.begin(), kept.replay->decisions.end(), [&](const ReplayDecision& d) {
+        return d.kind == kind && d.value == value;
+      })) << "decision " << static_cast<int>(kind) << " = " << value;
     const std::string profile = Bytes(dir.File("kestrio.db"));
     const std::string file = dir.path() + "/replay.krpl";
     std::filesystem::copy_file(last, file, std::filesystem::copy_options::overwrite_existing);
