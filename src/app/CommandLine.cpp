@@ -205,9 +205,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.date && !o.daily) return fail("--date chooses the day of --daily; give --daily too");
   if (o.daily && o.race) return fail("--daily and --race cannot be used together");
   if (o.daily && o.seedGiven) return fail("--daily rides the day's own road; --seed cannot choose another");
-  if (!o.replay.empty() && (o.race || o.endless || o.daily || o.seedGiven || o.bike || o.autopilot || !o.input.empty() ||
-                            !o.recordInput.empty()))
-    return fail("--replay rides the race the file holds; it takes no race, bike, seed, autopilot or input option");
+  if (!o.replay.empty() && (o.race || o.endless || o.daily || o.seedGiven || o.bike || o.autopilot || !o.recordInput.empty()))
+    return fail("--replay rides the race the file holds; it takes no race, bike, seed, autopilot or recording option");
+  if (!o.replay.empty() && o.headless && !o.input.empty())
+    return fail("--replay with --headless takes no input script: nobody watches");
   if (o.listWidgets && o.input.empty()) return fail("--list-widgets needs --input FILE");
   if (!o.recordInput.empty() && o.headless) return fail("--record-input records a session in the window, not with --headless");
   if (!o.recordInput.empty() && o.recordInput == o.input) return fail("--record-input cannot overwrite the --input script");
