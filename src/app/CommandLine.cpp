@@ -259,9 +259,10 @@ const std::vector<OptionHelp>& OptionRows() {
        "race option the whole game runs without a window"},
       {"--record-input FILE", "in the window: write the play session to FILE as an input script"},
       {"--replay FILE",
-       "ride the recorded race FILE again (the data folder's replays/ keeps last.krpl and each best); with --headless "
-       "print its summary line and check it against the recorded one (exit 1 when it differs, 2 when the file is "
-       "refused); the profile is only read"},
+       "watch the recorded race FILE in the window (the data folder's replays/ keeps last.krpl and each best; keys: "
+       "Space pause, F fast-forward 4x, R restart, C chase or orbit camera, arrows turn the orbit, W/S nearer or "
+       "farther, Escape quit), or with --headless ride it again, print its summary line and check it against the "
+       "recorded one (exit 1 when it differs, 2 when the file is refused); the profile is only read"},
       {"--list-widgets", "with --input: after the script, print the interactable widgets shown (name and window rectangle)"},
       {"--notifications", "print the reminders waiting to be shown (id, channel, fire time, text) and exit"},
       {"--fps", "show the frame counter from the start (F3 shows and hides it in any scene)"},
