@@ -8,7 +8,8 @@ struct SettingPrefs {
   float sensitivity = 0.5f;  // kept for the settings screen; the race has its own
   bool music = true;
   bool sound = true;
-  bool analytics = true;  // race starts and results go to the local analytics log (with consent)
+  bool analytics = true;
+  bool ghost = true;  // the best run rides along; saves from before it read as on  // race starts and results go to the local analytics log (with consent)
   // Graphics. Quality: 0 low, 1 medium, 2 high (multisampling by level);
   // -1 until chosen: the first start in a window picks it for the renderer it got.
   int quality = -1;
@@ -25,6 +26,7 @@ struct SettingPrefs {
     v("music", music);
     v("sound", sound);
     v("analytics", analytics);
+    v("ghost", ghost);
     v("quality", quality);
     v("frameRateCap", frameRateCap);
     v("vsync", vsync);

@@ -80,7 +80,10 @@ void BikeController::OnFrame() {
   if (!game_ || !data) return;
   const float dt = engine().time().deltaTime;
   switch (game_->gameState) {
-    case Enums::GameState::Running: RunningFrame(dt); break;
+    case Enums::GameState::Running:
+      game_->raceSeconds += dt;
+      RunningFrame(dt);
+      break;
     case Enums::GameState::Completed:
     case Enums::GameState::Failed: RollOut(dt); break;
     default: break;

@@ -43,6 +43,10 @@ class RaceState {
   InputController* inputController = nullptr;
   RaceView view;
   RaceEvents events;
+  // The race's clock: scaled seconds spent Running, this frame included once
+  // the bike has moved. Pauses, continue offers and the roll-out after the
+  // end stop it. Recorded tracks are sampled by it and the ghost rides by it.
+  double raceSeconds = 0;
   // Counts the races of the run: a new race can sit where the last one was freed.
   uint64_t raceNumber = 0;
 
