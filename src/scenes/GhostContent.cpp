@@ -63,8 +63,10 @@ GhostRider& AddGhost(Engine& engine, const Replay& run, bool presentation) {
 
 void AddGhostIfAny(Engine& engine, const GameData& game, bool presentation) {
   std::string why;
+  // Only a window sees it: a headless race with a sound file builds the rest
+  // of the presentation, but nobody looks at a ghost there.
   if (std::optional<Replay> run = FindGhostRun(engine.config().dataDir, game, &why))
-    AddGhost(engine, *run, presentation);
+    AddGhost(engine, *run, presentation && !engine.config().headless);
   else
     log::Info("ghost: none, " + why);
 }
