@@ -8,8 +8,7 @@ struct SettingPrefs {
   float sensitivity = 0.5f;  // kept for the settings screen; the race has its own
   bool music = true;
   bool sound = true;
-  bool analytics = true;
-  bool ghost = true;  // the best run rides along; saves from before it read as on  // race starts and results go to the local analytics log (with consent)
+  bool analytics = true;  // race starts and results go to the local analytics log (with consent)
   // Graphics. Quality: 0 low, 1 medium, 2 high (multisampling by level);
   // -1 until chosen: the first start in a window picks it for the renderer it got.
   int quality = -1;
@@ -19,6 +18,7 @@ struct SettingPrefs {
   bool fullscreen = false;
   int windowWidth = 0, windowHeight = 0;
   KeyBindings keys;  // the race's keys
+  bool ghost = true;  // the best run rides along; saves from before it read as on
 
   template <class V>
   void Visit(V& v) {
@@ -26,7 +26,6 @@ struct SettingPrefs {
     v("music", music);
     v("sound", sound);
     v("analytics", analytics);
-    v("ghost", ghost);
     v("quality", quality);
     v("frameRateCap", frameRateCap);
     v("vsync", vsync);
@@ -34,6 +33,7 @@ struct SettingPrefs {
     v("windowWidth", windowWidth);
     v("windowHeight", windowHeight);
     v("keys", keys);
+    v("ghost", ghost);
   }
 };
 
