@@ -16,6 +16,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "presentation/GhostBike.h"
 #include "scenes/GhostContent.h"
 #include "sim/AIManager.h"
 #include "sim/Autopilot.h"
@@ -105,6 +106,13 @@ TEST(GhostTrack, TheLeanTurnsSmoothlyWhenTheDriftChanges) {
   }
   EXPECT_NEAR(track.At(2).roll, -2.0f, 1e-3);
   EXPECT_LT(biggest, 0.4f) << "the roll stepped instead of turning";
+}
+
+TEST(GhostBike, FadesOutBehindThePlayerBeforeTheChaseCamera) {
+  EXPECT_EQ(GhostBike::Fade(-30), 1) << "ahead: fully there";
+  EXPECT_EQ(GhostBike::Fade(0), 1) << "alongside";
+  EXPECT_GT(GhostBike::Fade(2), 0.5f);
+  EXPECT_EQ(GhostBike::Fade(5.5f), 0) << "gone before the camera, 6 m behind the bike";
 }
 
 // One headless Endless race with the autopilot; a ghost added when asked.

@@ -15,6 +15,8 @@ MeshRenderer* GhostBike::AddPart(GameObject& object, const std::string& model) {
   return &part;
 }
 
+float GhostBike::Fade(float behind) { return 1.0f - Clamp01((behind - kFadeFrom) / kFadeOver); }
+
 void GhostBike::OnFirstEnable() {
   if (!rider) rider = gameObject().GetComponent<GhostRider>();
   race_ = RaceState::Current();
@@ -35,6 +37,12 @@ void GhostBike::OnAfterFrame() {
   const double origin = bike ? bike->originZ : 0.0;
   transform().SetPosition(Vec3(pose.x, 0, static_cast<float>(pose.z - origin)));
   transform().SetRotation(QuatEuler(0, pose.heading, pose.roll));
+  const float fade = bike ? Fade(static_cast<float>(bike->RoadZ() - pose.z)) : 1.0f;
+  for (MeshRenderer* part : {body_, bar_}) {
+    if (!part) continue;
+    part->tint.a = kTint.a * fade;
+    part->visible = fade > 0;
+  }
 }
 
 }  // namespace kestrio

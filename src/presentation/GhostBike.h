@@ -17,6 +17,12 @@ class GhostBike : public ComponentOf<GhostBike> {
  public:
   // A pale wash that lets the road show through.
   static constexpr Color kTint{0.72f, 0.86f, 1.0f, 0.42f};
+  // Behind the player's bike it fades out over these metres, gone before it
+  // reaches the chase camera, so it never fills the screen.
+  static constexpr float kFadeFrom = 1.0f, kFadeOver = 4.0f;
+
+  // How much of kTint's alpha it shows `behind` metres behind the player (negative: ahead).
+  static float Fade(float behind);
 
   GhostBike() = default;
   GhostBike(std::string bodyModel, std::string barModel, Vec3 barPivot)

@@ -405,7 +405,11 @@ TEST_F(RenderTest, AGhostBikeIsSeeThroughAndOneMoreDrawPerPart) {
   const Rgb seen = ColourOf(ghost, tyre);
   EXPECT_GT(seen.DistanceTo(behind), 0.05f) << "the ghost is there " << seen;
 
-  // The same bike drawn solid: the ghost's pixel is that colour blended over the road.
+  // The same bike drawn solid: the ghost's pixel is that colour blended over
+  // the road. Its look stands aside meanwhile, or it would set its alpha again.
+  GhostBike* look = engine->FindComponent<GhostBike>();
+  ASSERT_NE(look, nullptr);
+  look->SetEnabled(false);
   GameObject* model = engine->Find("GhostModel");
   ASSERT_NE(model, nullptr);
   std::vector<MeshRenderer*> parts{model->GetComponent<MeshRenderer>(),
@@ -419,10 +423,8 @@ TEST_F(RenderTest, AGhostBikeIsSeeThroughAndOneMoreDrawPerPart) {
   const float a = GhostBike::kTint.a;
   const Rgb mixed{a * full.r + (1 - a) * behind.r, a * full.g + (1 - a) * behind.g, a * full.b + (1 - a) * behind.b};
   EXPECT_LT(seen.DistanceTo(mixed), 0.09f) << seen << " is not " << full << " over " << behind;
-  for (MeshRenderer* part : parts) {
-    part->translucent = true;
-    part->tint = GhostBike::kTint;
-  }
+  for (MeshRenderer* part : parts) part->translucent = true;
+  look->SetEnabled(true);
 
   // A second ghost joins the same two draws.
   ghostAt(4.6875f);
