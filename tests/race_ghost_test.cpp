@@ -154,10 +154,15 @@ TEST(GhostRider, RidesItsTrackByTheRaceClockAndWaitsWhileTheRaceIsPaused) {
   GhostRace race(&track);
   ASSERT_NE(race.ghost, nullptr);
   const RaceState& state = race.gm();
+  // The clock reads 0 in the first running frame and gains each one after.
   double clock = state.raceSeconds;
+  bool started = false;
   for (int i = 0; i < 4 * 60; ++i) {
     race.Run(1.0 / 60);
-    if (state.gameState == Enums::GameState::Running) clock += 1.0 / 60;
+    if (state.gameState == Enums::GameState::Running) {
+      if (started) clock += 1.0 / 60;
+      started = true;
+    }
     ASSERT_NEAR(race.ghost->RoadZ(), 30 * state.raceSeconds, 1e-3) << "frame " << i;
   }
   EXPECT_NEAR(state.raceSeconds, clock, 1e-4);
@@ -246,12 +251,23 @@ TEST(GhostRun, ComesFromThisRacesBestFileOrNotAtAll) {
     out << "KRPL but not really";
   }
   EXPECT_THAT(why(), HasSubstr("refused"));
+  // Its own best run, with its track.
+  ASSERT_TRUE(files.Write(files.MissionBestPath(1), best(ReplayMode::Mission, 1)));
+  EXPECT_EQ(why(), "found");
+  EXPECT_EQ(FindGhostRun(dir.path(), game)->poses, best(ReplayMode::Mission, 1).poses);
+  // A best run without a track has nothing to ride.
+  Replay trackless = best(ReplayMode::Mission, 1);
+  trackless.poses.clear();
+  ASSERT_TRUE(files.Write(files.MissionBestPath(1), trackless));
+  EXPECT_THAT(why(), HasSubstr("no track"));
 
   // Endless reads its own file; a daily ride has no ghost (another road each day).
   missions._isEndless = true;
   EXPECT_THAT(why(), HasSubstr("no best run"));
   ASSERT_TRUE(files.Write(files.EndlessBestPath(), best(ReplayMode::Mission, 0)));
   EXPECT_THAT(why(), HasSubstr("another race"));
+  ASSERT_TRUE(files.Write(files.EndlessBestPath(), best(ReplayMode::Endless, 0)));
+  EXPECT_EQ(why(), "found");
   missions.daily = CivilDate{2027, 1, 3};
   EXPECT_THAT(why(), HasSubstr("daily"));
   missions.daily = CivilDate{};

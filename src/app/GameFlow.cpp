@@ -1,4 +1,5 @@
 #include "app/GameFlow.h"
+#include "app/ReplayPlayer.h"
 
 #include <cstdio>
 #include <utility>
@@ -45,7 +46,7 @@ int LoadGameData(Engine& engine) {
   return LoadGameData(engine, game);
 }
 
-void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game) {
+void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game, const ReplayPlayer* player) {
   GameLevelOptions level;
   level.autopilot = opts.autopilot;
   level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
@@ -54,6 +55,14 @@ void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game
   level.advertPays = true;  // the ad service's own fill decides
   // Nobody sees or hears a headless race that writes no sound file.
   level.presentation = !(opts.headless && opts.audioOut.empty());
+  if (player) {
+    // As it was ridden; nothing is recorded or kept.
+    level.replay = &player->replay();
+    level.input = player;
+    if (player->replay().autopilot) level.autopilotMistakes = player->replay().autopilotSlips;
+  } else {
+    level.replaysDir = engine.config().dataDir;
+  }
   RegisterGameLevelScene(engine, level, game);
 }
 

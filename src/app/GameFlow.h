@@ -12,6 +12,7 @@
 namespace kestrio {
 
 struct Options;
+class ReplayPlayer;
 class Engine;
 
 AdFill AdFillFor(const Options& opts);
@@ -23,7 +24,7 @@ int LoadGameData(Engine& engine, GameData& game);
 int LoadGameData(Engine& engine);
 
 // Registers "GameLevel" with the race settings of the options, over `game`.
-void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game);
+void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game, const ReplayPlayer* player = nullptr);
 
 // Applies --race N, --endless and --bike N to the loaded profile and builds
 // the chosen mission record. Returns 0, or the exit status after printing why.

@@ -9,17 +9,18 @@
 namespace kestrio {
 
 struct Options;
+class ReplayPlayer;
 class Engine;
 
 int RunHeadlessRace(const Options& opts, Engine& engine);
 int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out);
 // Over the data managers the caller holds (made into `game` when it has none).
-int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FILE* out);
+int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FILE* out, ReplayPlayer* player = nullptr);
 
 // The start of such a race: the persistent managers (made when missing), the
 // bike and mission chosen by the options, and the "GameLevel" scene built.
 // Returns 0, or the exit status after printing why to stderr.
-int StartHeadlessRace(const Options& opts, Engine& engine, GameData& game);
+int StartHeadlessRace(const Options& opts, Engine& engine, GameData& game, const ReplayPlayer* player = nullptr);
 int StartHeadlessRace(const Options& opts, Engine& engine);
 
 }  // namespace kestrio

@@ -22,7 +22,7 @@ TEST(ReplayAllocations, ReservedRecordingAndPlaybackAllocateNothingPerStep) {
       rec.Decide(ReplayDecisionKind::Continue, 1);
       rec.Decide(ReplayDecisionKind::Advert, 1);
     }
-    rec.Add({std::sin(static_cast<float>(i) * 0.01f), i % 7 != 0, i % 11 == 0});
+    rec.Add(ReplayInput{std::sin(static_cast<float>(i) * 0.01f), i % 7 != 0, i % 11 == 0});
   }
   EXPECT_EQ(test::StopCountingAllocations(), 0) << "recording";
 
