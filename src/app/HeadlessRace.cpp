@@ -99,6 +99,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FI
     // A replay that has run out without its race ending rode differently; the check below says so.
     if (player && !player->BeginFrame(engine, dt) && !ended && ++pastReplay > 600) break;
     engine.Step(dt);
+    if (player) player->EndFrame();
     AudioOut::Frame(engine.time().unscaledDeltaTime);
     ++frame;
     gm = RaceState::Current();

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Json.h"
 #include "services/AdsManager.h"
+#include "sim/RaceState.h"
 
 namespace kestrio {
 
@@ -24,6 +25,7 @@ bool ReplayPlayer::BeginFrame(Engine& engine, float& dt) {
     return false;
   }
   engine.SetTimeScale(f.scale);
+  engine_ = &engine;
   current_ = {f.input.steer, f.input.throttle, f.input.brake};
   dt = f.dt;
   seconds_ += dt;
@@ -42,12 +44,37 @@ void ReplayPlayer::Decisions(uint32_t frame) {
     if (!advert && d.kind == ReplayDecisionKind::Advert) advert = &d;
     if (answer && advert) break;
   }
-  if (HUDManager* hud = HUDManager::Instance(); hud && answer) {
-    hud->continueChoice = answer->value ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
+  if (!hud_) hud_ = engine_->FindComponent<HUDManager>();
+  if (!ads_) ads_ = engine_->FindComponent<AdsManager>();
+  // An offer is answered in the frame the race answered it: as it arrives
+  // (as a race nobody watches answers), or, when the player took longer, by
+  // pressing its button once that frame has run (EndFrame). Until then an
+  // open offer waits; otherwise the last answer stands for what follows it.
+  answerNow_ = nullptr;
+  if (HUDManager* hud = hud_) {
     hud->answerForPlayer = true;
+    if (answer && answer->step == frame) {
+      hud->continueChoice = answer->value ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
+      answerNow_ = answer;
+    } else if (OfferOpen()) {
+      hud->continueChoice = HUDManager::ContinueChoice::None;
+    }
   }
-  if (AdsManager* ads = AdsManager::Instance(); ads && advert)
+  if (AdsManager* ads = ads_; ads && advert)
     ads->fill = advert->value || ads->mode != AdFill::Ok ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
+}
+
+bool ReplayPlayer::OfferOpen() const {
+  const RaceState* race = RaceState::Current();
+  return hud_ && race && race->gameState == Enums::GameState::Continue && !hud_->adsResponse;
+}
+
+void ReplayPlayer::EndFrame() {
+  const ReplayDecision* answer = answerNow_;
+  answerNow_ = nullptr;
+  if (!answer || !OfferOpen()) return;
+  if (answer->value) hud_->AdsYes();
+  else hud_->AdsNo();
 }
 
 ReplayRead ReadReplayFor(const std::string& path, const GameData& game) {

@@ -13,7 +13,9 @@
 
 namespace kestrio {
 
+class AdsManager;
 class Engine;
+class HUDManager;
 struct Options;
 
 class ReplayPlayer : public RaceInputSource {
@@ -26,16 +28,23 @@ class ReplayPlayer : public RaceInputSource {
   // Sets up the next frame and gives its length; false once every recorded
   // frame has been played (the frames after it run at 1/60 s, untouched).
   bool BeginFrame(Engine& engine, float& dt);
+  // After the frame has run: an answer the frame was to give and did not.
+  void EndFrame();
   uint32_t frame() const { return cursor_.step(); }
   double seconds() const { return seconds_; }  // real time of the frames played
 
  private:
   void Decisions(uint32_t frame);
+  bool OfferOpen() const;
 
   Replay replay_;
   ReplayCursor cursor_;
   RaceInput current_;
   double seconds_ = 0;
+  Engine* engine_ = nullptr;
+  HUDManager* hud_ = nullptr;  // the race's, found once it is there
+  AdsManager* ads_ = nullptr;
+  const ReplayDecision* answerNow_ = nullptr;
 };
 
 // The replay at `path` as this profile may ride it, or the reason it may not.

@@ -402,7 +402,7 @@ void ReplayRecorder::Reserve(uint32_t steps, uint32_t decisions) {
   // A changing step costs at most a head, a float and a one-byte length; a
   // changing frame length a head, a few bytes of change and its length.
   input_.reserve(std::size_t{steps} * 6 + 16);
-  times_.reserve(std::size_t{steps} * 5 + 16);
+  times_.reserve(std::size_t{steps} * 7 + 16);
   decisions_.reserve(decisions);
   // Poses come every 0.1 s of race time; frames are rarely longer than 1/60 s.
   poses_.reserve(steps / 6 + 16);

@@ -56,6 +56,8 @@ class RaceState {
   uint64_t raceNumber = 0;
 
   virtual void GameOver(Enums::GameState state) = 0;
+  // The continue offer was answered (for the race's recording).
+  virtual void ContinueAnswered(bool /*accepted*/) {}
 
  protected:
   void Attach() {
