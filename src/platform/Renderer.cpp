@@ -694,16 +694,17 @@ void Renderer::EndScene() {
   glUniform1f(r.mu.rim, L.rim);
   glUniform1f(r.mu.unlit, 0);
   glUniform1f(r.mu.blended, 0);
-  for (int id : r.opaqueOrder) {
-    GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
-    r.Draw(gm, gm.instances, upload(gm.instances));
-  }
+  // One pass: each mesh of `order` draws its `batch`.
+  auto drawAll = [&](const std::vector<int>& order, std::vector<InstanceData> GpuMesh::*batch) {
+    for (int id : order) {
+      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
+      r.Draw(gm, gm.*batch, upload(gm.*batch));
+    }
+  };
+  drawAll(r.opaqueOrder, &GpuMesh::instances);
   if (!r.mirroredOrder.empty()) {
     glFrontFace(GL_CCW);
-    for (int id : r.mirroredOrder) {
-      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
-      r.Draw(gm, gm.mirrored, upload(gm.mirrored));
-    }
+    drawAll(r.mirroredOrder, &GpuMesh::mirrored);
     glFrontFace(GL_CW);
   }
 
@@ -733,10 +734,7 @@ void Renderer::EndScene() {
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (int id : r.seeThroughOrder) {
-      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
-      r.Draw(gm, gm.seeThrough, upload(gm.seeThrough));
-    }
+    drawAll(r.seeThroughOrder, &GpuMesh::seeThrough);
     glUniform1f(r.mu.blended, 0);
     glDisable(GL_BLEND);
   }
@@ -749,10 +747,7 @@ void Renderer::EndScene() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (int id : r.particleOrder) {
-      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
-      r.Draw(gm, gm.instances, upload(gm.instances));
-    }
+    drawAll(r.particleOrder, &GpuMesh::instances);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
