@@ -78,14 +78,16 @@ TEST(GhostTrack, LeansAndHeadsTheWayTheTrackDrifts) {
   // 40 m/s down the road, drifting 2 m/s to one side or none.
   struct Case {
     float drift;
-    float roll;  // the player's bike rolls 0.4 degrees per degree of lean, drifting 0.8 m/s per degree
+    float roll;   // the player's bike rolls 0.4 degrees per degree of lean, drifting 0.8 m/s per degree
+    float steer;  // 2.5 degrees of lean at 40 m/s is a fifth of full steer
   };
-  for (const Case c : {Case{2, -1.0f}, Case{-2, 1.0f}, Case{0, 0}}) {
+  for (const Case c : {Case{2, -1.0f, 0.2f}, Case{-2, 1.0f, -0.2f}, Case{0, 0, 0}}) {
     SCOPED_TRACE(c.drift);
     const GhostTrack track(Sampled(5, [&](double t) { return ReplayPose{static_cast<float>(c.drift * t), static_cast<float>(40 * t)}; }));
     const GhostPose p = track.At(2.33);
     EXPECT_NEAR(p.roll, c.roll, 1e-3);
     EXPECT_NEAR(p.heading, std::atan2(c.drift, 40.0f) * kRad2Deg, 1e-3);
+    EXPECT_NEAR(p.steer, c.steer, 1e-4);
   }
   // A bike standing after a crash faces down the road.
   const GhostTrack standing({{1, 100}, {1.2f, 100}, {1.4f, 100}, {1.6f, 100}});

@@ -25,6 +25,7 @@ void GhostBike::OnFirstEnable() {
   GameObject& bar = engine().CreateObject("GhostHandlebar", &model);
   bar.transform().SetLocalPosition(barPivot_);
   bar_ = AddPart(bar, barModel_);
+  barTurn_ = &bar.transform();
   OnAfterFrame();
 }
 
@@ -37,6 +38,7 @@ void GhostBike::OnAfterFrame() {
   const double origin = bike ? bike->originZ : 0.0;
   transform().SetPosition(Vec3(pose.x, 0, static_cast<float>(pose.z - origin)));
   transform().SetRotation(QuatEuler(0, pose.heading, pose.roll));
+  if (barTurn_) barTurn_->SetLocalRotation(QuatEuler(0, 0, -pose.steer * kBarTurn));
   const float fade = bike ? Fade(static_cast<float>(bike->RoadZ() - pose.z)) : 1.0f;
   for (MeshRenderer* part : {body_, bar_}) {
     if (!part) continue;

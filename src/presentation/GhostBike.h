@@ -20,6 +20,8 @@ class GhostBike : public ComponentOf<GhostBike> {
   // Behind the player's bike it fades out over these metres, gone before it
   // reaches the chase camera, so it never fills the screen.
   static constexpr float kFadeFrom = 1.0f, kFadeOver = 4.0f;
+  // Degrees the handlebar turns at full steer.
+  static constexpr float kBarTurn = 15;
 
   // How much of kTint's alpha it shows `behind` metres behind the player (negative: ahead).
   static float Fade(float behind);
@@ -42,6 +44,7 @@ class GhostBike : public ComponentOf<GhostBike> {
   const RaceState* race_ = nullptr;
   MeshRenderer* body_ = nullptr;
   MeshRenderer* bar_ = nullptr;
+  Transform* barTurn_ = nullptr;
 };
 
 }  // namespace kestrio

@@ -56,7 +56,11 @@ GhostPose GhostTrack::At(double clock) const {
   const float vz = LerpUnclamped(SpeedZ(i), i + 1 == last ? 0.0f : SpeedZ(i + 1), ff);
   // The bike strafes kStrafePerLean metres a second per degree of lean and
   // rolls kBodyRollPerLean degrees per degree: the same roll for the same drift.
-  out.roll = -vx / tuning::kStrafePerLean * tuning::kBodyRollPerLean;
+  const float lean = vx / tuning::kStrafePerLean;
+  out.roll = -lean * tuning::kBodyRollPerLean;
+  // The bike leans by its steering times a gain that grows with speed.
+  const float gain = (vz - tuning::kLeanSpeedOffset) * tuning::kLeanPerSpeed + tuning::kLeanBase;
+  out.steer = gain > 0 ? Clamp(lean / gain, -1, 1) : 0.0f;
   out.heading = vz < kHeadingMinSpeed ? 0.0f : std::atan2(vx, vz) * kRad2Deg;
   return out;
 }

@@ -20,6 +20,7 @@ struct GhostPose {
   double z = 0;       // along the road, metres (the bike's RoadZ)
   float roll = 0;     // degrees about z, as the player's bike leans for the same sideways speed
   float heading = 0;  // degrees about y, the way the track runs
+  float steer = 0;    // -1..1: the steering that leans a bike so at this speed (turns the handlebar)
   bool ended = false; // at its last pose: the best run ended here
 };
 
