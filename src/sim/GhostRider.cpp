@@ -18,18 +18,12 @@ constexpr float kHeadingMinSpeed = 1.0f;
 
 double GhostTrack::duration() const { return poses_.empty() ? 0.0 : static_cast<double>(poses_.size() - 1) * kStep; }
 
-float GhostTrack::SpeedX(std::size_t i) const {
+float GhostTrack::Speed(std::size_t i, float ReplayPose::*axis) const {
   const std::size_t n = poses_.size();
   if (n < 2 || i >= n) return 0;
   const std::size_t a = i == 0 ? 0 : i - 1, b = std::min(i + 1, n - 1);
-  return static_cast<float>((poses_[b].x - poses_[a].x) / (static_cast<double>(b - a) * kStep));
-}
-
-float GhostTrack::SpeedZ(std::size_t i) const {
-  const std::size_t n = poses_.size();
-  if (n < 2 || i >= n) return 0;
-  const std::size_t a = i == 0 ? 0 : i - 1, b = std::min(i + 1, n - 1);
-  return static_cast<float>((static_cast<double>(poses_[b].z) - poses_[a].z) / (static_cast<double>(b - a) * kStep));
+  const double moved = static_cast<double>(poses_[b].*axis) - static_cast<double>(poses_[a].*axis);
+  return static_cast<float>(moved / (static_cast<double>(b - a) * kStep));
 }
 
 GhostPose GhostTrack::At(double clock) const {
@@ -52,8 +46,10 @@ GhostPose GhostTrack::At(double clock) const {
   out.z = a.z + (static_cast<double>(b.z) - a.z) * f;
   const auto ff = static_cast<float>(f);
   // The last sample is where the run stopped: its speed is none.
-  const float vx = LerpUnclamped(SpeedX(i), i + 1 == last ? 0.0f : SpeedX(i + 1), ff);
-  const float vz = LerpUnclamped(SpeedZ(i), i + 1 == last ? 0.0f : SpeedZ(i + 1), ff);
+  auto speed = [&](float ReplayPose::*axis) {
+    return LerpUnclamped(Speed(i, axis), i + 1 == last ? 0.0f : Speed(i + 1, axis), ff);
+  };
+  const float vx = speed(&ReplayPose::x), vz = speed(&ReplayPose::z);
   // The bike strafes kStrafePerLean metres a second per degree of lean and
   // rolls kBodyRollPerLean degrees per degree: the same roll for the same drift.
   const float lean = vx / tuning::kStrafePerLean;

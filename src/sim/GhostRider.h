@@ -39,9 +39,9 @@ class GhostTrack {
   GhostPose At(double clock) const;
 
  private:
-  // Metres per second at sample i (zero past either end).
-  float SpeedX(std::size_t i) const;
-  float SpeedZ(std::size_t i) const;
+  // Metres per second along `axis` at sample i: central differences, one
+  // sided at the ends (zero past them).
+  float Speed(std::size_t i, float ReplayPose::*axis) const;
 
   std::vector<ReplayPose> poses_;
 };
