@@ -337,6 +337,32 @@ TEST_F(Menu, TheBackKeyClosesOnePopupAtATimeInItsOrder) {
   EXPECT_EQ(missions().curMission, missions().lastMission);
 }
 
+// The popups' state is kept apart from their slides: a popup put back up
+// while it slides out must stay up once the slide it cut short would have
+// ended, and the back key must still find it.
+TEST_F(Menu, APopupPutBackUpWhileSlidingOutStaysUp) {
+  Veteran();
+  MenuManager& m = Open();
+  m.popups.Stats(true);
+  Seconds(0.6);
+  m.popups.Stats(false);
+  Seconds(0.2);
+  EXPECT_FALSE(m.popups.StatsUp()) << "sliding out";
+  EXPECT_TRUE(m.popups.AnySlidingOut());
+  m.popups.Stats(true);
+  EXPECT_FALSE(m.popups.AnySlidingOut());
+  Seconds(0.6);
+  EXPECT_TRUE(m.popups.StatsUp());
+  EXPECT_TRUE(Shown(m.popups.canvasStat)) << "the cut-short slide no longer hides it";
+  EXPECT_EQ(m.popups.BackTarget(), MenuPopup::Stats);
+  Back();
+  Seconds(0.6);
+  EXPECT_FALSE(m.popups.StatsUp());
+  EXPECT_FALSE(Shown(m.popups.canvasStat));
+  EXPECT_FALSE(m.popups.AnyUp());
+  EXPECT_FALSE(m.popups.AnySlidingOut());
+}
+
 TEST_F(Menu, TheBackKeyWaitsForTheFirstRaceAndTheFreeUpgrade) {
   {
     MenuManager& m = Open();  // fresh profile: no race yet

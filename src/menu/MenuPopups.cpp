@@ -76,9 +76,7 @@ void MenuPopups::Set(MenuPopup which, bool show) {
   if (state == State::Down) return;
   state = State::SlidingOut;
   // A slide-in started meanwhile kills this fade, and with it this step.
-  UiTween::HidePanel(*p.canvas, *p.panel, [&state] {
-    if (state == State::SlidingOut) state = State::Down;
-  });
+  UiTween::HidePanel(*p.canvas, *p.panel, [&state] { state = State::Down; });
 }
 
 bool MenuPopups::AnyUp() const {
