@@ -78,9 +78,7 @@ void MenuSettings::NextQuality() {
   SettingsManager* s = menu_->game.settings;
   if (!s) return;
   s->prefs.quality = s->Quality() >= SettingsManager::kQualityHigh ? SettingsManager::kQualityLow : s->Quality() + 1;
-  s->Save();
-  s->ApplyGraphics(menu_->engine().device());
-  GraphicsStatUpdate();
+  SaveGraphics(*s);
 }
 
 void MenuSettings::NextFrameRate() {
@@ -88,17 +86,19 @@ void MenuSettings::NextFrameRate() {
   if (!s) return;
   int& cap = s->prefs.frameRateCap;
   cap = cap < 0 ? 30 : cap == 30 ? 60 : cap == 60 ? 0 : -1;
-  s->Save();
-  s->ApplyGraphics(menu_->engine().device());
-  GraphicsStatUpdate();
+  SaveGraphics(*s);
 }
 
 void MenuSettings::ToggleVsync() {
   SettingsManager* s = menu_->game.settings;
   if (!s) return;
   s->prefs.vsync = !s->prefs.vsync;
-  s->Save();
-  s->ApplyGraphics(menu_->engine().device());
+  SaveGraphics(*s);
+}
+
+void MenuSettings::SaveGraphics(SettingsManager& s) {
+  s.Save();
+  s.ApplyGraphics(menu_->engine().device());
   GraphicsStatUpdate();
 }
 

@@ -12,6 +12,7 @@ struct SettingPrefs;
 
 class MenuManager;
 class MenuMusic;
+class SettingsManager;
 class UiButton;
 class UiLayer;
 class UiRect;
@@ -88,6 +89,8 @@ class MenuSettings {
   void SlideKnob(UiToggle* toggle, bool on);
   // A switch: its knob slides, it shows `on`, and the setting is saved when it changed.
   void SetSwitch(UiToggle* toggle, bool on, bool SettingPrefs::*setting);
+  // A graphics choice changed: saved, applied at once, shown.
+  void SaveGraphics(SettingsManager& s);
 
   MenuManager* menu_ = nullptr;
 };
