@@ -36,6 +36,8 @@ int PlayerLevel(const BaseManager* base) { return base ? base->stats.level : 0; 
 
 }  // namespace
 
+BikeManager* MenuHome::bikeManager() const { return menu_->bikeManager; }
+
 // A catalogue bike's pictures; until its own are shipped, the drawing of its model family.
 MenuHome::BikePictures MenuHome::PicturesFor(const BikesUI& e, int i) {
   char family[16];
@@ -55,12 +57,12 @@ void MenuHome::WarmBikePictures(const BikeManager& bikes) {
 
 // Pictures are looked up once per menu, so selecting bikes never searches the atlas.
 const MenuHome::BikePictures* MenuHome::PicturesOf(int bike) {
-  if (!menu_->bikeManager) return nullptr;
-  if (pictures_.size() != menu_->bikeManager->bikeUI.size()) {
+  if (!bikeManager()) return nullptr;
+  if (pictures_.size() != bikeManager()->bikeUI.size()) {
     pictures_.clear();
-    pictures_.reserve(menu_->bikeManager->bikeUI.size());
+    pictures_.reserve(bikeManager()->bikeUI.size());
     int i = 0;
-    for (const BikesUI& e : menu_->bikeManager->bikeUI) pictures_.push_back(PicturesFor(e, i++));
+    for (const BikesUI& e : bikeManager()->bikeUI) pictures_.push_back(PicturesFor(e, i++));
   }
   if (bike < 0 || bike >= static_cast<int>(pictures_.size())) return nullptr;
   return &pictures_[static_cast<std::size_t>(bike)];
@@ -68,12 +70,12 @@ const MenuHome::BikePictures* MenuHome::PicturesOf(int bike) {
 
 // The free-ride marks, read once per menu: only the menu sets them.
 bool MenuHome::RentUsed(int bike) {
-  if (!menu_->bikeManager || bike < 0 || bike >= menu_->bikeManager->bikeCount()) return false;
-  if (static_cast<int>(rentUsed_.size()) != menu_->bikeManager->bikeCount()) {
-    rentUsed_.assign(static_cast<std::size_t>(menu_->bikeManager->bikeCount()), false);
-    for (int i = 0; i < menu_->bikeManager->bikeCount(); ++i)
+  if (!bikeManager() || bike < 0 || bike >= bikeManager()->bikeCount()) return false;
+  if (static_cast<int>(rentUsed_.size()) != bikeManager()->bikeCount()) {
+    rentUsed_.assign(static_cast<std::size_t>(bikeManager()->bikeCount()), false);
+    for (int i = 0; i < bikeManager()->bikeCount(); ++i)
       rentUsed_[static_cast<std::size_t>(i)] =
-          PPBikesData::getRentStatus(menu_->bikeManager->collection.bdata[static_cast<std::size_t>(i)].name);
+          PPBikesData::getRentStatus(bikeManager()->collection.bdata[static_cast<std::size_t>(i)].name);
   }
   return rentUsed_[static_cast<std::size_t>(bike)];
 }
@@ -81,24 +83,24 @@ bool MenuHome::RentUsed(int bike) {
 // ---- Thumbnails ----
 
 void MenuHome::BikeThumbnail() {
-  if (!menu_->bikeManager) return;
+  if (!bikeManager()) return;
   const int level = PlayerLevel(menu_->game.base);
   for (int i = 0; i < bikeTumbnail.size(); ++i) {
     BikeTumbnail* t = bikeTumbnail[i];
     if (!thumbsBound_ && t->btn)
       menu::Bind(
           menu_->buttonSound, t->btn, [this, i] { SetBikeIndex(i); }, ButtonSound::Select);
-    if (i >= menu_->bikeManager->bikeCount()) continue;
+    if (i >= bikeManager()->bikeCount()) continue;
     if (const BikePictures* p = PicturesOf(i); p && t->icon) t->icon->sprite = p->icon;
-    if (t->name && i < static_cast<int>(menu_->bikeManager->bikeUI.size()))
-      t->name->SetText(menu_->bikeManager->bikeUI[static_cast<std::size_t>(i)].dispName);
-    const BikeData& b = menu_->bikeManager->collection.bdata[static_cast<std::size_t>(i)];
+    if (t->name && i < static_cast<int>(bikeManager()->bikeUI.size()))
+      t->name->SetText(bikeManager()->bikeUI[static_cast<std::size_t>(i)].dispName);
+    const BikeData& b = bikeManager()->collection.bdata[static_cast<std::size_t>(i)];
     if (!t->isLocked) continue;
     if (b.beenOwned) {
       t->isLocked->SetEnabled(false);
     } else {
-      const bool lifted = i < static_cast<int>(menu_->bikeManager->collection._unlocked.size()) &&
-                          menu_->bikeManager->collection._unlocked[static_cast<std::size_t>(i)];
+      const bool lifted = i < static_cast<int>(bikeManager()->collection._unlocked.size()) &&
+                          bikeManager()->collection._unlocked[static_cast<std::size_t>(i)];
       t->isLocked->SetEnabled(true);
       t->isLocked->sprite = level >= b.unlockLevel || lifted ? thumbUnlock : thumbLock;
     }
@@ -109,19 +111,19 @@ void MenuHome::BikeThumbnail() {
 // ---- Selection ----
 
 void MenuHome::SetBikeIndex(int index) {
-  if (!menu_->bikeManager || index < 0 || index >= menu_->bikeManager->bikeCount()) return;
+  if (!bikeManager() || index < 0 || index >= bikeManager()->bikeCount()) return;
   ScrollBikesTo(index);
   for (int i = 0; i < bikeTumbnail.size(); ++i)
     if (BikeTumbnail* t = bikeTumbnail[i]; t->isActive) t->isActive->SetEnabled(i == index);
-  bikeData = &menu_->bikeManager->collection.bdata[static_cast<std::size_t>(index)];
-  menu_->bikeManager->curBike = index;
+  bikeData = &bikeManager()->collection.bdata[static_cast<std::size_t>(index)];
+  bikeManager()->curBike = index;
   if (prevButton) prevButton->SetInteractable(index > 0);
   if (nextButton) nextButton->SetInteractable(index < bikeTumbnail.size() - 1);
-  menu_->bikeManager->Load();
+  bikeManager()->Load();
   // Saved when it changes: the mission page reselects the last bike on every visit.
-  if (PurchasedStat() && (menu_->bikeManager->lastBike != index || menu_->bikeManager->collection.lastBike != index)) {
-    menu_->bikeManager->lastBike = index;
-    menu_->bikeManager->Save();
+  if (PurchasedStat() && (bikeManager()->lastBike != index || bikeManager()->collection.lastBike != index)) {
+    bikeManager()->lastBike = index;
+    bikeManager()->Save();
   }
   BikeStatUpdate();
   menu_->missions.MissionStatUpdate();
@@ -129,29 +131,28 @@ void MenuHome::SetBikeIndex(int index) {
 }
 
 void MenuHome::PrevBikeIndex() {
-  if (!menu_->bikeManager || menu_->bikeManager->curBike <= 0) return;
-  ScrollBikesTo(menu_->bikeManager->curBike - 1);
-  SetBikeIndex(menu_->bikeManager->curBike - 1);
+  if (!bikeManager() || bikeManager()->curBike <= 0) return;
+  ScrollBikesTo(bikeManager()->curBike - 1);
+  SetBikeIndex(bikeManager()->curBike - 1);
 }
 
 void MenuHome::NextBikeIndex() {
-  if (!menu_->bikeManager || menu_->bikeManager->curBike >= bikeTumbnail.size() - 1) return;
-  ScrollBikesTo(menu_->bikeManager->curBike + 1);
-  SetBikeIndex(menu_->bikeManager->curBike + 1);
+  if (!bikeManager() || bikeManager()->curBike >= bikeTumbnail.size() - 1) return;
+  ScrollBikesTo(bikeManager()->curBike + 1);
+  SetBikeIndex(bikeManager()->curBike + 1);
 }
 
 bool MenuHome::PurchasedStat() const {
-  if (!menu_->bikeManager || !bikeData) return false;
-  return bikeData->beenOwned ||
-         (menu_->bikeManager->rented && menu_->bikeManager->rentIndex == menu_->bikeManager->curBike);
+  if (!bikeManager() || !bikeData) return false;
+  return bikeData->beenOwned || (bikeManager()->rented && bikeManager()->rentIndex == bikeManager()->curBike);
 }
 
 int MenuHome::NewestReachableBike() const {
-  if (!menu_->bikeManager) return 0;
+  if (!bikeManager()) return 0;
   const int level = PlayerLevel(menu_->game.base);
   int last = 0;
-  for (int i = 0; i < menu_->bikeManager->bikeCount(); ++i) {
-    const BikeData& b = menu_->bikeManager->collection.bdata[static_cast<std::size_t>(i)];
+  for (int i = 0; i < bikeManager()->bikeCount(); ++i) {
+    const BikeData& b = bikeManager()->collection.bdata[static_cast<std::size_t>(i)];
     if (!b.beenOwned && level < b.unlockLevel) break;
     last = i;
   }
@@ -167,12 +168,12 @@ void MenuHome::SelectNewestReachable() {
 // ---- The garage's refresh ----
 
 void MenuHome::BikeStatUpdate() {
-  if (!menu_->bikeManager || !menu_->bikeManager->data || menu_->bikeManager->bikeCount() == 0) return;
-  bikeData = menu_->bikeManager->data;
+  if (!bikeManager() || !bikeManager()->data || bikeManager()->bikeCount() == 0) return;
+  bikeData = bikeManager()->data;
   const BikeData& b = *bikeData;
-  const int cur = menu_->bikeManager->curBike;
+  const int cur = bikeManager()->curBike;
   const bool isOwned = b.beenOwned;
-  const bool lifted = menu_->bikeManager->unlocked;
+  const bool lifted = bikeManager()->unlocked;
   const bool reached = PlayerLevel(menu_->game.base) >= b.unlockLevel;
   _isActive = isOwned || lifted;
   _isRented = RentUsed(cur);
@@ -200,7 +201,7 @@ void MenuHome::BikeStatUpdate() {
     actionHint->SetEnabled(!isOwned && !lifted && !reached);
     MenuText::Printf(actionHint, "unlock at level %d", b.unlockLevel);
   }
-  const auto& ui = menu_->bikeManager->bikeUI;
+  const auto& ui = bikeManager()->bikeUI;
   menu_->missions.ShowBike(cur < static_cast<int>(ui.size()) ? &ui[static_cast<std::size_t>(cur)].dispName : nullptr,
                            b.ui_speed, pics ? std::optional<const UiSprite*>(pics->curSprite) : std::nullopt);
 
@@ -259,12 +260,12 @@ void MenuHome::BikeStatUpdate() {
 // ---- Buying and upgrading ----
 
 void MenuHome::ShowDone(int bike, const char* line) {
-  if (!menu_->bikeManager || bike < 0 || bike >= static_cast<int>(menu_->bikeManager->bikeUI.size())) {
+  if (!bikeManager() || bike < 0 || bike >= static_cast<int>(bikeManager()->bikeUI.size())) {
     log::Info("failed");
     return;
   }
   const BikePictures* p = PicturesOf(bike);
-  menu_->popups.ShowDone(menu_->bikeManager->bikeUI[static_cast<std::size_t>(bike)].dispName, line,
+  menu_->popups.ShowDone(bikeManager()->bikeUI[static_cast<std::size_t>(bike)].dispName, line,
                          p ? std::optional<const UiSprite*>(p->unlockSprite) : std::nullopt);
 }
 
@@ -280,10 +281,10 @@ void MenuHome::ShowOutcome(const PurchaseResult& result) {
 
 void MenuHome::AfterPurchase(const PurchaseResult& result) {
   ShowOutcome(result);
-  if (menu_->bikeManager && menu_->bikeManager->data && menu_->bikeManager->data->beenOwned) {
-    menu_->bikeManager->lastBike = menu_->bikeManager->curBike;
-    if (BikeTumbnail* t = bikeTumbnail[menu_->bikeManager->curBike]; t && t->isLocked) t->isLocked->SetEnabled(false);
-    menu_->bikeManager->Save();
+  if (bikeManager() && bikeManager()->data && bikeManager()->data->beenOwned) {
+    bikeManager()->lastBike = bikeManager()->curBike;
+    if (BikeTumbnail* t = bikeTumbnail[bikeManager()->curBike]; t && t->isLocked) t->isLocked->SetEnabled(false);
+    bikeManager()->Save();
   }
   menu_->RewardStatUpdate();
   BikeStatUpdate();
@@ -292,13 +293,13 @@ void MenuHome::AfterPurchase(const PurchaseResult& result) {
 }
 
 void MenuHome::Action() {
-  if (!menu_->bikeManager) return;
-  AfterPurchase(menu_->bikeManager->Upgrade());
+  if (!bikeManager()) return;
+  AfterPurchase(bikeManager()->Upgrade());
 }
 
 void MenuHome::buyBikePressed() {
-  if (!menu_->bikeManager) return;
-  AfterPurchase(menu_->bikeManager->makeBikePurchase());
+  if (!bikeManager()) return;
+  AfterPurchase(bikeManager()->makeBikePurchase());
 }
 
 // ---- Advert outcomes ----
@@ -308,12 +309,12 @@ void MenuHome::FreeBike(bool paid) {
     menu_->popups.Internet(true);
     return;
   }
-  if (!menu_->bikeManager || _bikeIndex < 0 || _bikeIndex >= menu_->bikeManager->bikeCount()) return;
-  menu_->bikeManager->collection._unlocked.resize(static_cast<std::size_t>(menu_->bikeManager->bikeCount()), false);
-  menu_->bikeManager->collection._unlocked[static_cast<std::size_t>(_bikeIndex)] = true;
+  if (!bikeManager() || _bikeIndex < 0 || _bikeIndex >= bikeManager()->bikeCount()) return;
+  bikeManager()->collection._unlocked.resize(static_cast<std::size_t>(bikeManager()->bikeCount()), false);
+  bikeManager()->collection._unlocked[static_cast<std::size_t>(_bikeIndex)] = true;
   ShowDone(_bikeIndex, "bike unlocked");
-  menu_->bikeManager->Save();
-  menu_->bikeManager->Load();
+  bikeManager()->Save();
+  bikeManager()->Load();
   BikeStatUpdate();
   menu_->missions.MissionStatUpdate();
   BikeThumbnail();
@@ -324,18 +325,18 @@ void MenuHome::FreeRide(bool paid) {
     menu_->popups.Internet(true);
     return;
   }
-  if (!menu_->bikeManager || _bikeIndex < 0 || _bikeIndex >= menu_->bikeManager->bikeCount()) return;
+  if (!bikeManager() || _bikeIndex < 0 || _bikeIndex >= bikeManager()->bikeCount()) return;
   // The bike the advert was asked for: the full-screen advert let nothing change the selection.
-  const BikeData& bike = menu_->bikeManager->collection.bdata[static_cast<std::size_t>(_bikeIndex)];
+  const BikeData& bike = bikeManager()->collection.bdata[static_cast<std::size_t>(_bikeIndex)];
   if (!RentUsed(_bikeIndex)) {
     PPBikesData::setRentStatus(bike.name, true);
     rentUsed_[static_cast<std::size_t>(_bikeIndex)] = true;
   }
-  menu_->bikeManager->rented = true;
-  menu_->bikeManager->rentIndex = _bikeIndex;
+  bikeManager()->rented = true;
+  bikeManager()->rentIndex = _bikeIndex;
   ShowDone(_bikeIndex, "bike rented");
-  menu_->bikeManager->Save();  // also writes the free-ride mark to disk
-  menu_->bikeManager->Load();
+  bikeManager()->Save();  // also writes the free-ride mark to disk
+  bikeManager()->Load();
   SetBikeIndex(_bikeIndex);
   BikeThumbnail();
 }
@@ -379,7 +380,7 @@ void MenuHome::ShowPlayHint() {
 void MenuHome::ShowBalance(int coins) { MenuText::Int(playerBalance, coins); }
 
 void MenuHome::SelectInitialBike() {
-  BikeManager* bikes = menu_->bikeManager;
+  BikeManager* bikes = bikeManager();
   if (!bikes || bikes->bikeCount() == 0) return;
   bikes->Load();
   if (bikes->data->beenOwned) {
@@ -422,14 +423,14 @@ void MenuHome::OfferFreeUpgrade() {
 }
 
 void MenuHome::SettleFreeUpgradeOffer(bool moveSelection) {
-  BikeManager* bikeManager = menu_->bikeManager;
-  if (!offering_ || !bikeManager) return;
-  const auto& bikes = bikeManager->collection.bdata;
+  BikeManager* manager = bikeManager();
+  if (!offering_ || !manager) return;
+  const auto& bikes = manager->collection.bdata;
   const auto can = [&bikes](int i) {
     return i >= 0 && i < static_cast<int>(bikes.size()) && bikes[static_cast<std::size_t>(i)].beenOwned &&
            !bikes[static_cast<std::size_t>(i)].beenUpgraded;
   };
-  if (can(bikeManager->curBike)) return;
+  if (can(manager->curBike)) return;
   for (int i = 0; i < static_cast<int>(bikes.size()); ++i)
     if (can(i)) {
       if (moveSelection) SetBikeIndex(i);
@@ -450,11 +451,11 @@ void MenuHome::SettleFreeUpgradeOffer(bool moveSelection) {
 // Taken once: the flag is saved with the upgrade, and only an owned bike
 // that is not upgraded yet can take it (the offer follows the selection).
 void MenuHome::FreeUpgrade() {
-  BikeManager* bikeManager = menu_->bikeManager;
+  BikeManager* manager = bikeManager();
   UserExperienceManager* uxm = menu_->game.ux;
   if (!offering_ || (uxm && uxm->ux.upgd)) return;
-  if (!bikeManager || !bikeManager->data || !bikeManager->data->beenOwned || bikeManager->data->beenUpgraded) return;
-  BikeData& d = *bikeManager->data;
+  if (!manager || !manager->data || !manager->data->beenOwned || manager->data->beenUpgraded) return;
+  BikeData& d = *manager->data;
   d.ui_speed = d.ui_speedUpgrade;
   d.speed = d.speedUpgrade;
   d.ui_starfe = d.ui_starfeUpgrade;
@@ -465,14 +466,14 @@ void MenuHome::FreeUpgrade() {
   if (uxm) uxm->ux.upgd = true;
   {
     KeyValueStore::Batch both(menu_->engine().store());  // the upgrade and its flag together, or neither
-    bikeManager->Save();
+    manager->Save();
     if (uxm) uxm->Save();
   }
   offering_ = false;
   BikeStatUpdate();  // actionButton back in place of actionBtn
   Show(upgBG, false);
   Show(upgTG, false);
-  ShowDone(bikeManager->curBike, "bike upgraded");  // its name and picture, as a bought one
+  ShowDone(manager->curBike, "bike upgraded");  // its name and picture, as a bought one
   SetHomeOrder(kHomeOrder);
   menu_->missions.MissionStatUpdate();
 }
@@ -480,12 +481,12 @@ void MenuHome::FreeUpgrade() {
 // ---- Advert offers ----
 
 void MenuHome::RequestFreeUnlock() {
-  _bikeIndex = menu_->bikeManager ? menu_->bikeManager->curBike : 0;
+  _bikeIndex = bikeManager() ? bikeManager()->curBike : 0;
   menu::RequestAdvert(menu_->services.ads, Enums::RewardedAds::UnlockBike);
 }
 
 void MenuHome::RequestFreeRide() {
-  _bikeIndex = menu_->bikeManager ? menu_->bikeManager->curBike : 0;
+  _bikeIndex = bikeManager() ? bikeManager()->curBike : 0;
   menu::RequestAdvert(menu_->services.ads, Enums::RewardedAds::FreeRide);
 }
 

@@ -193,6 +193,7 @@ class MenuHome {
   void ScrollBikesTo(int index);
 
  private:
+  BikeManager* bikeManager() const;  // the menu's catalogue
   struct BikePictures {
     const UiSprite* icon;
     const UiSprite* sprite;
