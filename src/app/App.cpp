@@ -20,6 +20,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/ui/UiSprite.h"
 #include "scenes/PersistentObjects.h"
 #include "app/AppSession.h"
 #include "app/CommandLine.h"
@@ -119,6 +120,8 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   // settings or the start screen set; a recording keeps the player's pace.
   const Options& o = session.options;
   config.paced = o.screenshot.empty() && (o.input.empty() || !o.recordInput.empty());
+  config.unseen = o.headless && o.input.empty();
+  if (config.unseen) UiSpriteAtlas::Shared().SetPixelsWanted(false);
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
   if (const int mb = SystemMemoryMB(); mb > 0) engine->device().systemMemoryMB = mb;
