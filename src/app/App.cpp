@@ -32,6 +32,7 @@
 #include "app/GameFlow.h"
 #include "app/HeadlessRace.h"
 #include "app/ReplayPlayer.h"
+#include "app/ReplayWindow.h"
 #include "services/NotificationManager.h"
 #include "app/WindowedGame.h"
 
@@ -250,6 +251,7 @@ int RunApp(int argc, char** argv) {
 
   // 5. The mode.
   if (!session.options.headless) {
+    if (!session.options.replay.empty()) return RunReplayWindow(session);
     return RunWindowedGame(session.options, session);
   }
   if (!session.options.replay.empty()) return RunReplay(session);

@@ -109,10 +109,11 @@ int SelectRace(const Options& opts, const GameData& game) {
 
 bool RaceChosen(const Options& opts) { return opts.race.has_value() || opts.endless; }
 
-int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services) {
+int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services, const ReplayPlayer* replay) {
   if (const int status = LoadGameData(engine, game)) return status;
   if (const int status = SelectRace(opts, game)) return status;
-  RegisterRaceScene(engine, opts, game);
+  if (replay) RideReplayStart(replay->replay(), game);
+  RegisterRaceScene(engine, opts, game, replay);
   RegisterMainMenuScene(engine, game);
 
   PersistentSceneOptions persistent;

@@ -37,7 +37,9 @@ bool RaceChosen(const Options& opts);
 // (at the end of the next frame). With --race / --endless that race comes
 // first, else the menu. Returns 0, or the exit status.
 // `services` (when given) receives the run's services once "Persistent" is built.
-int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services = nullptr);
+// With `replay`, the race is that replay's, ridden by it (watching in the window).
+int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services = nullptr,
+                  const ReplayPlayer* replay = nullptr);
 int StartGameFlow(Engine& engine, const Options& opts);
 
 // A launch: as StartGameFlow, with the start screen before "Persistent"; it

@@ -37,6 +37,34 @@ double R2(double v) { return RoundHalfEven(v, 2); }
 
 }  // namespace
 
+RaceSummary CurrentRaceSummary(const GameData& game, bool ended, double seconds) {
+  const RaceState* gm = RaceState::Current();
+  const MissionManager* missions = game.missions;
+  const BaseManager* base = game.base;
+  const BikeController* bike = gm ? gm->bikeController : nullptr;
+  // What the result step paid into the profile (the result screen's total).
+  const HUDManager* hud = HUDManager::Instance();
+  const Enums::GameState state = gm ? gm->gameState : Enums::GameState::Paused;
+  const bool endless = missions && missions->_isEndless;
+  // Where the race stood when it ended (the bike rolls on during the result step).
+  const double z = bike ? (ended ? bike->maxDist : bike->RoadZ()) : 0;
+  RaceSummary summary;
+  summary.outcome = Final(state) ? GameStateName(state) : "Running";
+  summary.mission = endless || !missions ? 0 : missions->curMission + 1;
+  summary.type = endless ? Enums::MissionType::Endless : (gm && gm->missionData ? gm->missionData->type : Enums::MissionType::Ride);
+  summary.distanceKm = z / 1000.0;
+  summary.seconds = seconds;
+  summary.topSpeedKmh = bike ? bike->highspeed : 0;
+  summary.nearMisses = bike ? bike->overtakeCount : 0;
+  summary.bestCombo = bike ? bike->bestCombo : 0;
+  summary.crashes = bike ? bike->crash : 0;
+  summary.score = bike ? RoundToInt(bike->highscore) : 0;
+  summary.coinsCollected = bike ? bike->collectable : 0;
+  summary.coinsPaid = hud ? hud->coinsPaid : 0;
+  summary.level = base ? base->stats.level : 0;
+  return summary;
+}
+
 int RunHeadlessRace(const Options& opts, Engine& engine) { return RunHeadlessRace(opts, engine, stdout); }
 
 int RunHeadlessRace(const Options& opts, Engine& engine, std::FILE* out) {
@@ -82,8 +110,6 @@ int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FI
     return 1;
   }
   const RaceState* gm = RaceState::Current();
-  const BaseManager* base = game.base;
-  const MissionManager* missions = game.missions;
 
   const double limit = opts.seconds ? *opts.seconds : kDefaultLimit;
   const auto limitFrames = static_cast<uint64_t>(limit * 60.0 + 0.5);
@@ -133,31 +159,9 @@ int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FI
     return 1;
   }
 
-  const BikeController* bike = gm ? gm->bikeController : nullptr;
-  // What the result step paid into the profile (the result screen's total).
-  const HUDManager* hud = HUDManager::Instance();
-  const Enums::GameState state = gm ? gm->gameState : Enums::GameState::Paused;
-  const char* outcome = Final(state) ? GameStateName(state) : "Running";
-  const Enums::MissionType type =
-      missions->_isEndless ? Enums::MissionType::Endless : (gm && gm->missionData ? gm->missionData->type : Enums::MissionType::Ride);
   // A replay's frames are as long as they were in its race (a window's vary).
   const double seconds = player ? (ended ? endSeconds : player->seconds()) : static_cast<double>(ended ? endFrame : frame) / 60.0;
-  // Where the race stood when it ended (the bike rolls on during the result step).
-  const double z = bike ? (ended ? bike->maxDist : bike->RoadZ()) : 0;
-  RaceSummary summary;
-  summary.outcome = outcome;
-  summary.mission = missions->_isEndless ? 0 : missions->curMission + 1;
-  summary.type = type;
-  summary.distanceKm = z / 1000.0;
-  summary.seconds = seconds;
-  summary.topSpeedKmh = bike ? bike->highspeed : 0;
-  summary.nearMisses = bike ? bike->overtakeCount : 0;
-  summary.bestCombo = bike ? bike->bestCombo : 0;
-  summary.crashes = bike ? bike->crash : 0;
-  summary.score = bike ? RoundToInt(bike->highscore) : 0;
-  summary.coinsCollected = bike ? bike->collectable : 0;
-  summary.coinsPaid = hud ? hud->coinsPaid : 0;
-  summary.level = base->stats.level;
+  RaceSummary summary = CurrentRaceSummary(game, ended, seconds);
   summary.runSeconds = static_cast<double>(frame) / 60.0;
   const std::string line = FormatRaceSummary(summary);
   std::fputs(line.c_str(), out);

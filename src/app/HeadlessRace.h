@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/GameData.h"
+#include "flow/RaceSummary.h"
 
 namespace kestrio {
 
@@ -22,5 +23,9 @@ int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FI
 // Returns 0, or the exit status after printing why to stderr.
 int StartHeadlessRace(const Options& opts, Engine& engine, GameData& game, const ReplayPlayer* player = nullptr);
 int StartHeadlessRace(const Options& opts, Engine& engine);
+
+// The summary of the race now current: where it stood (at its end when
+// `ended`), after `seconds` of race time; run_seconds is left 0.
+RaceSummary CurrentRaceSummary(const GameData& game, bool ended, double seconds);
 
 }  // namespace kestrio

@@ -64,6 +64,15 @@ void ReplayPlayer::Decisions(uint32_t frame) {
     ads->fill = advert->value || ads->mode != AdFill::Ok ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
 }
 
+void ReplayPlayer::Rewind() {
+  cursor_ = ReplayCursor(replay_);
+  current_ = {};
+  seconds_ = 0;
+  hud_ = nullptr;  // the race's screens are built again with it
+  ads_ = nullptr;
+  answerNow_ = nullptr;
+}
+
 bool ReplayPlayer::OfferOpen() const {
   const RaceState* race = RaceState::Current();
   return hud_ && race && race->gameState == Enums::GameState::Continue && !hud_->adsResponse;

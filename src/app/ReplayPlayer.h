@@ -31,6 +31,8 @@ class ReplayPlayer : public RaceInputSource {
   // After the frame has run: an answer the frame was to give and did not.
   void EndFrame();
   uint32_t frame() const { return cursor_.step(); }
+  // Back to the first frame, to watch the race again from its start.
+  void Rewind();
   double seconds() const { return seconds_; }  // real time of the frames played
 
  private:
