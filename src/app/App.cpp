@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/Window.h"
+#include "platform/ui/UiSprite.h"
 #include "scenes/PersistentObjects.h"
 #include "app/AppSession.h"
 #include "app/CommandLine.h"
@@ -142,6 +145,8 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   // settings or the start screen set; a recording keeps the player's pace.
   const Options& o = session.options;
   config.paced = o.screenshot.empty() && (o.input.empty() || !o.recordInput.empty());
+  config.unseen = o.headless && o.input.empty();
+  if (config.unseen) UiSpriteAtlas::Shared().SetPixelsWanted(false);
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
   if (const int mb = SystemMemoryMB(); mb > 0) engine->device().systemMemoryMB = mb;
@@ -204,7 +209,19 @@ int RunApp(int argc, char** argv) {
 
   // 3. Content, checked before the save is opened: broken content must not
   //    build a half-empty collection over a good save.
-  if (auto problem = CheckCatalogue()) {
+  //    A window's display connection starts meanwhile, on this thread (the
+  //    browser's page has only the one).
+  std::optional<std::string> problem;
+  std::unique_ptr<VideoStart> video;
+#ifndef __EMSCRIPTEN__
+  if (!session.options.headless) {
+    auto check = std::async(std::launch::async, [] { return CheckCatalogue(); });
+    video = std::make_unique<VideoStart>();
+    problem = check.get();
+  }
+#endif
+  if (!video) problem = CheckCatalogue();
+  if (problem) {
     std::fprintf(stderr, "kestrio: broken game data: %s\n", problem->c_str());
     log::Error("broken game data: " + *problem);
     return 1;

@@ -241,7 +241,7 @@ const std::vector<OptionHelp>& OptionRows() {
        "every show (default ok)"},
       {"--trace",
        "with a headless race, one JSON line per second of game time (distance along the road, speed, gear, state, "
-        "vehicles on the road, near misses so far)"},
+        "vehicles on the road, near misses so far, and ghost_z, the ghost's distance, while one rides)"},
       {"--fullscreen", "open the window full screen for this run (F11 or Alt+Enter switch it in the game, and that choice is kept)"},
       {"--size WxH", "window size (default 1280x720, or the size the window was last left at)"},
       {"--screenshot FILE", "save a screenshot to FILE (PNG)"},

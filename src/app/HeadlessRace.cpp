@@ -21,6 +21,7 @@
 #include "app/GameFlow.h"
 #include "app/ReplayPlayer.h"
 #include "sim/AIManager.h"
+#include "sim/GhostRider.h"
 
 namespace kestrio {
 
@@ -112,6 +113,8 @@ int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FI
 
   const double limit = opts.seconds ? *opts.seconds : kDefaultLimit;
   const auto limitFrames = static_cast<uint64_t>(limit * 60.0 + 0.5);
+  // The scene is built: a ghost, if the race has one, is there now.
+  const GhostRider* ghost = engine.FindComponent<GhostRider>();
   uint64_t frame = 0, endFrame = 0, extraFrames = 0, pastReplay = 0;
   double endSeconds = 0;
   bool ended = false;
@@ -131,9 +134,11 @@ int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FI
     if (opts.trace && bike && frame == static_cast<uint64_t>(nextTrace) * 60) {
       const AIManager* traffic = AIManager::Instance();
       std::fprintf(out, "{\"t\":%d,\"z\":%.2f,\"speed\":%.2f,\"gear\":%d,\"state\":\"%s\",\"vehicles\":%d,"
-                   "\"near_misses\":%d}\n",
+                   "\"near_misses\":%d",
                    nextTrace, R2(bike->RoadZ()), R2(bike->CurrentSpeed()), bike->curGear + 1,
                    GameStateName(gm->gameState), traffic ? traffic->curVehicles : 0, bike->overtakeCount);
+      if (ghost) std::fprintf(out, ",\"ghost_z\":%.2f", R2(ghost->RoadZ()));
+      std::fputs("}\n", out);
       ++nextTrace;
     }
     if (!ended && Final(gm->gameState)) {

@@ -78,6 +78,9 @@ struct EngineConfig {
   bool scripted = false;
   std::string dataDir;          // saves and the log live here
   bool paced = true;            // false: a window never waits for device().targetFrameRate (tests)
+  // Nothing of this run is ever shown (a headless race): work that only
+  // changes how things look may be skipped. Nothing the race reads may differ.
+  bool unseen = false;
   bool playerAnswers() const { return !headless || scripted; }
 };
 

@@ -22,6 +22,7 @@
 #include "sim/InputController.h"
 #include "scenes/BikeDash.h"
 #include "scenes/BikeModels.h"
+#include "scenes/GhostContent.h"
 #include "scenes/HudLayout.h"
 #include "scenes/KeptManager.h"
 #include "scenes/RaceCamera.h"
@@ -142,6 +143,7 @@ void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) 
 
   const MissionManager* mm = game.missions;
   if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
+  AddGhostIfAny(engine, game, options.presentation);
   if (options.presentation) AddRaceSound(engine);
 }
 

@@ -47,6 +47,11 @@ class RaceState {
   const RaceInputSource* raceInput = nullptr;
   RaceView view;
   RaceEvents events;
+  // The race's clock: scaled seconds spent Running since the first running
+  // frame (0 in that frame), this frame included once the bike has moved.
+  // Pauses, continue offers and the roll-out after the end stop it. A best
+  // run's track is sampled by it and the ghost rides by it.
+  double raceSeconds = 0;
   // Counts the races of the run: a new race can sit where the last one was freed.
   uint64_t raceNumber = 0;
 
