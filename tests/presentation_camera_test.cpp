@@ -45,7 +45,7 @@ TEST(FollowCamera, FindsItsPartsOnTheSpawnedBike) {
   EXPECT_EQ(f.cameraTrans, &r.cam());
   EXPECT_EQ(f.headTrans, &r.head().transform());
   EXPECT_EQ(f.bike, &r.race.bike());
-  EXPECT_EQ(f.inputController, &r.race.input());
+  EXPECT_EQ(f.controls, static_cast<const RaceInputSource*>(&r.race.input()));
   EXPECT_EQ(r.race.bike().gameObject().GetComponent<FollowCamera>(), &f);
   EXPECT_GE(f.torqueDir, 0);  // drawn in [0, 100)
   EXPECT_LT(f.torqueDir, 100);

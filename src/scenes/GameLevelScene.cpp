@@ -70,6 +70,8 @@ void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) 
   // The race flow manager first: every other race component reads it at creation.
   GameObject& flow = engine.CreateObject("GameManager");
   flow.AddComponent<InputController>();
+  // The autopilot's steering eases where the player's does: before the flow manager's frame.
+  if (options.autopilot) flow.AddComponent<AutopilotSteering>();
   GameManager& gm = flow.AddComponent<GameManager>();
   gm.services = Services::Find(engine);
   gm.game = game;
@@ -78,6 +80,7 @@ void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) 
   if (options.autopilot) {
     Autopilot& pilot = flow.AddComponent<Autopilot>();
     if (options.autopilotMistakes >= 0) pilot.mistakeChance = options.autopilotMistakes;
+    gm.raceInput = &pilot;
   }
 
   GameObject& hudObject = engine.CreateObject("HUDManager");

@@ -34,7 +34,7 @@ void BikeController::OnCreate() {
   game_ = RaceState::Current();
   if (game_) {
     msToKmhFactor = game_->msToKmhFactor;
-    input = game_->inputController;
+    input = game_->raceInput ? game_->raceInput : game_->inputController;
     mission = game_->missionData;
   }
   BikeManager* bikes = BikeManager::Instance();

@@ -9,6 +9,7 @@
 #include "data/Enums.h"
 #include "data/MissionData.h"
 #include "sim/RaceEvents.h"
+#include "sim/RaceInput.h"
 
 namespace kestrio {
 
@@ -41,6 +42,9 @@ class RaceState {
   MissionData* missionData = nullptr;
   BikeController* bikeController = nullptr;
   InputController* inputController = nullptr;
+  // What the bike rides by when it is not the input controller itself (the
+  // autopilot, or anything that plays controls back).
+  const RaceInputSource* raceInput = nullptr;
   RaceView view;
   RaceEvents events;
   // Counts the races of the run: a new race can sit where the last one was freed.
