@@ -115,7 +115,12 @@ Ride RideWithThePlayersControls(bool pressThem) {
   RaceFixture race(3, 6, 4);
   race.ux().accrt = true;
   race.StartRace(0, false, Autopiloted(true));
-  EXPECT_EQ(race.bike().input, static_cast<const RaceInputSource*>(race.gm().gameObject().GetComponent<Autopilot>()));
+  const Autopilot* pilot = race.gm().gameObject().GetComponent<Autopilot>();
+  if (!pilot) {
+    ADD_FAILURE() << "no autopilot in the race";
+    return {};
+  }
+  EXPECT_EQ(race.gm().controls, static_cast<const RaceInputSource*>(pilot));
   Ride r{};
   for (int f = 0; f < 300 * 60; ++f) {
     if (pressThem) {  // a player leaning on the brake and left while the autopilot rides
@@ -123,7 +128,7 @@ Ride RideWithThePlayersControls(bool pressThem) {
       race.input().OnLeftButtonPressed();
     }
     race.Frame();
-    r.steerSeen = std::max(r.steerSeen, std::fabs(race.bike().input->Read().steer));
+    r.steerSeen = std::max(r.steerSeen, std::fabs(pilot->Read().steer));
     if (race.gm().gameState == GS::Completed || race.gm().gameState == GS::Failed) break;
   }
   r.state = race.gm().gameState;

@@ -7,6 +7,7 @@
 #include "platform/Physics.h"
 #include "presentation/CameraShake.h"
 #include "sim/BikeController.h"
+#include "sim/InputController.h"
 
 namespace kestrio {
 
@@ -29,7 +30,8 @@ void FollowCamera::OnFirstEnable() {
   else if (GameObject* cam = e.FindWithTag("MainCamera")) cameraTrans = &cam->transform();
   shake_ = cameraTrans ? cameraTrans->gameObject().GetComponent<CameraShake>() : nullptr;
   bike = gameObject().GetComponent<BikeController>();
-  controls = bike ? bike->input : nullptr;
+  if (const RaceState* race = RaceState::Current())
+    controls = race->controls ? race->controls : static_cast<const RaceInputSource*>(race->inputController);
   head = e.FindWithTag("Head");
   headTrans = head ? &head->transform() : nullptr;
   headRB = head ? head->GetComponent<RigidBody>() : nullptr;

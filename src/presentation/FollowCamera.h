@@ -26,7 +26,7 @@ class FollowCamera : public ComponentOf<FollowCamera>, public RaceListener {
   Transform* headTrans = nullptr;
   RigidBody* headRB = nullptr;
   BikeController* bike = nullptr;
-  const RaceInputSource* controls = nullptr;  // what the bike rides by: the player or the autopilot
+  const RaceInputSource* controls = nullptr;  // the race's: the player's controller or the autopilot
   float braking = 100;
   float strafeDamping = 3.5f;
   float oldStrafeX = 0;
