@@ -97,6 +97,7 @@ void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) 
   }
   if (options.input) {
     gm.raceInput = options.input;
+    gm.controls = options.input;  // the camera brakes and leans with the race as it was ridden
   } else {
     RaceRecorder& recorder = flow.AddComponent<RaceRecorder>();
     recorder.source = gm.controls ? gm.controls : flow.GetComponent<InputController>();

@@ -46,7 +46,8 @@ class RaceState {
   // autopilot, a recording passing the controls on, or a replay playing them back).
   const RaceInputSource* raceInput = nullptr;
   // Who makes the controls when it is not the player's controller (the
-  // autopilot): what the bike rides by, but never a recording in between.
+  // autopilot, or a replay played back): what the bike rides by, but never
+  // a recording in between.
   const RaceInputSource* controls = nullptr;
   RaceView view;
   RaceEvents events;
