@@ -141,7 +141,10 @@ void GameManager::OnFrame() {
   if (ui->PauseMenuShown()) ui->PauseGame(false);
   else if (ui->UnlockPopupShown()) ui->UnlockPopup(false);
   else if (ui->RewardPopupShown()) ui->RewardPopup(false);
-  else if (ui->NoInternetShown()) ui->Internet(false);
+  else if (ui->NoInternetShown()) {
+    PopupAnswered(false);
+    ui->Internet(false);
+  }
   else if (ui->PowerPopupShown()) ui->PowerPopup(false);
   else if (ui->CanPause()) ui->PauseGame(true);
 }
@@ -195,6 +198,10 @@ void GameManager::ContinueAnswered(bool accepted) {
   if (recorder) recorder->Decide(ReplayDecisionKind::Continue, accepted);
 }
 
+void GameManager::PopupAnswered(bool failed) {
+  if (recorder) recorder->Decide(ReplayDecisionKind::Popup, failed);
+}
+
 void GameManager::RewardedLife(bool success) {
   // Only an open continue offer can be paid out.
   if (gameState != Enums::GameState::Continue) return;
@@ -223,6 +230,10 @@ void GameManager::RewardedLife(bool success) {
 }
 
 void GameManager::RewardClosed() {
+  // Closed by hand, the advert chose when the race goes on: a replay closes it then.
+  if (const AdService* service = services.ads ? services.ads->service() : nullptr;
+      recorder && service && service->closedByViewer())
+    recorder->Decide(ReplayDecisionKind::AdvertClosed, true);
   if (gameState == Enums::GameState::Paused)
     if (screens) screens->StartCounter();
 }

@@ -432,6 +432,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void StartCounter() override;
   void Internet(bool show) override;
   void PopFail();  // the no-internet popup's fail button
+  void PlayerAnswersPopup(bool fail);  // its fail or close button, pressed
   void AdsYes();
   void AdsNo();
 

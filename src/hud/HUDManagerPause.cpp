@@ -120,8 +120,8 @@ void HUDManager::BindButtons() {
       case NextAction::None: break;
     }
   });
-  bind(popFailButton, [this] { PopFail(); });
-  bind(popCloseButton, [this] { Internet(false); }, ButtonSound::Close);
+  bind(popFailButton, [this] { PlayerAnswersPopup(true); });
+  bind(popCloseButton, [this] { PlayerAnswersPopup(false); }, ButtonSound::Close);
   bind(ok, [this] { UnlockPopup(false); }, ButtonSound::Close);
   bind(buy, [this] {
     BikeManager* bm = game.bikes;
@@ -320,6 +320,12 @@ Routine HUDManager::PressFailLater() {
   co_await WaitSeconds{1};
   if (noInternet && popFail) PopFail();
   else if (noInternet && popClose) Internet(false);
+}
+
+void HUDManager::PlayerAnswersPopup(bool fail) {
+  if (RaceState* gm = Game()) gm->PopupAnswered(fail);  // a replay answers it in the same frame
+  if (fail) PopFail();
+  else Internet(false);
 }
 
 void HUDManager::PopFail() {
