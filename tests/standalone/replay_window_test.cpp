@@ -129,7 +129,7 @@ TEST(ReplayWindow, TheViewersKeysWatchTheRaceWithoutChangingIt) {
 
 // The result screen's REPLAY: the race just ridden is watched in its own
 // window (the script goes on there), rides as recorded, and Escape comes back
-// to the game with the profile as the race left it (the coins paid once).
+// to the game's menu with the profile as the race left it (the coins paid once).
 TEST(ReplayWindow, TheResultScreensReplayWatchesTheRaceAndComesBack) {
   if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
   ASSERT_NE(test::SharedDisplay(), nullptr);
@@ -149,6 +149,11 @@ TEST(ReplayWindow, TheResultScreensReplayWatchesTheRaceAndComesBack) {
       << out << Slurp(dir.File("stderr.txt"));
   EXPECT_NE(out.find("watching the last race"), std::string::npos) << out;
   EXPECT_NE(out.find("the replay rode as recorded: {\"outcome\":\"Completed\",\"mission\":1,"), std::string::npos) << out;
+  // Straight back to the menu: no start screen a second time, with its wait.
+  const std::string log = Slurp(dir.File("stderr.txt"));
+  const std::size_t watched = log.find("the replay rode as recorded");
+  ASSERT_NE(watched, std::string::npos) << log;
+  EXPECT_EQ(log.find("start screen", watched), std::string::npos) << log;
 }
 
 }  // namespace
