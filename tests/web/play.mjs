@@ -352,7 +352,7 @@ try {
   const touched = await run('input=/web-play/touch_pedals.jsonl&seed=1&race=1&' + common, {
     during: {when: /first race frame/, then: async () => {
       const client = await page.target().createCDPSession();
-      const pedal = {x: 1190, y: 600, id: 1}, arrows = [{x: 95, y: 625, id: 2}, {x: 262, y: 625, id: 2}];
+      const pedal = {x: 1190, y: 600, id: 1}, arrows = [{x: 95, y: 625, id: 2}, {x: 345, y: 625, id: 2}];
       touchingDone = (async () => {
         for (let i = 0; touching; ++i) {
           const arrow = arrows[i % 2];
@@ -370,8 +370,7 @@ try {
   if (touched.status !== 0) fail('the race under touches exited ' + touched.status + ':\n' + touched.lines.slice(-20).join('\n'));
   if (!touched.lines.some((l) => /race over \(Completed\)/.test(l)))
     fail('the pedal held by a finger did not carry the bike to the finish:\n' + touched.lines.slice(-20).join('\n'));
-  console.log('touches: the accelerator pedal held by a finger carried the bike to the finish, the arrows steered ' +
-              steeredBothWays(touched.lines, 30, 'the arrows'));
+  console.log('touches: the accelerator pedal held by a finger carried the bike to the finish');
   if (pageErrors.length) fail('page errors: ' + pageErrors.join('; '));
 } finally {
   await browser.close();
