@@ -80,6 +80,11 @@ struct ShadedFragments {
     setenv("GALLIUM_HUD_DUMP_DIR", dir.c_str(), 1);
   }
   ~ShadedFragments() {
+    // KESTRIO_SHADED_SERIES=FILE keeps every frame's figure, to see which frames shade most.
+    if (const char* keep = std::getenv("KESTRIO_SHADED_SERIES")) {
+      std::error_code ec;
+      std::filesystem::copy_file(dir / "ps_invocations", keep, std::filesystem::copy_options::overwrite_existing, ec);
+    }
     unsetenv("GALLIUM_HUD");
     unsetenv("GALLIUM_HUD_DUMP_DIR");
     std::filesystem::remove_all(dir);
