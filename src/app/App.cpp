@@ -29,7 +29,10 @@
 #include "app/DailyRace.h"
 #include "app/HeadlessApp.h"
 #include "app/InputScript.h"
+#include "app/GameFlow.h"
 #include "app/HeadlessRace.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayWindow.h"
 #include "services/NotificationManager.h"
 #include "app/WindowedGame.h"
 
@@ -88,6 +91,24 @@ int RunSummary(AppSession& session) {
     return 1;
   }
   return 0;
+}
+
+// `kestrio --headless --replay FILE`: refused files exit 2 with the reason;
+// otherwise the race rides again and its summary line must be the recorded one.
+int RunReplay(AppSession& session) {
+  std::unique_ptr<Engine> engine = CreateGameEngine(session);
+  if (const int status = LoadGameData(*engine, session.game)) return status;
+  ReplayRead read = ReadReplayFor(session.options.replay, session.game);
+  if (!read.replay) {
+    std::fprintf(stderr, "kestrio: %s: %s\n", session.options.replay.c_str(), read.message.c_str());
+    engine->Quit();
+    return 2;
+  }
+  ReplayPlayer player(std::move(*read.replay));
+  const Options opts = ReplayOptions(session.options, player.replay());
+  const int status = RunHeadlessRace(opts, *engine, session.game, stdout, &player);
+  engine->Quit();
+  return status;
 }
 
 int RunRace(AppSession& session) {
@@ -207,6 +228,8 @@ int RunApp(int argc, char** argv) {
   // 4. The save.
   StoreOptions storeOptions;
   storeOptions.progress = SaveManager::Progress;
+  // Watching a replay only reads the profile: nothing of it is repaired or written.
+  storeOptions.readOnly = !session.options.replay.empty();
   session.store = KeyValueStore::Open(session.dataDir + "/" + kStoreFile, storeOptions);
   if (!session.store) {
     std::fprintf(stderr, "kestrio: cannot open the save in %s\n", session.dataDir.c_str());
@@ -215,7 +238,7 @@ int RunApp(int argc, char** argv) {
 
   // A save that cannot be used is said before anything is played: a race
   // whose progress would be thrown away does not start.
-  if (const std::string problem = session.store->problem(); !problem.empty()) {
+  if (const std::string problem = session.store->problem(); !problem.empty() && session.options.replay.empty()) {
     std::fprintf(stderr, "kestrio: %s\n", problem.c_str());
     // Nobody is there to ask in a headless or scripted run: it does not play.
     if (session.options.headless || !session.options.input.empty()) {
@@ -228,8 +251,10 @@ int RunApp(int argc, char** argv) {
 
   // 5. The mode.
   if (!session.options.headless) {
+    if (!session.options.replay.empty()) return RunReplayWindow(session);
     return RunWindowedGame(session.options, session);
   }
+  if (!session.options.replay.empty()) return RunReplay(session);
   if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);
