@@ -122,6 +122,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   UiButton* home = nullptr;
   UiButton* retry = nullptr;
   UiButton* xDouble = nullptr;
+  UiButton* replayButton = nullptr;  // watches the race just ridden (where the app can show it)
   UiButton* next = nullptr;
   UiImage* nextIcon = nullptr;
   UiImage* retryIcon = nullptr;
@@ -310,6 +311,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
     v("home", home);
     v("retry", retry);
     v("xDouble", xDouble);
+    v("replayButton", replayButton);
     v("next", next);
     v("nextIcon", nextIcon);
     v("retryIcon", retryIcon);

@@ -110,6 +110,9 @@ void HUDManager::BindButtons() {
   bind(xDouble, [this] {
     if (AdsManager* a = services.ads) a->RewardedShow();
   });
+  bind(replayButton, [this] {
+    if (services.popups && services.popups->watchLastRace) services.popups->watchLastRace();
+  });
   bind(next, [this] {
     switch (static_cast<NextAction>(nextAction)) {
       case NextAction::NextMission: NextMission(); break;

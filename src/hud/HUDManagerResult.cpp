@@ -193,7 +193,8 @@ void HUDManager::MissionComplete() {
   }
   gameOver.panel->alpha = 0;
   gameOver.box->SetAnchoredPosition({0, UiTween::kPanelOffscreenY});
-  for (UiButton* b : {retry, xDouble, home, next}) Interactable(b, false);
+  for (UiButton* b : {retry, xDouble, home, next, replayButton}) Interactable(b, false);
+  Show(replayButton, services.popups && services.popups->watchLastRace);
   gameOver = true;
   UiTween::GroupAlpha(*gameOver.panel, 1, 0.5f).SetDelay(delay).SetEase(Ease::Linear);
   UiTween::AnchoredY(*gameOver.box, 0, 0.5f).SetDelay(delay).SetEase(Ease::Linear).OnComplete([this] {
@@ -237,6 +238,7 @@ void HUDManager::ResultArrived() {
   }
   Interactable(xDouble, true);
   Interactable(home, true);
+  Interactable(replayButton, true);
   const bool rented = RentedRace(game.bikes);
   if (!rented) Interactable(retry, true);
   const UiImage* nextImage = ImageOf(next);
