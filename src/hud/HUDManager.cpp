@@ -8,8 +8,10 @@
 
 #include "data/BaseManager.h"
 #include "data/MissionManager.h"
+#include "data/Rivals.h"
 #include "data/UserExperienceManager.h"
 #include "presentation/UIButtonSound.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/ui/UiBind.h"
@@ -185,6 +187,10 @@ void HUDManager::OnFirstEnable() {
 
   const MissionManager* mm = game.missions;
   endless_ = mm && mm->_isEndless;
+  // A daily ride is measured against that day's best, not Endless's.
+  dailyBest_ = -1;
+  if (KeyValueStore* store = engine().store(); store && endless_ && mm->daily.valid())
+    dailyBest_ = DailyBest(Rivals::LoadDaily(*store), mm->daily);
   const GameManager* gm = GameManager::Instance();
   const MissionData* data = gm && gm->missionData ? gm->missionData : (mm ? mm->data : nullptr);
   type_ = data ? data->type : Enums::MissionType::Ride;
@@ -381,7 +387,8 @@ void HUDManager::OnPhysicsStep() {
   if (endless_) {
     char buf[24];
     const BaseManager* base = game.base;
-    const int best = RoundToInt(std::max(static_cast<float>(base ? base->stats.highscore : 0), bike->highscore));
+    const int saved = dailyBest_ >= 0 ? dailyBest_ : base ? base->stats.highscore : 0;
+    const int best = RoundToInt(std::max(static_cast<float>(saved), bike->highscore));
     int n = FormatIntTo(buf, sizeof buf, best, 3);
     SetText(_highscore, std::string_view(buf, static_cast<std::size_t>(n)));
     n = FormatIntTo(buf, sizeof buf, RoundToInt(bike->highscore), 3);

@@ -535,6 +535,7 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   bool leaving_ = false;  // a scene change has been asked for
   bool duplicate_ = false;
   bool endless_ = false;
+  int dailyBest_ = -1;  // the day's best on a daily ride (-1: not one)
   Enums::MissionType type_ = Enums::MissionType::Ride;
   bool hintShown_ = false;
   RaceSubscription race_;  // a first-time explanation came with the banner
