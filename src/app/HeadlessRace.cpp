@@ -147,7 +147,7 @@ int RunHeadlessRace(const Options& opts, Engine& engine, GameData& game, std::FI
                "\"coins_collected\":%d,\"coins_paid\":%d,\"level\":%d,\"run_seconds\":%.4f}\n",
                outcome, missions->_isEndless ? 0 : missions->curMission + 1, TypeName(type), R2(z / 1000.0), R2(seconds),
                R2(bike ? bike->highspeed : 0), bike ? bike->overtakeCount : 0, bike ? bike->bestCombo : 0, bike ? bike->crash : 0,
-               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, hud ? hud->coinsPaid : 0,
+               bike ? RoundToInt(bike->highscore) : 0, bike ? bike->collectable : 0, hud ? hud->result.coinsPaid : 0,
                base->stats.level, static_cast<double>(frame) / 60.0);
   std::fflush(out);
   return audioWritten ? 0 : 1;

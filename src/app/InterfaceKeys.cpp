@@ -50,7 +50,8 @@ bool InterfaceKeys::AdvertShown() const {
 bool InterfaceKeys::Riding() const {
   const RaceState* gm = RaceState::Current();
   const HUDManager* hud = HUDManager::Instance();
-  return gm && hud && gm->gameState == Enums::GameState::Running && !hud->pauseMenu && !AdvertShown();
+  return gm && hud && gm->gameState == Enums::GameState::Running && !hud->flow().Up(RacePanel::PauseMenu) &&
+         !AdvertShown();
 }
 
 void InterfaceKeys::ShowTouchControls(bool shown) {
@@ -64,9 +65,10 @@ void InterfaceKeys::ShowTouchControls(bool shown) {
   if (race != 0 && race == touchRace_ && shown == touchShown_) return;
   touchRace_ = race;
   touchShown_ = shown;
-  for (UiButton* pedal : {hud->accelerator, hud->brake})
+  RaceHud& screen = hud->race;
+  for (UiButton* pedal : {screen.accelerator, screen.brake})
     if (pedal) pedal->gameObject().SetActive(shown);
-  if (hud->steerButtons) hud->steerButtons->SetActive(shown && (!gm || gm->steering == Enums::SteeringType::Button));
+  if (screen.steerButtons) screen.steerButtons->SetActive(shown && (!gm || gm->steering == Enums::SteeringType::Button));
 }
 
 void InterfaceKeys::NoteDevice(const Input& in, DeviceState& device) {
@@ -175,7 +177,8 @@ void InterfaceKeys::Frame(const Input& in) {
   // button): they do what a tap there would do now, so nothing while the
   // first race's guides still hide it.
   if (pauseKey && hud && !advert && !card) {
-    focus_.Press(hud->pauseMenu ? hud->pauseContinue : hud->pauseButton);
+    const PauseScreen& pause = hud->pause;
+    focus_.Press(hud->flow().Up(RacePanel::PauseMenu) ? pause.pauseContinue : pause.pauseButton);
     return;
   }
   if (riding && !card) return;  // the other keys ride (RaceControls)
