@@ -246,6 +246,12 @@ void HUDManager::SlideOut(RacePanel panel, HudPopup& popup, UiAction onHidden) {
   UiTween::HidePanel(*popup.panel, *popup.box, std::move(onHidden), ClockStopped());
 }
 
+void HUDManager::BindButton(UiButton* button, Callback<void()> fn, ButtonSound sound) {
+  if (!button) return;
+  button->onClick.Add(std::move(fn));
+  if (buttonSound) buttonSound->Attach(*button, sound);
+}
+
 void HUDManager::Hide(RacePanel panel, HudPopup& popup) {
   flow().Set(panel, false);
   popup = false;

@@ -22,6 +22,7 @@
 #include "hud/Tutorial.h"
 #include "platform/Engine.h"
 #include "platform/ui/UiTween.h"
+#include "presentation/UIButtonSound.h"
 #include "services/AdsManager.h"
 #include "services/Services.h"
 #include "sim/RaceState.h"
@@ -29,7 +30,7 @@
 namespace kestrio {
 
 class BikeController;
-class UIButtonSound;
+class UiButton;
 
 class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDManager>, public RewardOwner, public RaceListener,
                    public RaceScreens {
@@ -129,6 +130,8 @@ class HUDManager : public ComponentOf<HUDManager>, public SingleInstance<HUDMana
   void SlideIn(RacePanel panel, HudPopup& popup, UiAction onShown = {}, float delay = 0);
   void SlideOut(RacePanel panel, HudPopup& popup, UiAction onHidden = {});
   void Hide(RacePanel panel, HudPopup& popup);  // at once, without the slide
+  // A tap on `button` runs `fn`, with the button's sound when there is sound.
+  void BindButton(UiButton* button, Callback<void()> fn, ButtonSound sound);
 
   void OnCreate() override;
   void OnFirstEnable() override;

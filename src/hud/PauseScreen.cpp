@@ -50,11 +50,8 @@ void PauseScreen::GreyRetry() {
 }
 
 void PauseScreen::BindButtons() {
-  HUDManager& hud = *hud_;
-  auto bind = [&hud](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
-    if (!b) return;
-    b->onClick.Add(std::move(fn));
-    if (hud.buttonSound) hud.buttonSound->Attach(*b, sound);
+  auto bind = [this](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
+    hud_->BindButton(b, std::move(fn), sound);
   };
   // The pause button acts on a running race or its countdown; pausing a
   // finished race or an open continue offer would count back into Running.

@@ -31,11 +31,8 @@ struct PopupHooks {
 RacePopups::RacePopups(HUDManager& hud) : announcedBike(this, &PopupHooks::Bike, -1), hud_(&hud) {}
 
 void RacePopups::BindButtons() {
-  HUDManager& hud = *hud_;
-  auto bind = [&hud](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
-    if (!b) return;
-    b->onClick.Add(std::move(fn));
-    if (hud.buttonSound) hud.buttonSound->Attach(*b, sound);
+  auto bind = [this](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
+    hud_->BindButton(b, std::move(fn), sound);
   };
   bind(ok, [this] { UnlockPopup(false); }, ButtonSound::Close);
   bind(buy, [this] {

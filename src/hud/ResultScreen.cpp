@@ -79,11 +79,8 @@ void ResultScreen::BindShared() {
 }
 
 void ResultScreen::BindButtons() {
-  HUDManager& hud = *hud_;
-  auto bind = [&hud](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
-    if (!b) return;
-    b->onClick.Add(std::move(fn));
-    if (hud.buttonSound) hud.buttonSound->Attach(*b, sound);
+  auto bind = [this](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
+    hud_->BindButton(b, std::move(fn), sound);
   };
   bind(home, [this] { HomeScreen(false); });
   bind(retry, [this] { Restart(); });
