@@ -21,38 +21,6 @@
 
 namespace kestrio {
 
-namespace {
-
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-void Show(UiRect* r, bool on) {
-  if (r) r->gameObject().SetActive(on);
-}
-void SetText(UiText* t, std::string_view s) {
-  if (t) t->SetText(s);
-}
-
-}  // namespace
-
-// ---- Number texts ----
-
-void HudWriteNumber(UiText* text, float value, const char* suffix) {
-  if (!text) return;
-  char buf[64];
-  int n = FormatFloatTo(buf, sizeof buf, value);
-  if (suffix && n >= 0 && static_cast<std::size_t>(n) < sizeof buf)
-    n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), " %s", suffix);
-  text->SetText(std::string_view(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1))));
-}
-
-void HudWriteNumber(UiText* text, int value, const char* suffix) {
-  if (!text) return;
-  char buf[64];
-  int n = suffix ? std::snprintf(buf, sizeof buf, "%d %s", value, suffix) : std::snprintf(buf, sizeof buf, "%d", value);
-  text->SetText(std::string_view(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1))));
-}
-
 // ---- Construction ----
 
 HUDManager::HUDManager() = default;
@@ -80,30 +48,12 @@ void HUDManager::OnCreate() {
   if (duplicate_) return;
   AdsManager::SetRewardOwner(Enums::RewardedAds::DoubleReward, this);
   events_.Listen(this);
-  Show(race.hUD, true);
-  Hide(RacePanel::Offer, pause.ads);
-  result.gameOver = false;
-  flow().result = ResultStage::None;
-  Hide(RacePanel::PauseMenu, pause.pauseMenu);
-  Hide(RacePanel::Unlock, popups.unlockBike);
-  Hide(RacePanel::NoInternet, pause.noInternet);
-  Hide(RacePanel::Reward, result.rewardPopup);
-  Hide(RacePanel::Power, popups.powerPopup);
-  result._level100 = false;
-  Show(popups.overtakeGO, false);
-  for (GameObject* g : {tutorial.accTG, result.rtnBG, result.rtnTG, tutorial.clkTG, tutorial.brkTG, tutorial.tilt,
-                        tutorial.highlight, tutorial.hint})
-    Show(g, false);
-  Show(race.clockObject, false);
-  Show(race.distObject, false);
-  Show(race.scoreboard, false);
-  race.objective = false;
-  Show(race.missionObject, false);
-  Show(race.checkpointObject, false);
-  race.comboObject = false;
-  Show(race._pause, false);
-  pause.timeCounter = false;
-  pause.crashScreen = false;
+  // Each screen as a race starts: only the race HUD's counters are up.
+  race.Reset();
+  pause.Reset();
+  result.Reset();
+  popups.Reset();
+  tutorial.Reset();
 }
 
 void HUDManager::OnDestroyed() {
@@ -147,17 +97,10 @@ void HUDManager::OnFirstEnable() {
   race.BindControls();
   if (gm && gm->_Rented) pause.GreyRetry();
 
-  if (data) SetText(race.objectiveText, RaceHud::BannerText(*data));
-  race.SetUpGoal();
-
+  race.Begin(data);
   if (endless_) {
-    SetText(race.objectiveText, "Endless Mode");
     race.SlideBannerIn();
-    Show(race.checkpointObject, false);
-    Show(race.missionObject, false);
-    Show(race.clockObject, false);
-    Show(race.distObject, false);
-    Show(race.scoreboard, true);
+    race.ShowScoreboard();
   } else {
     tutorial.SetUp();
     race.SlideBannerIn();

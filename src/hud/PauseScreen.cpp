@@ -33,6 +33,14 @@ void PauseScreen::BindShared() {
   popCloseButton = popClose.object ? popClose.object->GetComponent<UiButton>() : nullptr;
 }
 
+void PauseScreen::Reset() {
+  hud_->Hide(RacePanel::Offer, ads);
+  hud_->Hide(RacePanel::PauseMenu, pauseMenu);
+  hud_->Hide(RacePanel::NoInternet, noInternet);
+  timeCounter = false;
+  crashScreen = false;
+}
+
 void PauseScreen::LookUp() {
   if (crashScreen.widget) crashRect = crashScreen.widget->gameObject().GetComponent<UiRect>();
 }

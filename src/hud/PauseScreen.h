@@ -70,6 +70,7 @@ class PauseScreen {
     v("popClose", popClose);
   }
   void BindShared();
+  void Reset();
   void LookUp();           // the crash overlay's rectangle
   void Seed(uint64_t s) { looks_.Seed(s); }
   void GreyRetry();        // a rented bike cannot retry from the pause menu either

@@ -29,6 +29,9 @@ constexpr float kSlide = 0.5f;
 void Show(GameObject* o, bool on) {
   if (o) o->SetActive(on);
 }
+void Show(UiRect* r, bool on) {
+  if (r) r->gameObject().SetActive(on);
+}
 void SetText(UiText* t, std::string_view s) {
   if (t) t->SetText(s);
 }
@@ -57,7 +60,33 @@ std::string RaceHud::BannerText(const MissionData& m) {
   }
 }
 
+void RaceHud::Reset() {
+  Show(hUD, true);
+  Show(clockObject, false);
+  Show(distObject, false);
+  Show(scoreboard, false);
+  objective = false;
+  Show(missionObject, false);
+  Show(checkpointObject, false);
+  comboObject = false;
+  Show(_pause, false);
+}
+
 // ---- Goal panels ----
+
+void RaceHud::Begin(const MissionData* data) {
+  if (data) SetText(objectiveText, BannerText(*data));
+  SetUpGoal();
+  if (hud_->endless()) SetText(objectiveText, "Endless Mode");
+}
+
+void RaceHud::ShowScoreboard() {
+  Show(checkpointObject, false);
+  Show(missionObject, false);
+  Show(clockObject, false);
+  Show(distObject, false);
+  Show(scoreboard, true);
+}
 
 void RaceHud::SetUpGoal() {
   if (hud_->endless()) return;

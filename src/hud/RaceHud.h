@@ -132,14 +132,17 @@ class RaceHud {
   }
   // The handles that act on a widget another field names.
   void BindShared();
+  void Reset();
 
   // The objective banner's text for a mission record.
   static std::string BannerText(const MissionData& m);
   void HideObjective();
   void StopBannerTimer();
 
-  void SetUpGoal();
+  // The banner's words and the goal panel for the race's record.
+  void Begin(const MissionData* data);
   void SlideBannerIn();
+  void ShowScoreboard();  // Endless: the scores instead of a goal
   void BindControls();
   // The race view's numbers of this frame onto the gauges.
   void ShowView();
@@ -147,6 +150,7 @@ class RaceHud {
   void Step(AudioManager* audio);
 
  private:
+  void SetUpGoal();
   void BuildCheckpointBar();
   void AfterBannerLeft();
   void GaugeStep();

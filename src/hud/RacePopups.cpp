@@ -30,6 +30,12 @@ struct PopupHooks {
 
 RacePopups::RacePopups(HUDManager& hud) : announcedBike(this, &PopupHooks::Bike, -1), hud_(&hud) {}
 
+void RacePopups::Reset() {
+  hud_->Hide(RacePanel::Unlock, unlockBike);
+  hud_->Hide(RacePanel::Power, powerPopup);
+  if (overtakeGO) overtakeGO->gameObject().SetActive(false);
+}
+
 void RacePopups::BindButtons() {
   auto bind = [this](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
     hud_->BindButton(b, std::move(fn), sound);

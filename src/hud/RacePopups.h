@@ -84,6 +84,7 @@ class RacePopups {
     v("warning", warning);
   }
 
+  void Reset();
   void MakeMarks();  // the pool, at the start
   void BindButtons();
   void UnlockPopup(bool show);

@@ -78,6 +78,15 @@ void ResultScreen::BindShared() {
   rtnHint.second = rtnTG;
 }
 
+void ResultScreen::Reset() {
+  gameOver = false;
+  hud_->flow().result = ResultStage::None;
+  hud_->Hide(RacePanel::Reward, rewardPopup);
+  _level100 = false;
+  for (GameObject* g : {rtnBG, rtnTG})
+    if (g) g->SetActive(false);
+}
+
 void ResultScreen::BindButtons() {
   auto bind = [this](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
     hud_->BindButton(b, std::move(fn), sound);

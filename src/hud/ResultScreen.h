@@ -115,6 +115,7 @@ class ResultScreen {
     v("disabledRetry", disabledRetry);
   }
   void BindShared();
+  void Reset();
   void BindButtons();
 
   // The reward rows of the bike's current state; `withMission` adds the

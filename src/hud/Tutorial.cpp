@@ -16,6 +16,10 @@ void Show(GameObject* o, bool on) {
 
 }  // namespace
 
+void Tutorial::Reset() {
+  for (GameObject* g : {accTG, clkTG, brkTG, tilt, highlight, hint}) Show(g, false);
+}
+
 void Tutorial::LookUp() {
   if (highlight) highlightImage = highlight->GetComponentInChildren<UiImage>();
   if (hint) hintText = hint->GetComponentInChildren<UiText>();

@@ -47,6 +47,7 @@ class Tutorial {
     v("clkTG", clkTG);
   }
 
+  void Reset();
   void LookUp();  // the highlight's image and the hint's text
   void SetUp();   // with the banner
   void AfterBanner();
