@@ -101,7 +101,7 @@ class Menu : public ::testing::Test {
   template <class C>
   static bool Shown(const C* c) { return c && c->gameObject().activeInHierarchy(); }
   static const UiSprite* PlayLook(const MenuManager& m) {
-    return m.loadLevelButton->gameObject().GetComponent<UiImage>()->sprite;
+    return m.missions.loadLevelButton->gameObject().GetComponent<UiImage>()->sprite;
   }
 
   std::unique_ptr<KeyValueStore> store_;
@@ -117,18 +117,19 @@ TEST_F(Menu, TheLayoutCarriesEveryDeclaredWidget) {
   EXPECT_EQ(missing, std::vector<std::string>{});
   EXPECT_GT(UiWidgetNames(*m).size(), 90u);
   // One thumbnail per catalogue bike and mission, each bound to its own parts.
-  ASSERT_EQ(m->bikeTumbnail.size(), bikes().bikeCount());
-  ASSERT_EQ(m->missionTumbnail.size(), missions().missionCount());
-  EXPECT_NE(m->bikeTumbnail[2]->name, m->bikeTumbnail[1]->name);
-  for (const UiSprite* s : {m->spriteLock, m->thumbUnlock, m->normal, m->warning, m->disable, m->needed, m->_50})
+  ASSERT_EQ(m->home.bikeTumbnail.size(), bikes().bikeCount());
+  ASSERT_EQ(m->missions.missionTumbnail.size(), missions().missionCount());
+  EXPECT_NE(m->home.bikeTumbnail[2]->name, m->home.bikeTumbnail[1]->name);
+  for (const UiSprite* s : {m->home.spriteLock, m->home.thumbUnlock, m->missions.normal, m->missions.warning,
+                            m->missions.disable, m->missions.needed, m->popups._50})
     EXPECT_NE(s, nullptr);
 }
 
 TEST_F(Menu, TheStatsPopupListsTheRecordsAndTheDailyRoadAsSaved) {
   {
     MenuManager& m = Open();
-    EXPECT_EQ(m.statRecords->text(), "No missions finished yet");
-    EXPECT_EQ(m.statDaily->text(), "No daily rides yet");
+    EXPECT_EQ(m.popups.statRecords->text(), "No missions finished yet");
+    EXPECT_EQ(m.popups.statDaily->text(), "No daily rides yet");
   }
   PersonalRecords records;
   AddMissionFinish(records, 2, 83.46f, 1520, {2027, 1, 2});
@@ -140,12 +141,12 @@ TEST_F(Menu, TheStatsPopupListsTheRecordsAndTheDailyRoadAsSaved) {
   Rivals::StoreDaily(*store_, daily);
   store_->Save();
   MenuManager& m = Open();  // back from a race: a new menu
-  m.Stats(true);
-  EXPECT_EQ(m.statRecords->text(), "3  1:23.5 2027-01-02  1520 2027-01-02");
-  EXPECT_EQ(m.statRecords2->text(), "") << "one record fills the first column only";
-  EXPECT_EQ(m.statDaily->text(), "2027-01-03  2458") << "newest first, one a column";
-  EXPECT_EQ(m.statDaily2->text(), "2027-01-02  900");
-  EXPECT_EQ(m.statDaily3->text(), "");
+  m.popups.Stats(true);
+  EXPECT_EQ(m.popups.statRecords->text(), "3  1:23.5 2027-01-02  1520 2027-01-02");
+  EXPECT_EQ(m.popups.statRecords2->text(), "") << "one record fills the first column only";
+  EXPECT_EQ(m.popups.statDaily->text(), "2027-01-03  2458") << "newest first, one a column";
+  EXPECT_EQ(m.popups.statDaily2->text(), "2027-01-02  900");
+  EXPECT_EQ(m.popups.statDaily3->text(), "");
 }
 
 TEST_F(Menu, TheActionAreaFollowsTheBikesState) {
@@ -175,27 +176,28 @@ TEST_F(Menu, TheActionAreaFollowsTheBikesState) {
     bikes().collection._unlocked[static_cast<std::size_t>(c.bike)] = c.lifted || c.bike == 0;
     if (c.rentUsed) PPBikesData::setRentStatus(bikes().collection.bdata[static_cast<std::size_t>(c.bike)].name, true);
     MenuManager& m = Open();
-    m.SetBikeIndex(c.bike);
+    m.home.SetBikeIndex(c.bike);
     const BikeData& b = bikes().collection.bdata[static_cast<std::size_t>(c.bike)];
 
-    EXPECT_EQ(m.actionText->text(), c.caption);
-    EXPECT_EQ(m.actionButton->interactable(), c.interactable);
-    EXPECT_EQ(Shown(m.costHolder), c.costShown);
+    EXPECT_EQ(m.home.actionText->text(), c.caption);
+    EXPECT_EQ(m.home.actionButton->interactable(), c.interactable);
+    EXPECT_EQ(Shown(m.home.costHolder), c.costShown);
     if (c.costShown) {
-      EXPECT_EQ(m.actionCost->text(), std::to_string(c.bike == 0 ? b.upgradePrice : b.price));
+      EXPECT_EQ(m.home.actionCost->text(), std::to_string(c.bike == 0 ? b.upgradePrice : b.price));
     }
-    EXPECT_EQ(Shown(m.buyBikeButton), c.buyButton);
-    EXPECT_EQ(Shown(m.actionButton), !c.buyButton);
+    EXPECT_EQ(Shown(m.home.buyBikeButton), c.buyButton);
+    EXPECT_EQ(Shown(m.home.actionButton), !c.buyButton);
     if (c.buyButton) {
-      EXPECT_EQ(m.buyBikeCost->text(), std::to_string(b.price));
+      EXPECT_EQ(m.home.buyBikeCost->text(), std::to_string(b.price));
     }
-    EXPECT_EQ(m.status->enabled(), c.lockBadge);
-    EXPECT_EQ(m.status->sprite, c.lockBadge ? m.spriteLock : (c.bike == 0 ? m.status->sprite : m.spriteUnlock));
-    EXPECT_EQ(m.actionHint->enabled(), c.hint);
-    EXPECT_EQ(m.actionHint->text(), "unlock at level " + std::to_string(b.unlockLevel));
-    EXPECT_EQ(Shown(m._freeUnlock), c.unlockOffer);
-    EXPECT_EQ(Shown(m._freeRent), c.rideOffer);
-    EXPECT_EQ(m.prevButton->interactable(), c.bike > 0);
+    EXPECT_EQ(m.home.status->enabled(), c.lockBadge);
+    EXPECT_EQ(m.home.status->sprite,
+              c.lockBadge ? m.home.spriteLock : (c.bike == 0 ? m.home.status->sprite : m.home.spriteUnlock));
+    EXPECT_EQ(m.home.actionHint->enabled(), c.hint);
+    EXPECT_EQ(m.home.actionHint->text(), "unlock at level " + std::to_string(b.unlockLevel));
+    EXPECT_EQ(Shown(m.home._freeUnlock), c.unlockOffer);
+    EXPECT_EQ(Shown(m.home._freeRent), c.rideOffer);
+    EXPECT_EQ(m.home.prevButton->interactable(), c.bike > 0);
   }
 }
 
@@ -228,8 +230,12 @@ TEST_F(Menu, ThePlayButtonFollowsThePowerTableWithStrictComparisons) {
   MenuManager& m = Open();
   ASSERT_EQ(bikes().collection.bdata[0].ui_speed, s);
   const auto sprite = [&m](const std::string& n) {
-    return n == "current" ? m.current : n == "recommended" ? m.recommended : n == "needed" ? m.needed
-         : n == "normal"  ? m.normal  : n == "warning"     ? m.warning     : m.disable;
+    return n == "current"       ? m.missions.current
+           : n == "recommended" ? m.missions.recommended
+           : n == "needed"      ? m.missions.needed
+           : n == "normal"      ? m.missions.normal
+           : n == "warning"     ? m.missions.warning
+                                : m.missions.disable;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,13 +244,13 @@ TEST_F(Menu, ThePlayButtonFollowsThePowerTableWithStrictComparisons) {
     md.neededPower = c.needed;
     md.recommendedPower = c.recommended;
     missions()._isEndless = c.endless;
-    m.SetBikeIndex(c.usable ? 0 : 1);  // bike 1 is not owned
-    m.SetMission(1);
-    EXPECT_EQ(m.powerText->text(), c.caption);
-    EXPECT_EQ(m.curBikeNeeded->text(), FormatFloat(c.figure));
-    EXPECT_EQ(m.currentPowerBG->sprite, sprite(c.badge));
+    m.home.SetBikeIndex(c.usable ? 0 : 1);  // bike 1 is not owned
+    m.missions.SetMission(1);
+    EXPECT_EQ(m.missions.powerText->text(), c.caption);
+    EXPECT_EQ(m.missions.curBikeNeeded->text(), FormatFloat(c.figure));
+    EXPECT_EQ(m.missions.currentPowerBG->sprite, sprite(c.badge));
     EXPECT_EQ(PlayLook(m), sprite(c.look));
-    EXPECT_EQ(m.loadLevelButton->interactable(), c.playable);
+    EXPECT_EQ(m.missions.loadLevelButton->interactable(), c.playable);
   }
 }
 
@@ -272,19 +278,19 @@ TEST_F(Menu, MissionDetailsReadTheirTexts) {
     md.targetOvertake = c.overtake;
     md.targetCombo = c.combo;
     md.missionReward = 725;
-    m.SetMission(2);
-    EXPECT_EQ(m.missionObjective->text(), c.objective);
-    EXPECT_EQ(m._mission->text(), "mission 3");
-    EXPECT_EQ(m.missionReward->text(), "725");
+    m.missions.SetMission(2);
+    EXPECT_EQ(m.missions.missionObjective->text(), c.objective);
+    EXPECT_EQ(m.missions._mission->text(), "mission 3");
+    EXPECT_EQ(m.missions.missionReward->text(), "725");
   }
   // An Endless record leaves the previous objective.
   missions().collection.mdata[2].type = Enums::MissionType::Endless;
-  m.SetMission(2);
-  EXPECT_EQ(m.missionObjective->text(), "4 near miss combo 45sec");
+  m.missions.SetMission(2);
+  EXPECT_EQ(m.missions.missionObjective->text(), "4 near miss combo 45sec");
   for (auto [score, shown] : {std::pair{7, "7"}, std::pair{0, "0"}, std::pair{1234, "1234"}}) {
     stats().highscore = score;
-    m.MissionStatUpdate();
-    EXPECT_EQ(m._EndlessScore->text(), shown);
+    m.missions.MissionStatUpdate();
+    EXPECT_EQ(m.missions._EndlessScore->text(), shown);
   }
 }
 
@@ -292,27 +298,27 @@ TEST_F(Menu, TheBackKeyClosesOnePopupAtATimeInItsOrder) {
   Veteran();
   MenuManager& m = Open();
   PopupManager& popups = *PopupManager::Instance();
-  m.Stats(true);
-  m.Settings(true);
-  m.Reward(true);
+  m.popups.Stats(true);
+  m.popups.Settings(true);
+  m.popups.Reward(true);
   Seconds(0.6);
-  ASSERT_TRUE(m.StatsUp() && m.SettingsUp() && m.RewardUp());
+  ASSERT_TRUE(m.popups.StatsUp() && m.popups.SettingsUp() && m.popups.RewardUp());
   Back();
-  EXPECT_FALSE(m.StatsUp()) << "stats first";
-  EXPECT_TRUE(m.SettingsUp());
-  EXPECT_TRUE(m.RewardUp());
+  EXPECT_FALSE(m.popups.StatsUp()) << "stats first";
+  EXPECT_TRUE(m.popups.SettingsUp());
+  EXPECT_TRUE(m.popups.RewardUp());
   Back();  // the stats popup is still sliding out: a second quick press does nothing more
-  EXPECT_TRUE(m.SettingsUp());
-  EXPECT_TRUE(m.RewardUp());
+  EXPECT_TRUE(m.popups.SettingsUp());
+  EXPECT_TRUE(m.popups.RewardUp());
   Seconds(0.6);
   Back();
-  EXPECT_FALSE(m.SettingsUp());
-  EXPECT_TRUE(m.RewardUp());
+  EXPECT_FALSE(m.popups.SettingsUp());
+  EXPECT_TRUE(m.popups.RewardUp());
   Seconds(0.6);
   Back();
-  EXPECT_FALSE(m.RewardUp());
+  EXPECT_FALSE(m.popups.RewardUp());
   Seconds(0.6);
-  EXPECT_FALSE(Shown(m.canvasStat)) << "a popup taken down hides its canvas";
+  EXPECT_FALSE(Shown(m.popups.canvasStat)) << "a popup taken down hides its canvas";
 
   // Home page: the quit popup comes and goes.
   ASSERT_TRUE(m.HomeShown());
@@ -324,29 +330,55 @@ TEST_F(Menu, TheBackKeyClosesOnePopupAtATimeInItsOrder) {
   // The mission page returns home, resetting a mission beyond the last one open.
   m.MissionPanel();
   Seconds(0.6);
-  if (m.UpgradeUp()) Back();
+  if (m.popups.UpgradeUp()) Back();
   missions().curMission = 3;
   Back();
   EXPECT_TRUE(m.HomeShown());
   EXPECT_EQ(missions().curMission, missions().lastMission);
 }
 
+// The popups' state is kept apart from their slides: a popup put back up
+// while it slides out must stay up once the slide it cut short would have
+// ended, and the back key must still find it.
+TEST_F(Menu, APopupPutBackUpWhileSlidingOutStaysUp) {
+  Veteran();
+  MenuManager& m = Open();
+  m.popups.Stats(true);
+  Seconds(0.6);
+  m.popups.Stats(false);
+  Seconds(0.2);
+  EXPECT_FALSE(m.popups.StatsUp()) << "sliding out";
+  EXPECT_TRUE(m.popups.AnySlidingOut());
+  m.popups.Stats(true);
+  EXPECT_FALSE(m.popups.AnySlidingOut());
+  Seconds(0.6);
+  EXPECT_TRUE(m.popups.StatsUp());
+  EXPECT_TRUE(Shown(m.popups.canvasStat)) << "the cut-short slide no longer hides it";
+  EXPECT_EQ(m.popups.BackTarget(), MenuPopup::Stats);
+  Back();
+  Seconds(0.6);
+  EXPECT_FALSE(m.popups.StatsUp());
+  EXPECT_FALSE(Shown(m.popups.canvasStat));
+  EXPECT_FALSE(m.popups.AnyUp());
+  EXPECT_FALSE(m.popups.AnySlidingOut());
+}
+
 TEST_F(Menu, TheBackKeyWaitsForTheFirstRaceAndTheFreeUpgrade) {
   {
     MenuManager& m = Open();  // fresh profile: no race yet
     EXPECT_TRUE(m.HomeShown());
-    EXPECT_TRUE(Shown(m.playBG));
-    EXPECT_TRUE(Shown(m.playTG));
-    m.Stats(true);
+    EXPECT_TRUE(Shown(m.home.playBG));
+    EXPECT_TRUE(Shown(m.home.playTG));
+    m.popups.Stats(true);
     Seconds(0.6);
     Back();
-    EXPECT_TRUE(m.StatsUp()) << "before the first race the back key does nothing";
+    EXPECT_TRUE(m.popups.StatsUp()) << "before the first race the back key does nothing";
   }
   ux().nxt = true;  // a race started; the free upgrade is offered and not taken
   MenuManager& m = Open();
   m.MissionPanel();
   Seconds(0.6);
-  if (m.UpgradeUp()) Back();
+  if (m.popups.UpgradeUp()) Back();
   Seconds(0.6);
   Back();
   EXPECT_TRUE(m.MissionPageShown()) << "no way home by the back key before the free upgrade";
@@ -356,41 +388,41 @@ TEST_F(Menu, TheFreeUpgradeIsOfferedOnTheFirstReturnAndTakenOnce) {
   ux().nxt = true;
   stats().reward = 123;
   MenuManager& m = Open();
-  EXPECT_TRUE(Shown(m.actionBtn));
-  EXPECT_FALSE(Shown(m.actionButton));
-  EXPECT_TRUE(Shown(m.upgBG));
-  EXPECT_EQ(m.actionCost->text(), "free");
-  EXPECT_EQ(m.homePanel->GetComponent<UiLayer>()->sortOrder, MenuManager::kOfferOrder);
+  EXPECT_TRUE(Shown(m.home.actionBtn));
+  EXPECT_FALSE(Shown(m.home.actionButton));
+  EXPECT_TRUE(Shown(m.home.upgBG));
+  EXPECT_EQ(m.home.actionCost->text(), "free");
+  EXPECT_EQ(m.home.homePanel->GetComponent<UiLayer>()->sortOrder, MenuHome::kOfferOrder);
   EXPECT_TRUE(ux().rtn && ux().tut);
   const BikeData before = bikes().collection.bdata[0];
-  const UiSprite* generic = m.popBikeSprite ? m.popBikeSprite->sprite : nullptr;
+  const UiSprite* generic = m.popups.popBikeSprite ? m.popups.popBikeSprite->sprite : nullptr;
 
-  m.actionBtn->Click();
-  m.actionBtn->Click();  // a second tap while the popup slides in takes nothing more
+  m.home.actionBtn->Click();
+  m.home.actionBtn->Click();  // a second tap while the popup slides in takes nothing more
   const BikeData& after = bikes().collection.bdata[0];
   EXPECT_TRUE(after.beenUpgraded);
   EXPECT_EQ(after.speed, before.speedUpgrade);
   EXPECT_EQ(after.ui_brake, before.ui_brakeUpgrade);
   EXPECT_EQ(stats().reward, 123) << "no coins taken";
-  EXPECT_EQ(m.popUpgrade->text(), "bike upgraded");
-  EXPECT_EQ(m.popBikeName->text(), bikes().bikeUI[0].dispName) << "the popup names the bike";
-  ASSERT_NE(m.popBikeSprite, nullptr);
-  EXPECT_NE(m.popBikeSprite->sprite, generic) << "and shows its picture";
-  EXPECT_NE(m.popBikeSprite->sprite, nullptr);
-  EXPECT_TRUE(m.PurchaseUp());
+  EXPECT_EQ(m.popups.popUpgrade->text(), "bike upgraded");
+  EXPECT_EQ(m.popups.popBikeName->text(), bikes().bikeUI[0].dispName) << "the popup names the bike";
+  ASSERT_NE(m.popups.popBikeSprite, nullptr);
+  EXPECT_NE(m.popups.popBikeSprite->sprite, generic) << "and shows its picture";
+  EXPECT_NE(m.popups.popBikeSprite->sprite, nullptr);
+  EXPECT_TRUE(m.popups.PurchaseUp());
   EXPECT_TRUE(ux().upgd);
-  EXPECT_FALSE(Shown(m.actionBtn));
-  EXPECT_TRUE(Shown(m.actionButton));
-  EXPECT_EQ(m.actionText->text(), "UPGRADED");
-  EXPECT_EQ(m.homePanel->GetComponent<UiLayer>()->sortOrder, MenuManager::kHomeOrder);
+  EXPECT_FALSE(Shown(m.home.actionBtn));
+  EXPECT_TRUE(Shown(m.home.actionButton));
+  EXPECT_EQ(m.home.actionText->text(), "UPGRADED");
+  EXPECT_EQ(m.home.homePanel->GetComponent<UiLayer>()->sortOrder, MenuHome::kHomeOrder);
 
   // The next start of the app makes no offer.
   Restart();
   EXPECT_TRUE(ux().upgd);
   EXPECT_TRUE(bikes().collection.bdata[0].beenUpgraded);
   MenuManager& again = Open();
-  EXPECT_FALSE(Shown(again.actionBtn));
-  EXPECT_FALSE(Shown(again.upgBG));
+  EXPECT_FALSE(Shown(again.home.actionBtn));
+  EXPECT_FALSE(Shown(again.home.upgBG));
 }
 
 // A player who upgraded with coins before the first race end: the offer
@@ -408,23 +440,23 @@ TEST_F(Menu, TheFreeUpgradeOfferNeverWaitsOnABikeThatCannotTakeIt) {
     MenuManager& m = Open();
     if (secondBike) {
       EXPECT_EQ(bikes().curBike, 1);
-      ASSERT_TRUE(Shown(m.actionBtn));
-      EXPECT_EQ(m.actionCost->text(), "free");
-      m.actionBtn->Click();
+      ASSERT_TRUE(Shown(m.home.actionBtn));
+      EXPECT_EQ(m.home.actionCost->text(), "free");
+      m.home.actionBtn->Click();
       EXPECT_TRUE(bikes().collection.bdata[1].beenUpgraded);
       Seconds(0.6);
       Back();  // the done popup
       Seconds(0.6);
     } else {
       EXPECT_EQ(bikes().curBike, 0);
-      EXPECT_FALSE(Shown(m.actionBtn));
-      EXPECT_FALSE(Shown(m.upgBG));
-      EXPECT_EQ(m.homePanel->GetComponent<UiLayer>()->sortOrder, MenuManager::kHomeOrder);
+      EXPECT_FALSE(Shown(m.home.actionBtn));
+      EXPECT_FALSE(Shown(m.home.upgBG));
+      EXPECT_EQ(m.home.homePanel->GetComponent<UiLayer>()->sortOrder, MenuHome::kHomeOrder);
     }
     EXPECT_TRUE(ux().upgd);
     m.MissionPanel();
     Seconds(0.6);
-    if (m.UpgradeUp()) {
+    if (m.popups.UpgradeUp()) {
       Back();
       Seconds(0.6);
     }
@@ -439,28 +471,28 @@ TEST_F(Menu, BuyingShowsTheDonePopupOrTheMissingCoins) {
   Veteran();
   stats().level = 3;
   MenuManager& m = Open();
-  m.NextBikeIndex();
+  m.home.NextBikeIndex();
   const int price = bikes().data->price;
   stats().reward = price - 120;
-  m.actionButton->Click();
-  EXPECT_TRUE(m.RewardUp());
-  EXPECT_EQ(m.popRewardHeading->text(), "need more coins!");
-  EXPECT_EQ(m.popRewardHeading->color, (Color{0.98f, 0.31f, 0.31f, 1}));
-  EXPECT_EQ(m.popRewardValue->text(), "120 more") << "how many more, not a pile of coins won";
-  EXPECT_EQ(m.popHolder->sprite, m._50);
+  m.home.actionButton->Click();
+  EXPECT_TRUE(m.popups.RewardUp());
+  EXPECT_EQ(m.popups.popRewardHeading->text(), "need more coins!");
+  EXPECT_EQ(m.popups.popRewardHeading->color, (Color{0.98f, 0.31f, 0.31f, 1}));
+  EXPECT_EQ(m.popups.popRewardValue->text(), "120 more") << "how many more, not a pile of coins won";
+  EXPECT_EQ(m.popups.popHolder->sprite, m.popups._50);
   EXPECT_FALSE(bikes().data->beenOwned);
   EXPECT_EQ(bikes().lastBike, 0) << "looking at a bike not owned keeps the last usable one";
 
-  m.Reward(false);
+  m.popups.Reward(false);
   stats().reward = price;
-  m.actionButton->Click();
+  m.home.actionButton->Click();
   EXPECT_TRUE(bikes().data->beenOwned);
-  EXPECT_TRUE(m.PurchaseUp());
-  EXPECT_EQ(m.popUpgrade->text(), "bike purchased");
-  EXPECT_EQ(m.popBikeName->text(), bikes().bikeUI[1].dispName);
-  EXPECT_EQ(m.playerBalance->text(), "0");
-  EXPECT_EQ(m.actionText->text(), "UPGRADE");
-  EXPECT_FALSE(m.bikeTumbnail[1]->isLocked->enabled());
+  EXPECT_TRUE(m.popups.PurchaseUp());
+  EXPECT_EQ(m.popups.popUpgrade->text(), "bike purchased");
+  EXPECT_EQ(m.popups.popBikeName->text(), bikes().bikeUI[1].dispName);
+  EXPECT_EQ(m.home.playerBalance->text(), "0");
+  EXPECT_EQ(m.home.actionText->text(), "UPGRADE");
+  EXPECT_FALSE(m.home.bikeTumbnail[1]->isLocked->enabled());
   EXPECT_EQ(bikes().lastBike, 1);
   Restart();
   EXPECT_EQ(bikes().curBike, 1) << "the menu reopens on the bike bought";
@@ -472,20 +504,20 @@ TEST_F(Menu, AFreeRideLastsOneRaceAndIsNeverOfferedAgain) {
   level.world = false;
   RegisterGameLevelScene(engine(), level);
   MenuManager* m = &Open();
-  m->SetBikeIndex(1);
-  ASSERT_TRUE(Shown(m->_freeRent));
-  ASSERT_FALSE(m->loadLevelButton->interactable());
-  m->freeRide->Click();
+  m->home.SetBikeIndex(1);
+  ASSERT_TRUE(Shown(m->home._freeRent));
+  ASSERT_FALSE(m->missions.loadLevelButton->interactable());
+  m->home.freeRide->Click();
   Seconds(AdvertSeconds());
-  EXPECT_TRUE(m->PurchaseUp());
-  EXPECT_EQ(m->popUpgrade->text(), "bike rented");
-  EXPECT_TRUE(m->PurchasedStat());
-  EXPECT_TRUE(m->loadLevelButton->interactable());
-  EXPECT_FALSE(Shown(m->_freeRent));
+  EXPECT_TRUE(m->popups.PurchaseUp());
+  EXPECT_EQ(m->popups.popUpgrade->text(), "bike rented");
+  EXPECT_TRUE(m->home.PurchasedStat());
+  EXPECT_TRUE(m->missions.loadLevelButton->interactable());
+  EXPECT_FALSE(Shown(m->home._freeRent));
   EXPECT_EQ(bikes().lastBike, 1) << "the rented bike is the one raced";
 
   // One race on it, then home.
-  m->loadLevelButton->Click();
+  m->missions.loadLevelButton->Click();
   Seconds(1);
   ASSERT_NE(GameManager::Instance(), nullptr);
   EXPECT_TRUE(GameManager::Instance()->_Rented);
@@ -495,15 +527,15 @@ TEST_F(Menu, AFreeRideLastsOneRaceAndIsNeverOfferedAgain) {
   ASSERT_NE(m, nullptr);
   EXPECT_FALSE(bikes().rented);
   EXPECT_NE(bikes().curBike, 1) << "the menu opens on a bike the player may ride";
-  m->SetBikeIndex(1);
-  EXPECT_FALSE(m->PurchasedStat());
-  EXPECT_FALSE(m->loadLevelButton->interactable());
-  EXPECT_FALSE(Shown(m->_freeRent));
+  m->home.SetBikeIndex(1);
+  EXPECT_FALSE(m->home.PurchasedStat());
+  EXPECT_FALSE(m->missions.loadLevelButton->interactable());
+  EXPECT_FALSE(Shown(m->home._freeRent));
 
   Restart();
   MenuManager& later = Open();
-  later.SetBikeIndex(1);
-  EXPECT_FALSE(Shown(later._freeRent)) << "not even after a restart";
+  later.home.SetBikeIndex(1);
+  EXPECT_FALSE(Shown(later.home._freeRent)) << "not even after a restart";
 }
 
 TEST_F(Menu, AnAdvertThatDoesNotPayChangesNothing) {
@@ -518,58 +550,58 @@ TEST_F(Menu, AnAdvertThatDoesNotPayChangesNothing) {
     stats().reward = 10;
     MenuManager& m = Open();
     AdsManager::Instance()->mode = c.fill;
-    m.SetBikeIndex(2);
-    m.freeReward->Click();
+    m.home.SetBikeIndex(2);
+    m.home.freeReward->Click();
     Seconds(AdvertSeconds());
-    EXPECT_TRUE(m.InternetUp());
+    EXPECT_TRUE(m.popups.InternetUp());
     EXPECT_EQ(stats().reward, 10);
-    m.internetClose->Click();
-    m.freeUnlock->Click();
+    m.popups.internetClose->Click();
+    m.home.freeUnlock->Click();
     Seconds(AdvertSeconds());
     EXPECT_FALSE(bikes().collection._unlocked[2]);
-    EXPECT_EQ(m.actionText->text(), "LOCKED");
-    m.freeRide->Click();
+    EXPECT_EQ(m.home.actionText->text(), "LOCKED");
+    m.home.freeRide->Click();
     Seconds(AdvertSeconds());
     EXPECT_FALSE(bikes().rented);
     EXPECT_FALSE(PPBikesData::getRentStatus(bikes().collection.bdata[2].name));
-    EXPECT_TRUE(m.InternetUp());
+    EXPECT_TRUE(m.popups.InternetUp());
   }
 }
 
 TEST_F(Menu, AFreeUnlockLetsTheBikeBeBoughtAtAnyLevel) {
   Veteran();
   MenuManager& m = Open();
-  m.SetBikeIndex(2);
-  m.freeUnlock->Click();
+  m.home.SetBikeIndex(2);
+  m.home.freeUnlock->Click();
   Seconds(AdvertSeconds());
-  EXPECT_EQ(m.popUpgrade->text(), "bike unlocked");
+  EXPECT_EQ(m.popups.popUpgrade->text(), "bike unlocked");
   EXPECT_TRUE(bikes().collection._unlocked[2]);
-  EXPECT_EQ(m.actionText->text(), "BUY");
-  EXPECT_FALSE(m.actionHint->enabled());
-  EXPECT_FALSE(Shown(m._freeUnlock));
-  EXPECT_EQ(m.bikeTumbnail[2]->isLocked->sprite, m.thumbUnlock);
+  EXPECT_EQ(m.home.actionText->text(), "BUY");
+  EXPECT_FALSE(m.home.actionHint->enabled());
+  EXPECT_FALSE(Shown(m.home._freeUnlock));
+  EXPECT_EQ(m.home.bikeTumbnail[2]->isLocked->sprite, m.home.thumbUnlock);
 }
 
 TEST_F(Menu, FreeCoinsTwiceGiveOneHundredInWhiteAfterAMissingCoinsMessage) {
   Veteran();
   MenuManager& m = Open();
-  m.SetBikeIndex(1);
+  m.home.SetBikeIndex(1);
   stats().reward = 0;
-  m.Action();  // short: the red heading
-  ASSERT_EQ(m.popRewardHeading->text(), "need more coins!");
-  m.Reward(false);
+  m.home.Action();  // short: the red heading
+  ASSERT_EQ(m.popups.popRewardHeading->text(), "need more coins!");
+  m.popups.Reward(false);
   for (int i = 0; i < 2; ++i) {
-    m.freeReward->Click();
+    m.home.freeReward->Click();
     Seconds(AdvertSeconds());
-    EXPECT_TRUE(m.RewardUp());
-    EXPECT_EQ(m.popRewardHeading->text(), "free reward!");
-    EXPECT_EQ(m.popRewardHeading->color, (Color{1, 1, 1, 1}));
-    EXPECT_EQ(m.popRewardValue->text(), "50");
-    m.rewardClose->Click();
+    EXPECT_TRUE(m.popups.RewardUp());
+    EXPECT_EQ(m.popups.popRewardHeading->text(), "free reward!");
+    EXPECT_EQ(m.popups.popRewardHeading->color, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(m.popups.popRewardValue->text(), "50");
+    m.popups.rewardClose->Click();
     Seconds(0.6);
   }
   EXPECT_EQ(stats().reward, 100);
-  EXPECT_EQ(m.playerBalance->text(), "100");
+  EXPECT_EQ(m.home.playerBalance->text(), "100");
   EXPECT_EQ(m.freeCoinsCalls, 2);
   Restart();
   EXPECT_EQ(stats().reward, 100) << "saved";
@@ -584,11 +616,11 @@ TEST_F(Menu, TheMissionPageScrollsTheSelectedMissionIntoView) {
     missions().lastMission = mission;
     m.MissionPanel();
     Seconds(0.6);
-    if (m.UpgradeUp()) m.Upgrade(false);
+    if (m.popups.UpgradeUp()) m.popups.Upgrade(false);
     GameObject* grid = engine().Find("missionScroll");
     ASSERT_NE(grid, nullptr);
     const UiBox v = grid->GetComponent<UiRect>()->ScreenRect();
-    const UiBox t = m.missionTumbnail[mission]->gameObject().GetComponent<UiRect>()->ScreenRect();
+    const UiBox t = m.missions.missionTumbnail[mission]->gameObject().GetComponent<UiRect>()->ScreenRect();
     EXPECT_GE(t.y, v.y - 1);
     EXPECT_LE(t.yMax(), v.yMax() + 1);
     EXPECT_GE(t.x, v.x - 1);
@@ -606,71 +638,75 @@ TEST_F(Menu, AnUnderPoweredBikeMeetsTheForceUpgradePopupAndItsTwoWaysOut) {
   missions().lastMission = 1;
   MenuManager& m = Open();
   m.MissionPanel();
-  EXPECT_FALSE(m.UpgradeUp());
+  EXPECT_FALSE(m.popups.UpgradeUp());
   m.HomePanel();
   hard.neededPower = 50;  // above it
   m.MissionPanel();
-  EXPECT_TRUE(m.UpgradeUp());
-  EXPECT_FALSE(m.loadLevelButton->interactable());
-  m.popForceUpgrade->Click();
-  EXPECT_FALSE(m.UpgradeUp());
+  EXPECT_TRUE(m.popups.UpgradeUp());
+  EXPECT_FALSE(m.missions.loadLevelButton->interactable());
+  m.popups.popForceUpgrade->Click();
+  EXPECT_FALSE(m.popups.UpgradeUp());
   EXPECT_TRUE(m.HomeShown());
   EXPECT_EQ(bikes().curBike, 0) << "back to the garage with the same bike, to upgrade it";
 
   m.MissionPanel();
-  ASSERT_TRUE(m.UpgradeUp());
-  m.popNewBike->Click();
+  ASSERT_TRUE(m.popups.UpgradeUp());
+  m.popups.popNewBike->Click();
   EXPECT_TRUE(m.HomeShown());
   EXPECT_EQ(bikes().curBike, 1) << "the newest bike within reach (level 3)";
-  EXPECT_EQ(m.actionText->text(), "BUY");
+  EXPECT_EQ(m.home.actionText->text(), "BUY");
 }
 
 TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   MenuManager& m = Open();
-  m.termsLink = "https://example.org/terms";
-  m.privacyLink = "file:///etc/passwd";
-  m.settingButton->Click();
+  m.settings.termsLink = "https://example.org/terms";
+  m.settings.privacyLink = "file:///etc/passwd";
+  m.home.settingButton->Click();
   Seconds(0.6);
-  m.terms->Click();
-  m.policy->Click();
+  m.settings.terms->Click();
+  m.settings.policy->Click();
   EXPECT_EQ(engine().device().openedUrls, std::vector<std::string>{"https://example.org/terms"});
-  m.Sound(false);
-  m.Music(false);
-  EXPECT_FALSE(m.sound->isOn());
+  m.settings.Sound(false);
+  m.settings.Music(false);
+  EXPECT_FALSE(m.settings.sound->isOn());
   Seconds(0.5);
-  const Transform* knob = m.sound->gameObject().transform().Find("soundKnob");
+  const Transform* knob = m.settings.sound->gameObject().transform().Find("soundKnob");
   ASSERT_NE(knob, nullptr) << "the knob slides on the switch that takes the click";
-  EXPECT_NEAR(knob->gameObject().GetComponent<UiRect>()->anchoredPosition().x, MenuManager::kKnobOff, 0.01f);
+  EXPECT_NEAR(knob->gameObject().GetComponent<UiRect>()->anchoredPosition().x, MenuSettings::kKnobOff, 0.01f);
   // The race-records switch: the player's tap turns collection off.
-  ASSERT_TRUE(m.analytics->isOn());
-  m.analytics->SetIsOn(false);
+  ASSERT_TRUE(m.settings.analytics->isOn());
+  m.settings.analytics->SetIsOn(false);
   EXPECT_FALSE(SettingsManager::Instance()->prefs.analytics);
   EXPECT_FALSE(AnalyticsManager::CollectionAllowed());
   // Graphics: each press steps on and wraps; the frame rate applies at once.
   struct Step {
     UiButton* button;
     const char* shows;
-  } steps[] = {{m.qualityButton, "HIGH"}, {m.qualityButton, "LOW"}, {m.frameRateButton, "30"},
-               {m.frameRateButton, "60"}, {m.frameRateButton, "NO LIMIT"}};
-  EXPECT_EQ(m.qualityText->text(), "MEDIUM");
-  EXPECT_EQ(m.frameRateText->text(), "AUTO");
+  } steps[] = {{m.settings.qualityButton, "HIGH"},
+               {m.settings.qualityButton, "LOW"},
+               {m.settings.frameRateButton, "30"},
+               {m.settings.frameRateButton, "60"},
+               {m.settings.frameRateButton, "NO LIMIT"}};
+  EXPECT_EQ(m.settings.qualityText->text(), "MEDIUM");
+  EXPECT_EQ(m.settings.frameRateText->text(), "AUTO");
   const int levelBefore = engine().device().qualityLevel;
   for (const Step& st : steps) {
     st.button->Click();
-    EXPECT_EQ((st.button == m.qualityButton ? m.qualityText : m.frameRateText)->text(), st.shows);
-    if (st.button == m.qualityButton) {
+    EXPECT_EQ((st.button == m.settings.qualityButton ? m.settings.qualityText : m.settings.frameRateText)->text(),
+              st.shows);
+    if (st.button == m.settings.qualityButton) {
       EXPECT_NE(engine().device().qualityLevel, levelBefore) << "at once";
     }
   }
   EXPECT_EQ(engine().device().qualityLevel, SettingsManager::kQualityLow);
   EXPECT_EQ(engine().device().targetFrameRate, 0);
-  m.frameRateButton->Click();
-  EXPECT_EQ(m.frameRateText->text(), "AUTO");
+  m.settings.frameRateButton->Click();
+  EXPECT_EQ(m.settings.frameRateText->text(), "AUTO");
   EXPECT_EQ(engine().device().targetFrameRate, SettingsManager::DefaultFrameRate(engine().device()));
-  m.frameRateButton->Click();  // 30, kept for the next start
-  EXPECT_EQ(m.vsyncText->text(), "ON");
-  m.vsyncButton->Click();
-  EXPECT_EQ(m.vsyncText->text(), "OFF");
+  m.settings.frameRateButton->Click();  // 30, kept for the next start
+  EXPECT_EQ(m.settings.vsyncText->text(), "ON");
+  m.settings.vsyncButton->Click();
+  EXPECT_EQ(m.settings.vsyncText->text(), "OFF");
   EXPECT_FALSE(engine().device().vsync) << "the window switches it at once";
   Restart();
   EXPECT_FALSE(SettingsManager::Instance()->prefs.music) << "remembered on the next start";
@@ -679,9 +715,9 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   EXPECT_EQ(SettingsManager::Instance()->prefs.frameRateCap, 30);
   EXPECT_FALSE(SettingsManager::Instance()->prefs.vsync);
   MenuManager& again = Open();
-  EXPECT_EQ(again.vsyncText->text(), "OFF");
-  EXPECT_FALSE(again.music->isOn());
-  EXPECT_FALSE(again.analytics->isOn());
+  EXPECT_EQ(again.settings.vsyncText->text(), "OFF");
+  EXPECT_FALSE(again.settings.music->isOn());
+  EXPECT_FALSE(again.settings.analytics->isOn());
 }
 
 TEST_F(Menu, TheModeSwitchTurnsEndlessOnAndOff) {
@@ -692,13 +728,13 @@ TEST_F(Menu, TheModeSwitchTurnsEndlessOnAndOff) {
   ASSERT_NE(m.modeScroll, nullptr);
   m.MissionPanel();
   Seconds(0.6);
-  m.Upgrade(false);
-  EXPECT_FALSE(m.loadLevelButton->interactable());
+  m.popups.Upgrade(false);
+  EXPECT_FALSE(m.missions.loadLevelButton->interactable());
   m.ToggleMode();  // Tab, as a swipe to the Endless page
   Seconds(0.6);
   EXPECT_TRUE(missions()._isEndless);
   EXPECT_TRUE(m.HomeShown()) << "entering Endless shows the garage";
-  EXPECT_TRUE(m.loadLevelButton->interactable());
+  EXPECT_TRUE(m.missions.loadLevelButton->interactable());
   EXPECT_EQ(m.modeScroll->_mode->text(), "Endless");
   // The row under the switch, as the keys' focus presses it.
   GameObject* row = engine().Find("modeButton");
@@ -706,7 +742,7 @@ TEST_F(Menu, TheModeSwitchTurnsEndlessOnAndOff) {
   row->GetComponent<UiButton>()->Click();
   Seconds(0.6);
   EXPECT_FALSE(missions()._isEndless);
-  EXPECT_FALSE(m.loadLevelButton->interactable());
+  EXPECT_FALSE(m.missions.loadLevelButton->interactable());
   EXPECT_EQ(m.modeScroll->_mode->text(), "Career");
 }
 

@@ -259,7 +259,7 @@ TEST(AdsManager, MenuRewardsGoToTheirOwnersAndAnUnpaidOneOpensTheNoInternetPopup
     const int calls[] = {rig.menu->freeCoinsCalls, rig.menu->freeBikeCalls, rig.menu->freeRideCalls};
     const int k = c.kind == Kind::FreeCoins ? 0 : c.kind == Kind::UnlockBike ? 1 : 2;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(calls[i], i == k ? 1 : 0) << i;
-    EXPECT_EQ(rig.menu->InternetUp(), !paid) << "an unpaid advert opens the no-internet popup";
+    EXPECT_EQ(rig.menu->popups.InternetUp(), !paid) << "an unpaid advert opens the no-internet popup";
     EXPECT_FALSE(rig.popups->adsPopup);
     EXPECT_EQ(rig.ads->dispatches, 1) << "one outcome per request";
   }
@@ -280,7 +280,7 @@ TEST(AdsManager, ANewRequestReplacesTheUnitAndClearsTheReward) {
   rig.ads->rewarded = Kind::FreeCoins;
   rig.ads->RewardedShow();
   rig.Seconds(rig.AdvertSeconds());
-  ASSERT_FALSE(rig.menu->InternetUp()) << "paid";
+  ASSERT_FALSE(rig.menu->popups.InternetUp()) << "paid";
   rig.ads->service()->autoClose = false;
   rig.ads->rewarded = Kind::FreeRide;
   rig.ads->RewardedShow();
@@ -289,7 +289,7 @@ TEST(AdsManager, ANewRequestReplacesTheUnitAndClearsTheReward) {
   rig.ads->service()->Close();  // closed early
   rig.Seconds(0.1);
   EXPECT_EQ(rig.menu->freeRideCalls, 1);
-  EXPECT_TRUE(rig.menu->InternetUp()) << "not paid";
+  EXPECT_TRUE(rig.menu->popups.InternetUp()) << "not paid";
 }
 
 TEST(AdsManager, FourFailedInterstitialLoadsAfterOneRequestGetThreeRetries) {

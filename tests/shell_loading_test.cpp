@@ -206,8 +206,8 @@ TEST(GameFlow, PersistentLoadsTheMenuWhosePlayButtonStartsTheRaceAndHomeComesBac
   ASSERT_NE(AdsManager::Instance(), nullptr);
   EXPECT_TRUE(AdsManager::Instance()->service()->initialized());
 
-  ASSERT_TRUE(menu->loadLevelButton->interactable());
-  menu->loadLevelButton->Click();
+  ASSERT_TRUE(menu->missions.loadLevelButton->interactable());
+  menu->missions.loadLevelButton->Click();
   rig.Frames(1);
   EXPECT_TRUE(PopupManager::Instance()->landingScreen);
   rig.Frames(12);

@@ -47,17 +47,17 @@ bool ControlsCard::Build() {
   return true;
 }
 
-bool ControlsCard::open() const { return root && root->activeSelf(); }
-
 void ControlsCard::Open() {
   if (!Build()) return;
   waiting_ = RaceAction::Count;
   Refresh(kHint);
   root->SetActive(true);
+  open_ = true;
 }
 
 void ControlsCard::Close() {
   waiting_ = RaceAction::Count;
+  open_ = false;
   if (root) root->SetActive(false);
 }
 

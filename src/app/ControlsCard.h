@@ -23,7 +23,7 @@ class ControlsCard {
 
   void Open();
   void Close();
-  bool open() const;
+  bool open() const { return open_; }
   bool waitingForKey() const { return waiting_ != RaceAction::Count; }
 
   // Each frame while open, before the screens see the input. True when the
@@ -70,6 +70,7 @@ class ControlsCard {
   Engine* engine_;
   SettingsManager* settings_;
   bool built_ = false;
+  bool open_ = false;  // the card is up (not read off its widget)
   RaceAction waiting_ = RaceAction::Count;
 };
 

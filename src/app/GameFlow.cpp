@@ -6,7 +6,7 @@
 #include "data/BaseManager.h"
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
-#include "menu/MenuManager.h"
+#include "menu/MenuHome.h"
 #include "platform/Engine.h"
 #include "scenes/GameLevelScene.h"
 #include "scenes/HudLayout.h"
@@ -129,7 +129,7 @@ int StartAppFlow(Engine& engine, const Options& opts, GameData& game, Services* 
   warmSteps.insert(warmSteps.begin(), [race] { PreloadSceneClips(race); });
   if (!race)
     warmSteps.push_back([bikes = game.bikes] {
-      if (bikes) MenuManager::WarmBikePictures(*bikes);
+      if (bikes) MenuHome::WarmBikePictures(*bikes);
     });
   RegisterStartScreen(engine, {kLoadingLayout, kPopupsLayout, race ? kHudLayout : kMainMenuLayout},
                       std::move(warmSteps));

@@ -101,18 +101,17 @@ bool InterfaceKeys::PickBike(int step, bool always) {
   // Left and Right pick the bike while the bike arrows have the focus, or
   // nothing visibly has it; elsewhere on the page they move the focus.
   const UiPressable* at = focus_.ringShown() ? focus_.focused() : nullptr;
-  if (!always && at && at != menu->prevButton && at != menu->nextButton) return false;
+  if (!always && at && at != menu->home.prevButton && at != menu->home.nextButton) return false;
   // A popup over the garage keeps the arrows for its own buttons.
   if (PopupOver(*menu)) return false;
   // Through the arrow itself, as a tap: the first bike has no previous one.
-  focus_.Press(step < 0 ? menu->prevButton : menu->nextButton);
+  focus_.Press(step < 0 ? menu->home.prevButton : menu->home.nextButton);
   return true;
 }
 
 bool InterfaceKeys::PopupOver(const MenuManager& menu) const {
   const PopupManager* popups = services_ ? services_->popups : nullptr;
-  return menu.StatsUp() || menu.SettingsUp() || menu.InternetUp() || menu.PurchaseUp() || menu.UpgradeUp() ||
-         menu.RewardUp() || (popups && popups->quitPopup.shown());
+  return menu.popups.AnyUp() || (popups && popups->quitPopup.shown());
 }
 
 void InterfaceKeys::TurnMode() {
@@ -130,10 +129,10 @@ void InterfaceKeys::FollowMissions() {
   MenuManager* menu = MenuManager::Instance();
   if (!menu || !menu->MissionPageShown()) return;
   const GameObject* at = focus_.focusedObject();
-  const auto& thumbs = menu->missionTumbnail;
+  const auto& thumbs = menu->missions.missionTumbnail;
   for (int i = 0; i < thumbs.size(); ++i)
     if (thumbs[i]->btn && &thumbs[i]->btn->gameObject() == at) {
-      menu->ScrollMissionsTo(i);
+      menu->missions.ScrollMissionsTo(i);
       return;
     }
 }

@@ -145,7 +145,7 @@ void GameModeScroll::PageChanged(int page) {
     _active = false;
     if (_bullet1) UiTween::Color(*_bullet1, _selected, kDotSeconds).SetEase(Ease::Linear);
     if (_bullet2) UiTween::Color(*_bullet2, _normal, kDotSeconds).SetEase(Ease::Linear);
-    if (menu && missions) menu->SetMission(missions->curMission);
+    if (menu && missions) menu->missions.SetMission(missions->curMission);
   }
   if (!onPageChange.empty()) onPageChange.Invoke(page);
 }

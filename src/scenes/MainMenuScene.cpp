@@ -138,7 +138,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   if (!layout) {
     log::Error("menu layout missing: the menu runs without widgets");
     MenuManager bare;
-    bare.menuMusic = &music;
+    bare.settings.menuMusic = &music;
     bare.buttonSound = &clicks;
     return makeMenu(bare);
   }
@@ -183,10 +183,10 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
 
   // Bound on a detached controller, then copied onto the live one before its creation step runs.
   MenuManager menu;
-  menu.menuMusic = &music;
+  menu.settings.menuMusic = &music;
   menu.buttonSound = &clicks;
-  menu.stand = &standObject;
-  menu.onBikeShown = [stand](int bike) { stand->Show(bike); };
+  menu.home.stand = &standObject;
+  menu.home.onBikeShown = [stand](int bike) { stand->Show(bike); };
   // The stand shows the bike in 3D: the flat picture and backdrop give way to it.
   if (GameObject* backdrop = index.Find("backdrop")) backdrop->SetActive(false);
   if (GameObject* shadow = index.Find("StandShadow")) shadow->SetActive(false);
@@ -199,8 +199,8 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   ColorBinder colors{layout};
   menu.VisitColors(colors);
   const std::string terms = layout.Setting("termsLink"), privacy = layout.Setting("privacyLink");
-  if (!terms.empty()) menu.termsLink = terms;
-  if (!privacy.empty()) menu.privacyLink = privacy;
+  if (!terms.empty()) menu.settings.termsLink = terms;
+  if (!privacy.empty()) menu.settings.privacyLink = privacy;
   MenuManager* live = makeMenu(menu);
 
   // The carousels after the controller: their start steps call it.
@@ -211,7 +211,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
     arrange.itemHeight = mh;
     MissionScroll& scroll = grid->AddComponent<MissionScroll>();
     scroll.missions = game.missions;
-    for (MissionTumbnail* t : menu.missionTumbnail.items) scroll._tumbnail.push_back(&t->gameObject());
+    for (MissionTumbnail* t : menu.missions.missionTumbnail.items) scroll._tumbnail.push_back(&t->gameObject());
   }
   if (GameObject* mode = index.Find("modeViewport")) {
     GameModeScroll& scroll = mode->AddComponent<GameModeScroll>();

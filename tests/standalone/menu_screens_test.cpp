@@ -136,11 +136,11 @@ TEST_P(MenuScreens, HomeMissionsStatsAndABikeBought) {
   {
     test::Screenshot p(Shot("menu_home"));
     ASSERT_TRUE(p.ok()) << p.error();
-    EXPECT_TRUE(IsPanel(RgbAt(p, menu->headerPanel->GetComponent<UiRect>())));
+    EXPECT_TRUE(IsPanel(RgbAt(p, menu->home.headerPanel->GetComponent<UiRect>())));
     ExpectTextsFit("home");
   }
 
-  menu->missionPanelButton->Click();
+  menu->home.missionPanelButton->Click();
   Run(0.8);
   ASSERT_TRUE(menu->MissionPageShown());
   {
@@ -149,39 +149,39 @@ TEST_P(MenuScreens, HomeMissionsStatsAndABikeBought) {
     ExpectTextsFit("missions");
   }
 
-  menu->homeButton->Click();
-  menu->statButton->Click();
+  menu->home.homeButton->Click();
+  menu->home.statButton->Click();
   Run(0.8);
   {
     test::Screenshot p(Shot("menu_stats"));
     ASSERT_TRUE(p.ok());
-    EXPECT_TRUE(IsPanel(RgbAt(p, menu->statPanel)));
-    EXPECT_EQ(menu->statTime->text(), "01:02:05");
+    EXPECT_TRUE(IsPanel(RgbAt(p, menu->popups.statPanel)));
+    EXPECT_EQ(menu->popups.statTime->text(), "01:02:05");
     ExpectTextsFit("stats");
     // The two lists are many lines: all of them inside their boxes.
-    for (const UiText* list : {menu->statRecords, menu->statRecords2, menu->statDaily, menu->statDaily2, menu->statDaily3,
-                               menu->statDaily4}) {
+    for (const UiText* list : {menu->popups.statRecords, menu->popups.statRecords2, menu->popups.statDaily,
+                               menu->popups.statDaily2, menu->popups.statDaily3, menu->popups.statDaily4}) {
       ASSERT_NE(list, nullptr);
       const UiRect* r = list->gameObject().GetComponent<UiRect>();
       EXPECT_LE(const_cast<UiText*>(list)->PreferredSize().y, r->height() + 1) << list->gameObject().name() << " runs out of its box";
     }
-    EXPECT_EQ(menu->statDaily->text().substr(0, 18), "2027-12-31  123456") << menu->statDaily->text();
-    EXPECT_FALSE(menu->statDaily4->text().empty()) << "thirty days reach the last column";
+    EXPECT_EQ(menu->popups.statDaily->text().substr(0, 18), "2027-12-31  123456") << menu->popups.statDaily->text();
+    EXPECT_FALSE(menu->popups.statDaily4->text().empty()) << "thirty days reach the last column";
   }
-  menu->statClose->Click();
+  menu->popups.statClose->Click();
   Run(0.8);
 
-  menu->nextButton->Click();
+  menu->home.nextButton->Click();
   const int price = BikeManager::Instance()->data->price;
   ASSERT_LE(price, 2600) << "the second bike is affordable in this picture";
-  menu->actionButton->Click();
+  menu->home.actionButton->Click();
   Run(0.8);
   ASSERT_TRUE(BikeManager::Instance()->data->beenOwned);
   {
     test::Screenshot p(Shot("menu_bought"));
     ASSERT_TRUE(p.ok());
-    EXPECT_TRUE(IsPanel(RgbAt(p, menu->owned)));
-    EXPECT_EQ(menu->popUpgrade->text(), "bike purchased");
+    EXPECT_TRUE(IsPanel(RgbAt(p, menu->popups.owned)));
+    EXPECT_EQ(menu->popups.popUpgrade->text(), "bike purchased");
     ExpectTextsFit("bought");
   }
 }

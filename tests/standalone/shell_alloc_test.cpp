@@ -87,18 +87,18 @@ TEST(ShellAllocations, TheMenuAllocatesNothingPerFrame) {
   auto round = [&](int frames) {
     for (int i = 0; i < frames; ++i, ++frame) {
       switch (frame % 240) {
-        case 0: menu->Stats(true); break;
-        case 40: menu->Settings(true); break;
+        case 0: menu->popups.Stats(true); break;
+        case 40: menu->popups.Settings(true); break;
         case 60: engine.device().backPressedThisFrame = true; break;  // stats down
-        case 70: menu->Settings(false); break;
-        case 100: menu->missionPanelButton->Click(); break;
-        case 110: menu->SetMission(1); break;
-        case 120: menu->SetMission(0); break;
-        case 140: menu->homeButton->Click(); break;
-        case 160: menu->nextButton->Click(); break;
-        case 180: menu->prevButton->Click(); break;
-        case 200: menu->Reward(true); break;
-        case 220: menu->Reward(false); break;
+        case 70: menu->popups.Settings(false); break;
+        case 100: menu->home.missionPanelButton->Click(); break;
+        case 110: menu->missions.SetMission(1); break;
+        case 120: menu->missions.SetMission(0); break;
+        case 140: menu->home.homeButton->Click(); break;
+        case 160: menu->home.nextButton->Click(); break;
+        case 180: menu->home.prevButton->Click(); break;
+        case 200: menu->popups.Reward(true); break;
+        case 220: menu->popups.Reward(false); break;
         default: break;
       }
       engine.Step(1.0f / 60.0f);

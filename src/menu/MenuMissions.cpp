@@ -1,15 +1,16 @@
-// The mission page: numbered thumbnails by state, the selected mission's
-// details and the power comparison that decides the play button.
+#include "menu/MenuMissions.h"
+
 #include "data/BaseManager.h"
 #include "data/MissionManager.h"
 #include "menu/MenuManager.h"
+#include "menu/MenuPanel.h"
 #include "menu/MenuText.h"
+#include "menu/MissionScroll.h"
 #include "menu/MissionTumbnail.h"
 #include "platform/Text.h"
-#include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
-#include "presentation/UIButtonSound.h"
+#include "services/PopupManager.h"
 
 namespace kestrio {
 
@@ -27,21 +28,30 @@ void Tint(MissionTumbnail& t, const Color& c) {
 
 }  // namespace
 
-void MenuManager::MissionThumbnail() {
-  const int missions = missionManager ? missionManager->missionCount() : 0;
+void MenuMissions::BindButtons() {
+  UIButtonSound* sounds = menu_->buttonSound;
+  MenuManager* m = menu_;
+  menu::Bind(sounds, upgradeBtn, [m] { m->HomePanel(); });
+  menu::Bind(sounds, loadLevelButton, [this] { LoadGame(); });
+}
+
+void MenuMissions::MissionThumbnail() {
+  const MissionManager* missions = menu_->missionManager;
+  const int count = missions ? missions->missionCount() : 0;
   for (int i = 0; i < missionTumbnail.size(); ++i) {
     MissionTumbnail& t = *missionTumbnail[i];
-    if (i > missions - 1) {
+    if (i > count - 1) {
       // Beyond the catalogue: locked looks, and nothing to select.
       if (t.icon) t.icon->sprite = missionLocked;
       Tint(t, missionLockedColor);
     } else {
-      if (!missionThumbsBound_ && t.btn) {
-        t.btn->onClick.Add([this, i] { SetMission(i); });
-        if (buttonSound) buttonSound->Attach(*t.btn, ButtonSound::Select);
-      }
-      const MS state = missionManager->collection.mdata[static_cast<std::size_t>(i)].state;
-      const UiSprite* icon = state == MS::Completed ? missionCompleted : state == MS::Unlocked ? missionUnlocked : missionLocked;
+      if (!thumbsBound_ && t.btn)
+        menu::Bind(
+            menu_->buttonSound, t.btn, [this, i] { SetMission(i); }, ButtonSound::Select);
+      const MS state = missions->collection.mdata[static_cast<std::size_t>(i)].state;
+      const UiSprite* icon = state == MS::Completed  ? missionCompleted
+                             : state == MS::Unlocked ? missionUnlocked
+                                                     : missionLocked;
       const Color& colour = state == MS::Completed  ? missionCompletedColor
                             : state == MS::Unlocked ? missionUnlockedColor
                                                     : missionLockedColor;
@@ -52,47 +62,41 @@ void MenuManager::MissionThumbnail() {
     MenuText::Printf(t.heading, "%s %d", "MISSION", i + 1);
     if (t.isCurrent) t.isCurrent->SetActive(false);
   }
-  missionThumbsBound_ = true;
+  thumbsBound_ = true;
 }
 
-void MenuManager::SetMission(int index) {
-  if (!missionManager || index < 0 || index >= missionManager->missionCount()) return;
+void MenuMissions::SetMission(int index) {
+  MissionManager* missions = menu_->missionManager;
+  if (!missions || index < 0 || index >= missions->missionCount()) return;
   for (int i = 0; i < missionTumbnail.size(); ++i)
     if (GameObject* marker = missionTumbnail[i]->isCurrent) marker->SetActive(i == index);
-  missionManager->curMission = index;
+  missions->curMission = index;
   MissionStatUpdate();
 }
 
-void MenuManager::MissionPanel() {
-  if (!missionManager) return;
-  SetMission(missionManager->curMission);
-  if (bikeManager) SetBikeIndex(bikeManager->lastBike);
-  ScrollMissionsTo(missionManager->curMission);
-  if (homePanel) homePanel->SetActive(false);
-  if (bikeHolder) bikeHolder->SetActive(false);
-  if (stand) stand->SetActive(false);
-  if (missionPanelButton) missionPanelButton->gameObject().SetActive(false);
-  if (homeButton) homeButton->gameObject().SetActive(true);
-  if (missionPanel) missionPanel->SetActive(true);
-  if (SettingsUp()) Settings(false);
-  const int cur = missionManager->curMission;
-  if (cur >= 0 && cur < missionManager->missionCount() && bikeManager && bikeManager->data &&
-      missionManager->collection.mdata[static_cast<std::size_t>(cur)].neededPower > bikeManager->data->ui_speed)
-    Upgrade(true);
+void MenuMissions::ShowBike(const std::string* name, float power, std::optional<const UiSprite*> picture) {
+  if (name && curBikeName) curBikeName->SetText(*name);
+  MenuText::Float(curBikePower, power);
+  if (picture) {
+    if (curBikeSprite) curBikeSprite->sprite = *picture;
+    if (_curBikeSprite) _curBikeSprite->sprite = *picture;
+  }
 }
 
-void MenuManager::MissionStatUpdate() {
-  if (!missionManager) return;
+void MenuMissions::MissionStatUpdate() {
+  const MissionManager* missions = menu_->missionManager;
+  const BikeManager* bikes = menu_->bikeManager;
+  if (!missions) return;
   // Plain digits, as the stats write the same best score.
-  if (const BaseManager* base = game.base) MenuText::Int(_EndlessScore, base->stats.highscore);
-  const int cur = missionManager->curMission;
+  if (const BaseManager* base = menu_->game.base) MenuText::Int(_EndlessScore, base->stats.highscore);
+  const int cur = missions->curMission;
   // The mission's number: "level" is the player's, in the header.
   MenuText::Printf(_mission, "mission %d", cur + 1);
-  if (cur < 0 || cur >= missionManager->missionCount()) return;
-  const MissionData& m = missionManager->collection.mdata[static_cast<std::size_t>(cur)];
-  const BikeData* bike = bikeManager ? bikeManager->data : nullptr;
+  if (cur < 0 || cur >= missions->missionCount()) return;
+  const MissionData& m = missions->collection.mdata[static_cast<std::size_t>(cur)];
+  const BikeData* bike = bikes ? bikes->data : nullptr;
   const float s = bike ? bike->ui_speed : 0;
-  const bool usable = bike && (bike->beenOwned || (bikeManager->rented && bikeManager->rentIndex == bikeManager->curBike));
+  const bool usable = bike && (bike->beenOwned || (bikes->rented && bikes->rentIndex == bikes->curBike));
 
   // The power badge and the play button. Both comparisons are strict.
   bool showNeeded = false;
@@ -100,9 +104,7 @@ void MenuManager::MissionStatUpdate() {
   const UiSprite* look = disable;
   bool playable = false;
   switch (m.state) {
-    case MS::Locked:
-      showNeeded = true;
-      break;
+    case MS::Locked: showNeeded = true; break;
     case MS::Unlocked:
       if (m.neededPower > s) {
         showNeeded = true;
@@ -116,7 +118,7 @@ void MenuManager::MissionStatUpdate() {
         look = usable ? normal : disable;
       }
       // Endless rides its own record: the career mission's power does not bar it.
-      if (missionManager->_isEndless && usable) {
+      if (missions->_isEndless && usable) {
         playable = true;
         look = normal;
       }
@@ -142,7 +144,9 @@ void MenuManager::MissionStatUpdate() {
     case MT::Checkpoint:
       if (missionObjective) missionObjective->SetText("Reach finish line in time");
       break;
-    case MT::Overtake: MenuText::Printf(missionObjective, "%d %s %s%s", m.targetOvertake, "near miss in", b, "sec"); break;
+    case MT::Overtake:
+      MenuText::Printf(missionObjective, "%d %s %s%s", m.targetOvertake, "near miss in", b, "sec");
+      break;
     case MT::DistanceOvertake:
       MenuText::Printf(missionObjective, "%d %s %s%s", m.targetOvertake, "near miss before", a, "km");
       break;
@@ -150,6 +154,17 @@ void MenuManager::MissionStatUpdate() {
     case MT::Endless: break;
   }
   MenuText::Int(missionReward, m.missionReward);
+}
+
+// The grid may be missing (a bare controller, or a scene without it): only nothing scrolls.
+void MenuMissions::ScrollMissionsTo(int index) {
+  if (MissionScroll* m = MissionScroll::instance()) m->ChangePage(index);
+}
+
+void MenuMissions::LoadGame() {
+  if (MissionManager* missions = menu_->missionManager) missions->Load();
+  if (PopupManager* p = menu_->services.popups) p->LoadScene("GameLevel");
+  else menu_->engine().LoadScene("GameLevel");
 }
 
 }  // namespace kestrio
