@@ -18,6 +18,8 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
+#include "presentation/GhostBike.h"
+#include "sim/GhostRider.h"
 
 namespace kestrio {
 namespace {
@@ -84,6 +86,12 @@ void BM_RoadSceneFrame(benchmark::State& state) {
   }
   engine.device().targetFrameRate = 0;  // no cap: measure the work
   BuildRoadScene(engine);
+  if (state.range(1)) {
+    // A best run riding alongside, a lane over and just ahead, as a race shows it.
+    GameObject& ghost = engine.CreateObject("Ghost");
+    ghost.AddComponent<GhostRider>(std::vector<ReplayPose>{{1.5625f, 3}});
+    ghost.AddComponent<GhostBike>("models/bikes/bike_5_body", "models/bikes/bike_5_bar", Vec3(0, 1.0f, 0.55f));
+  }
   for (int i = 0; i < 10; ++i) window.RunFrame();
 
   using Clock = std::chrono::steady_clock;
@@ -115,8 +123,16 @@ void BM_RoadSceneFrame(benchmark::State& state) {
   state.counters["instances"] = window.renderer().stats().instances;
   state.counters["triangles"] = static_cast<double>(window.renderer().stats().triangles);
 }
-// The argument is the multisample count (4 is the window's default).
-BENCHMARK(BM_RoadSceneFrame)->Arg(4)->Arg(0)->UseManualTime()->Iterations(150)->Unit(benchmark::kMillisecond);
+// The arguments: the multisample count (4 is the window's default), and 1
+// with a ghost riding along (its see-through pass over the same scene).
+BENCHMARK(BM_RoadSceneFrame)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrio

@@ -113,6 +113,12 @@ TEST(Cli, BadOptionsSayWhatIsWrong) {
       {{"--", "--help"}, "unexpected argument '--help'"},
       {{"--headless", "--", "--"}, "unexpected argument '--'"},
       {{"-v"}, "unknown option -v"},
+      {{"--replay"}, "--replay needs a value"},
+      {{"--replay="}, "needs a replay file"},
+      {{"--replay", "a.krpl", "--race", "2"}, "rides the race the file holds"},
+      {{"--replay", "a.krpl", "--seed", "2"}, "rides the race the file holds"},
+      {{"--replay", "a.krpl", "--autopilot"}, "rides the race the file holds"},
+      {{"--headless", "--replay", "a.krpl", "--input", "s.jsonl"}, "nobody watches"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -128,7 +134,7 @@ TEST(Cli, UsageListsEveryOption) {
   for (const char* opt : {"--help", "--version", "--headless", "--data-dir", "--seed", "--race", "--bike", "--endless",
                           "--autopilot", "--seconds", "--continue", "--trace", "--fullscreen", "--screenshot", "--at",
                           "--audio-out", "--size", "--ads", "--notifications", "--fps", "--diagnostics", "--quality",
-                          "--frame-cap", "--vsync"})
+                          "--frame-cap", "--vsync", "--replay"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
   // Rows added to the table are wrapped to fit an 80-column terminal.
   std::istringstream lines(usage);

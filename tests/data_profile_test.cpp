@@ -210,6 +210,7 @@ TEST(DataProfile, GraphicsSettingsAreSavedAppliedAndKeptWithinTheirChoices) {
     EXPECT_EQ(s.prefs.frameRateCap, c.cap);
     EXPECT_EQ(s.prefs.vsync, c.vsync);
     EXPECT_GE(s.prefs.windowWidth, 0);
+    EXPECT_TRUE(s.prefs.ghost) << "no record names it: on";
     EXPECT_EQ(game.engine().device().qualityLevel, c.level);
     EXPECT_EQ(game.engine().device().targetFrameRate, c.fps);
     EXPECT_EQ(SettingsManager::MsaaSamples(s.Quality()), c.msaa);

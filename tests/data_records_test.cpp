@@ -44,7 +44,7 @@ TEST(DataRecords, MemberNamesAndOrderAreTheSaveFormat) {
                                       "overtake"}));
   EXPECT_EQ(MemberNames(ToJson(SettingPrefs{})),
             (std::vector<std::string>{"sensitivity", "music", "sound", "analytics", "quality", "frameRateCap", "vsync",
-                                      "fullscreen", "windowWidth", "windowHeight", "keys"}));
+                                      "fullscreen", "windowWidth", "windowHeight", "keys", "ghost"}));
   EXPECT_EQ(MemberNames(ToJson(KeyBindings{})), (std::vector<std::string>{"accelerate", "brake", "left", "right"}));
   EXPECT_EQ(MemberNames(ToJson(UX{})),
             (std::vector<std::string>{"nxt", "end", "accrt", "rtn", "upgd", "tut", "lv_5", "miss", "combo"}));

@@ -1,7 +1,9 @@
 // Random ranges, half-to-even rounding, the game's text formats and the axis conventions.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -115,6 +117,18 @@ TEST(TextFormats, FloatsPaddingBooleansAndArguments) {
 
   const Case pads[] = {{7, "007"}, {1234, "1234"}, {-3, "-003"}, {0, "000"}, {2.5f, "002"}, {99.6f, "100"}};
   for (const auto& c : pads) EXPECT_EQ(FormatPad3(c.v), c.text) << c.v;
+
+  // Whole numbers read as printf writes them, and a short buffer holds what fits.
+  for (const int v : {0, 7, -7, 42, 999, 1000, -1000, 123456789, INT_MAX, INT_MIN})
+    for (const int width : {1, 3, 12}) {
+      char want[64], got[64];
+      std::snprintf(want, sizeof want, "%0*d", width, v);
+      EXPECT_EQ(FormatIntTo(got, sizeof got, v, width), static_cast<int>(std::strlen(want))) << v << " " << width;
+      EXPECT_STREQ(got, want) << v << " " << width;
+    }
+  char small[3] = {'#', '#', '#'};
+  EXPECT_EQ(FormatIntTo(small, sizeof small, -1234), 5);
+  EXPECT_STREQ(small, "-1");
 
   EXPECT_STREQ(FormatBool(true), "True");
   EXPECT_STREQ(FormatBool(false), "False");

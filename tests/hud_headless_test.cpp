@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/ui/UiSprite.h"
 #include "platform/ui/UiText.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRace.h"
@@ -61,6 +62,42 @@ TEST(HudHeadless, CoinsPaidIsWhatTheProfileGained) {
     EXPECT_NE(store->GetString("save")->find("\"reward\": " + std::to_string(paid)), std::string::npos);
     engine.Quit();
   }
+}
+
+// What a run nobody sees leaves out (coin spin, sprite pixels) changes nothing
+// the race reads: the same seed gives the same summary either way.
+TEST(HudHeadless, AnUnseenRaceEndsAsASeenOne) {
+  const auto summary = [](bool unseen) {
+    log::SetStderr(false);
+    auto store = KeyValueStore::Open(":memory:");
+    EngineConfig config;
+    config.seed = 5;
+    config.unseen = unseen;
+    UiSpriteAtlas::Shared().SetPixelsWanted(!unseen);
+    Engine engine(config);
+    engine.SetStore(store.get());
+    Options opts;
+    opts.autopilot = true;
+    opts.endless = true;
+    opts.continueAnswer = ContinueAnswer::Accept;
+    opts.seconds = 400;
+    std::FILE* out = std::tmpfile();
+    EXPECT_NE(out, nullptr);
+    if (!out) return std::string();
+    EXPECT_EQ(RunHeadlessRace(opts, engine, out), 0);
+    std::rewind(out);
+    char buf[2048] = {};
+    std::string line;
+    while (std::fgets(buf, sizeof buf, out)) line = buf;
+    std::fclose(out);
+    engine.Quit();
+    UiSpriteAtlas::Shared().SetPixelsWanted(true);
+    return line.substr(0, line.find("\"run_seconds\""));
+  };
+  const std::string seen = summary(false);
+  EXPECT_NE(seen.find("\"coins_collected\":"), std::string::npos) << seen;
+  EXPECT_GT(Field(seen, "coins_collected"), 0) << seen;
+  EXPECT_EQ(summary(true), seen);
 }
 
 }  // namespace

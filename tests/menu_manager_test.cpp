@@ -678,6 +678,10 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   m.settings.analytics->SetIsOn(false);
   EXPECT_FALSE(SettingsManager::Instance()->prefs.analytics);
   EXPECT_FALSE(AnalyticsManager::CollectionAllowed());
+  // The ghost switch: on until the player turns it off.
+  ASSERT_TRUE(m.settings.ghost->isOn());
+  m.settings.ghost->SetIsOn(false);
+  EXPECT_FALSE(SettingsManager::Instance()->prefs.ghost);
   // Graphics: each press steps on and wraps; the frame rate applies at once.
   struct Step {
     UiButton* button;
@@ -711,6 +715,7 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   Restart();
   EXPECT_FALSE(SettingsManager::Instance()->prefs.music) << "remembered on the next start";
   EXPECT_FALSE(SettingsManager::Instance()->prefs.analytics);
+  EXPECT_FALSE(SettingsManager::Instance()->prefs.ghost);
   EXPECT_EQ(SettingsManager::Instance()->prefs.quality, SettingsManager::kQualityLow);
   EXPECT_EQ(SettingsManager::Instance()->prefs.frameRateCap, 30);
   EXPECT_FALSE(SettingsManager::Instance()->prefs.vsync);
@@ -718,6 +723,7 @@ TEST_F(Menu, TheSettingsLinksOpenOnlyWebLinks) {
   EXPECT_EQ(again.settings.vsyncText->text(), "OFF");
   EXPECT_FALSE(again.settings.music->isOn());
   EXPECT_FALSE(again.settings.analytics->isOn());
+  EXPECT_FALSE(again.settings.ghost->isOn());
 }
 
 TEST_F(Menu, TheModeSwitchTurnsEndlessOnAndOff) {

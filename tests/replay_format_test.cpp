@@ -58,6 +58,17 @@ TEST(ReplayFormat, EveryRaceKindComesBackBitForBitWithItsDecisions) {
   inputs[10].steer = -0.0f;
   inputs[11].steer = 0.37f;
   inputs[12].steer = std::nextafter(1.0f, 0.0f);
+  // A window's frames: lengths that wander, a stall, a pause at scale 0 and a slowed stretch.
+  std::vector<ReplayFrame> times(inputs.size());
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    times[i].dt = i < 1000 ? 1.0f / 60 : 0.0166f + 0.0001f * static_cast<float>(i % 7);
+    if (i == 1500) times[i].dt = 0.25f;
+    if (i >= 2000 && i < 2100) times[i].scale = 0;
+    if (i >= 2100 && i < 2200) times[i].scale = 0.5f;
+  }
+  std::vector<ReplayPose> track;
+  for (std::size_t i = 0; i < inputs.size() / 6; ++i)
+    track.push_back({std::sin(static_cast<float>(i) * 0.05f) * 5.5f, static_cast<float>(i) * 11.3f + 90000.0f});
   for (const RoundTripCase& c : cases) {
     SCOPED_TRACE(c.name);
     ReplayRecorder rec;
@@ -66,7 +77,8 @@ TEST(ReplayFormat, EveryRaceKindComesBackBitForBitWithItsDecisions) {
     for (uint32_t step = 0; step < inputs.size(); ++step) {
       for (; next < c.decisions.size() && c.decisions[next].step == step; ++next)
         rec.Decide(c.decisions[next].kind, c.decisions[next].value);
-      rec.Add(inputs[step]);
+      rec.Add(inputs[step], times[step].dt, times[step].scale);
+      if (step % 6 == 0) rec.AddPose(track[step / 6]);
     }
     Replay r;
     r.seed = 0xFEEDFACE12345678ull;
@@ -76,6 +88,14 @@ TEST(ReplayFormat, EveryRaceKindComesBackBitForBitWithItsDecisions) {
     r.mission = c.mission;
     r.day = c.day;
     r.summary = R"({"outcome":"Failed","score":2458})";
+    r.random = {1, 0xFFFFFFFFFFFFFFFFull, 3, 0x8000000000000000ull};
+    r.physicsCarry = 0.013333333;
+    r.autopilot = c.mode != ReplayMode::Mission;
+    r.autopilotSlips = r.autopilot ? 0.25f : 0;
+    r.hints = kHintSteering | kHintCombo;
+    r.advertFill = 2;
+    r.level = 12;
+    r.missionDone = c.mode == ReplayMode::Mission;
     rec.Finish(r);
     EXPECT_EQ(rec.steps(), 0u) << "the recorder starts over after Finish";
 
@@ -92,28 +112,57 @@ TEST(ReplayFormat, EveryRaceKindComesBackBitForBitWithItsDecisions) {
     EXPECT_EQ(back.summary, r.summary);
     EXPECT_EQ(back.decisions, c.decisions);
     EXPECT_EQ(back.steps, inputs.size());
+    EXPECT_EQ(back.random, r.random);
+    EXPECT_EQ(back.physicsCarry, r.physicsCarry);
+    EXPECT_EQ(back.autopilot, r.autopilot);
+    EXPECT_EQ(back.autopilotSlips, r.autopilotSlips);
+    EXPECT_EQ(back.hints, r.hints);
+    EXPECT_EQ(back.advertFill, 2);
+    EXPECT_EQ(back.level, 12);
+    EXPECT_EQ(back.missionDone, r.missionDone);
+    // The track comes back on its grid, within a grid step of what was ridden.
+    ASSERT_EQ(back.poses.size(), track.size());
+    EXPECT_EQ(back.poses, r.poses);
+    for (std::size_t i = 0; i < track.size(); ++i) {
+      ASSERT_NEAR(back.poses[i].x, track[i].x, 1.0f / 64) << "pose " << i;
+      ASSERT_NEAR(back.poses[i].z, track[i].z, 1.0f / 64) << "pose " << i;
+    }
+    EXPECT_EQ(EncodeReplay(back), bytes) << "what is read writes back the same";
 
     ReplayCursor cursor(back);
-    ReplayInput in;
+    ReplayFrame frame;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      ASSERT_TRUE(cursor.Next(in)) << "step " << i;
+      ASSERT_TRUE(cursor.Next(frame)) << "step " << i;
+      const ReplayInput& in = frame.input;
+      ASSERT_EQ(std::bit_cast<uint32_t>(frame.dt), std::bit_cast<uint32_t>(times[i].dt)) << "step " << i;
+      ASSERT_EQ(std::bit_cast<uint32_t>(frame.scale), std::bit_cast<uint32_t>(times[i].scale)) << "step " << i;
       ASSERT_EQ(std::bit_cast<uint32_t>(in.steer), std::bit_cast<uint32_t>(inputs[i].steer)) << "step " << i;
       ASSERT_EQ(in.throttle, inputs[i].throttle) << "step " << i;
       ASSERT_EQ(in.brake, inputs[i].brake) << "step " << i;
     }
-    EXPECT_FALSE(cursor.Next(in)) << "nothing after the last recorded step";
+    EXPECT_FALSE(cursor.Next(frame)) << "nothing after the last recorded step";
     for (const ReplayDecision& d : c.decisions) EXPECT_EQ(cursor.DecisionAt(d.step, d.kind), d.value);
     EXPECT_FALSE(cursor.DecisionAt(1, Kind::Continue));
   }
 }
 
 TEST(ReplayFormat, AMinuteOfRidingTakesAFewKilobytes) {
-  ReplayRecorder rec;
-  rec.Reserve(3000);
-  for (const ReplayInput& in : RiddenInputs(3000)) rec.Add(in);  // 60 s of 0.02 s steps
-  Replay r;
-  rec.Finish(r);
-  EXPECT_LT(EncodeReplay(r).size(), 4096u);
+  // 60 s of 1/60 s frames with the bike's track: fixed frames cost nothing
+  // beyond their one run; a window's wandering frame lengths a few bytes each.
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window frames" : "fixed frames");
+    ReplayRecorder rec;
+    rec.Reserve(3600);
+    const std::vector<ReplayInput> inputs = RiddenInputs(3600);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const float dt = window ? 0.0165f + 0.00002f * static_cast<float>((i * 7919) % 17) : 1.0f / 60;
+      rec.Add(inputs[i], dt);
+      if (i % 6 == 0) rec.AddPose({std::sin(static_cast<float>(i) * 0.01f) * 4.0f, static_cast<float>(i) * 0.6f});
+    }
+    Replay r;
+    rec.Finish(r);
+    EXPECT_LT(EncodeReplay(r).size(), window ? 30000u : 8000u);
+  }
 }
 
 TEST(ReplayFormat, ChecksumIsTheStandardCrc32) {
@@ -172,18 +221,24 @@ TEST(ReplayFormat, FilesThatAreNotAWholeReplayOfThisBuildAreRefusedWithTheirReas
        "not a replay"},
       {"a newer format", Resealed(with([](auto& b) { b[4] = kReplayFormatVersion + 1; })), &open,
        ReplayProblem::Newer, "newer version"},
+      {"the first format", Resealed(with([](auto& b) { b[4] = 1; })), &open, ReplayProblem::Older,
+       "older version"},
+      {"unknown race settings", Resealed(with([](auto& b) { b[68] = 7; })), &open, ReplayProblem::Damaged,
+       "unknown race settings"},
+      {"more frame times than frames", Resealed(with([](auto& b) { b[74] -= 1; })), &open, ReplayProblem::Damaged,
+       "damaged"},
       {"a newer format cut short", with([](auto& b) { b[4] = kReplayFormatVersion + 1; b.resize(8); }), &open,
        ReplayProblem::Newer, "newer version"},
       {"other race rules", Resealed(with([](auto& b) { b[6] = kReplayRulesVersion + 1; })), &open,
        ReplayProblem::OtherRules, "rides differently"},
-      {"an unknown race kind", Resealed(with([](auto& b) { b[19] = 9; })), &open, ReplayProblem::Damaged,
+      {"an unknown race kind", Resealed(with([](auto& b) { b[59] = 9; })), &open, ReplayProblem::Damaged,
        "unknown race kind"},
       {"a locked mission", good, &profile, ReplayProblem::Locked, "mission 3, which is still locked"},
-      {"a mission the game lacks", Resealed(with([](auto& b) { b[20] = 40; })), &open, ReplayProblem::UnknownMission,
+      {"a mission the game lacks", Resealed(with([](auto& b) { b[60] = 40; })), &open, ReplayProblem::UnknownMission,
        "mission 41, which this game does not have"},
-      {"a bike the game lacks", Resealed(with([](auto& b) { b[16] = 9; })), &open, ReplayProblem::UnknownBike,
+      {"a bike the game lacks", Resealed(with([](auto& b) { b[56] = 9; })), &open, ReplayProblem::UnknownBike,
        "bike 10"},
-      {"more steps than inputs", Resealed(with([](auto& b) { b[26] += 1; })), &open, ReplayProblem::Damaged,
+      {"more steps than inputs", Resealed(with([](auto& b) { b[74] += 1; })), &open, ReplayProblem::Damaged,
        "do not add up"},
   };
   for (const Case& c : cases) {

@@ -70,5 +70,37 @@ TEST(UiSprites, SharedAtlasHoldsPremultipliedPixelsAndMissingNamesFailOnce) {
   EXPECT_EQ(atlas.Get("../../etc/passwd"), nullptr);  // outside the assets: refused
 }
 
+// A process that draws nothing reads only the images' sizes; asked for again
+// once pixels are wanted, the same sprite gets them.
+TEST(UiSprites, SizesOnlyUntilPixelsAreWanted) {
+  UiSpriteAtlas& atlas = UiSpriteAtlas::Shared();
+  atlas.SetPixelsWanted(false);
+  const std::size_t pages = atlas.pages().size();
+  const uint32_t version = pages ? atlas.pages()[0]->version : 0;
+  const UiSprite* panel = atlas.Get("panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->placed);
+  EXPECT_EQ(atlas.Get("panel"), panel);
+  EXPECT_EQ(atlas.pages().size(), pages);
+  if (pages) {
+    EXPECT_EQ(atlas.pages()[0]->version, version);
+  }
+  EXPECT_EQ(panel->border, Vec4(56, 56, 56, 56));
+  const int w = panel->width, h = panel->height;
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 0);
+  EXPECT_EQ(atlas.Get("no_such_sprite_either"), nullptr);
+
+  atlas.SetPixelsWanted(true);
+  ASSERT_EQ(atlas.Get("panel"), panel);
+  EXPECT_TRUE(panel->placed);
+  EXPECT_EQ(panel->width, w);
+  EXPECT_EQ(panel->height, h);
+  const UiAtlasPage& page = *atlas.pages()[panel->page];
+  const int cx = static_cast<int>((panel->uvMin.x + panel->uvMax.x) * 0.5f * page.width);
+  const int cy = static_cast<int>((panel->uvMin.y + panel->uvMax.y) * 0.5f * page.height);
+  EXPECT_GT(page.rgba[(static_cast<std::size_t>(cy) * page.width + cx) * 4 + 3], 0);  // the middle is not empty
+}
+
 }  // namespace
 }  // namespace kestrio

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +21,18 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/Window.h"
+#include "platform/ui/UiSprite.h"
 #include "scenes/PersistentObjects.h"
 #include "app/AppSession.h"
 #include "app/CommandLine.h"
 #include "app/DailyRace.h"
 #include "app/HeadlessApp.h"
 #include "app/InputScript.h"
+#include "app/GameFlow.h"
 #include "app/HeadlessRace.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayWindow.h"
 #include "services/NotificationManager.h"
 #include "app/WindowedGame.h"
 
@@ -87,6 +93,24 @@ int RunSummary(AppSession& session) {
   return 0;
 }
 
+// `kestrio --headless --replay FILE`: refused files exit 2 with the reason;
+// otherwise the race rides again and its summary line must be the recorded one.
+int RunReplay(AppSession& session) {
+  std::unique_ptr<Engine> engine = CreateGameEngine(session);
+  if (const int status = LoadGameData(*engine, session.game)) return status;
+  ReplayRead read = ReadReplayFor(session.options.replay, session.game);
+  if (!read.replay) {
+    std::fprintf(stderr, "kestrio: %s: %s\n", session.options.replay.c_str(), read.message.c_str());
+    engine->Quit();
+    return 2;
+  }
+  ReplayPlayer player(std::move(*read.replay));
+  const Options opts = ReplayOptions(session.options, player.replay());
+  const int status = RunHeadlessRace(opts, *engine, session.game, stdout, &player);
+  engine->Quit();
+  return status;
+}
+
 int RunRace(AppSession& session) {
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
   const int status = RunHeadlessRace(session.options, *engine, session.game, stdout);
@@ -119,6 +143,8 @@ std::unique_ptr<Engine> CreateGameEngine(AppSession& session) {
   // settings or the start screen set; a recording keeps the player's pace.
   const Options& o = session.options;
   config.paced = o.screenshot.empty() && (o.input.empty() || !o.recordInput.empty());
+  config.unseen = o.headless && o.input.empty();
+  if (config.unseen) UiSpriteAtlas::Shared().SetPixelsWanted(false);
   auto engine = std::make_unique<Engine>(config);
   engine->SetStore(session.store.get());
   if (const int mb = SystemMemoryMB(); mb > 0) engine->device().systemMemoryMB = mb;
@@ -181,7 +207,19 @@ int RunApp(int argc, char** argv) {
 
   // 3. Content, checked before the save is opened: broken content must not
   //    build a half-empty collection over a good save.
-  if (auto problem = CheckCatalogue()) {
+  //    A window's display connection starts meanwhile, on this thread (the
+  //    browser's page has only the one).
+  std::optional<std::string> problem;
+  std::unique_ptr<VideoStart> video;
+#ifndef __EMSCRIPTEN__
+  if (!session.options.headless) {
+    auto check = std::async(std::launch::async, [] { return CheckCatalogue(); });
+    video = std::make_unique<VideoStart>();
+    problem = check.get();
+  }
+#endif
+  if (!video) problem = CheckCatalogue();
+  if (problem) {
     std::fprintf(stderr, "kestrio: broken game data: %s\n", problem->c_str());
     log::Error("broken game data: " + *problem);
     return 1;
@@ -190,6 +228,8 @@ int RunApp(int argc, char** argv) {
   // 4. The save.
   StoreOptions storeOptions;
   storeOptions.progress = SaveManager::Progress;
+  // Watching a replay only reads the profile: nothing of it is repaired or written.
+  storeOptions.readOnly = !session.options.replay.empty();
   session.store = KeyValueStore::Open(session.dataDir + "/" + kStoreFile, storeOptions);
   if (!session.store) {
     std::fprintf(stderr, "kestrio: cannot open the save in %s\n", session.dataDir.c_str());
@@ -198,7 +238,7 @@ int RunApp(int argc, char** argv) {
 
   // A save that cannot be used is said before anything is played: a race
   // whose progress would be thrown away does not start.
-  if (const std::string problem = session.store->problem(); !problem.empty()) {
+  if (const std::string problem = session.store->problem(); !problem.empty() && session.options.replay.empty()) {
     std::fprintf(stderr, "kestrio: %s\n", problem.c_str());
     // Nobody is there to ask in a headless or scripted run: it does not play.
     if (session.options.headless || !session.options.input.empty()) {
@@ -211,8 +251,10 @@ int RunApp(int argc, char** argv) {
 
   // 5. The mode.
   if (!session.options.headless) {
+    if (!session.options.replay.empty()) return RunReplayWindow(session);
     return RunWindowedGame(session.options, session);
   }
+  if (!session.options.replay.empty()) return RunReplay(session);
   if (!session.options.input.empty()) return RunHeadlessApp(session);
   if (session.options.race || session.options.endless) return RunRace(session);
   return RunSummary(session);

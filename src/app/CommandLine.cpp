@@ -176,6 +176,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return fail(needs());
       if (v.empty()) return fail("option " + name + " needs a file name");
       (name == "--screenshot" ? o.screenshot : o.audioOut) = v;
+    } else if (name == "--replay") {
+      if (!value(v)) return fail(needs());
+      if (v.empty()) return fail("option --replay needs a replay file");
+      o.replay = v;
     } else if (name == "--input" || name == "--record-input") {
       if (!value(v)) return fail(needs());
       if (v.empty()) return fail("option " + name + " needs a file name");
@@ -201,6 +205,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.date && !o.daily) return fail("--date chooses the day of --daily; give --daily too");
   if (o.daily && o.race) return fail("--daily and --race cannot be used together");
   if (o.daily && o.seedGiven) return fail("--daily rides the day's own road; --seed cannot choose another");
+  if (!o.replay.empty() && (o.race || o.endless || o.daily || o.seedGiven || o.bike || o.autopilot || !o.recordInput.empty()))
+    return fail("--replay rides the race the file holds; it takes no race, bike, seed, autopilot or recording option");
+  if (!o.replay.empty() && o.headless && !o.input.empty())
+    return fail("--replay with --headless takes no input script: nobody watches");
   if (o.listWidgets && o.input.empty()) return fail("--list-widgets needs --input FILE");
   if (!o.recordInput.empty() && o.headless) return fail("--record-input records a session in the window, not with --headless");
   if (!o.recordInput.empty() && o.recordInput == o.input) return fail("--record-input cannot overwrite the --input script");
@@ -233,7 +241,7 @@ const std::vector<OptionHelp>& OptionRows() {
        "every show (default ok)"},
       {"--trace",
        "with a headless race, one JSON line per second of game time (distance along the road, speed, gear, state, "
-        "vehicles on the road, near misses so far)"},
+        "vehicles on the road, near misses so far, and ghost_z, the ghost's distance, while one rides)"},
       {"--fullscreen", "open the window full screen for this run (F11 or Alt+Enter switch it in the game, and that choice is kept)"},
       {"--size WxH", "window size (default 1280x720, or the size the window was last left at)"},
       {"--screenshot FILE", "save a screenshot to FILE (PNG)"},
@@ -250,6 +258,11 @@ const std::vector<OptionHelp>& OptionRows() {
        "play the input script FILE (one JSON step a line), then quit as a player would; with --headless and no "
        "race option the whole game runs without a window"},
       {"--record-input FILE", "in the window: write the play session to FILE as an input script"},
+      {"--replay FILE",
+       "watch the recorded race FILE in the window (the data folder's replays/ keeps last.krpl and each best; keys: "
+       "Space pause, F fast-forward 4x, R restart, C chase or orbit camera, arrows turn the orbit, W/S nearer or "
+       "farther, Escape quit), or with --headless ride it again, print its summary line and check it against the "
+       "recorded one (exit 1 when it differs, 2 when the file is refused); the profile is only read"},
       {"--list-widgets", "with --input: after the script, print the interactable widgets shown (name and window rectangle)"},
       {"--notifications", "print the reminders waiting to be shown (id, channel, fire time, text) and exit"},
       {"--fps", "show the frame counter from the start (F3 shows and hides it in any scene)"},

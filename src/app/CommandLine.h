@@ -46,6 +46,7 @@ struct Options {
   // Input scripts.
   std::string input;                 // --input FILE: play the script, then quit
   std::string recordInput;           // --record-input FILE: write the session as a script
+  std::string replay;                // --replay FILE: ride a recorded race again
   bool listWidgets = false;          // --list-widgets: after the script, the interactable widgets shown
   bool notifications = false;        // --notifications: print the pending reminders and exit
   bool fps = false;                  // --fps: the frame counter overlay from the start (F3 toggles it)

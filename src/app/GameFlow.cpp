@@ -1,4 +1,5 @@
 #include "app/GameFlow.h"
+#include "app/ReplayPlayer.h"
 
 #include <cstdio>
 #include <utility>
@@ -45,7 +46,7 @@ int LoadGameData(Engine& engine) {
   return LoadGameData(engine, game);
 }
 
-void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game) {
+void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game, const ReplayPlayer* player) {
   GameLevelOptions level;
   level.autopilot = opts.autopilot;
   level.acceptContinue = opts.continueAnswer == ContinueAnswer::Accept;
@@ -54,6 +55,14 @@ void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game
   level.advertPays = true;  // the ad service's own fill decides
   // Nobody sees or hears a headless race that writes no sound file.
   level.presentation = !(opts.headless && opts.audioOut.empty());
+  if (player) {
+    // As it was ridden; nothing is recorded or kept.
+    level.replay = &player->replay();
+    level.input = player;
+    if (player->replay().autopilot) level.autopilotMistakes = player->replay().autopilotSlips;
+  } else {
+    level.replaysDir = engine.config().dataDir;
+  }
   RegisterGameLevelScene(engine, level, game);
 }
 
@@ -100,10 +109,11 @@ int SelectRace(const Options& opts, const GameData& game) {
 
 bool RaceChosen(const Options& opts) { return opts.race.has_value() || opts.endless; }
 
-int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services) {
+int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services, const ReplayPlayer* replay) {
   if (const int status = LoadGameData(engine, game)) return status;
   if (const int status = SelectRace(opts, game)) return status;
-  RegisterRaceScene(engine, opts, game);
+  if (replay) RideReplayStart(replay->replay(), game);
+  RegisterRaceScene(engine, opts, game, replay);
   RegisterMainMenuScene(engine, game);
 
   PersistentSceneOptions persistent;

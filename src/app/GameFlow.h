@@ -12,6 +12,7 @@
 namespace kestrio {
 
 struct Options;
+class ReplayPlayer;
 class Engine;
 
 AdFill AdFillFor(const Options& opts);
@@ -23,7 +24,7 @@ int LoadGameData(Engine& engine, GameData& game);
 int LoadGameData(Engine& engine);
 
 // Registers "GameLevel" with the race settings of the options, over `game`.
-void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game);
+void RegisterRaceScene(Engine& engine, const Options& opts, const GameData& game, const ReplayPlayer* player = nullptr);
 
 // Applies --race N, --endless and --bike N to the loaded profile and builds
 // the chosen mission record. Returns 0, or the exit status after printing why.
@@ -36,7 +37,9 @@ bool RaceChosen(const Options& opts);
 // (at the end of the next frame). With --race / --endless that race comes
 // first, else the menu. Returns 0, or the exit status.
 // `services` (when given) receives the run's services once "Persistent" is built.
-int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services = nullptr);
+// With `replay`, the race is that replay's, ridden by it (watching in the window).
+int StartGameFlow(Engine& engine, const Options& opts, GameData& game, Services* services = nullptr,
+                  const ReplayPlayer* replay = nullptr);
 int StartGameFlow(Engine& engine, const Options& opts);
 
 // A launch: as StartGameFlow, with the start screen before "Persistent"; it

@@ -36,6 +36,7 @@
 #include "app/SaveProblemPopup.h"
 #include "services/PopupManager.h"
 #include "app/ScriptedInput.h"
+#include "app/WindowInputSink.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/Web.h"
 #endif
@@ -55,18 +56,6 @@ void Say(const std::string& line) {
   std::printf("kestrio: %s\n", line.c_str());
   std::fflush(stdout);
 }
-
-// A script's input goes into the window's event queue: the player's path.
-class WindowInputSink : public InputSink {
- public:
-  explicit WindowInputSink(Window& window) : window_(window) {}
-  void KeyChange(Key key, bool down) override { window_.QueueKey(key, down); }
-  void PadChange(PadControl control, bool down) override { window_.QueuePad(control, down); }
-  void PointerChange(int finger, PointerPhase phase, Vec2 pixels) override { window_.QueuePointer(finger, phase, pixels); }
-
- private:
-  Window& window_;
-};
 
 // F12: the frame just drawn, as a PNG in the player's pictures folder.
 void TakePlayersScreenshot(Window& window) {

@@ -343,7 +343,9 @@ std::optional<std::string> CheckAssetFiles() {
       if (!it->is_regular_file(ec)) continue;
       AssetFile f;
       f.file = it->path();
-      f.asset = std::filesystem::relative(f.file, root, ec).generic_string();
+      // The name under the root as listed (no look-ups on the disk, and a
+      // link in the tree keeps its own name).
+      f.asset = f.file.lexically_relative(root).generic_string();
       const std::string ext = f.file.extension().string();
       f.png = ext == ".png";
       if (!f.png && ext != ".json" && ext != ".mdl") continue;

@@ -18,6 +18,7 @@ struct SettingPrefs {
   bool fullscreen = false;
   int windowWidth = 0, windowHeight = 0;
   KeyBindings keys;  // the race's keys
+  bool ghost = true;  // the best run rides along; saves from before it read as on
 
   template <class V>
   void Visit(V& v) {
@@ -32,6 +33,7 @@ struct SettingPrefs {
     v("windowWidth", windowWidth);
     v("windowHeight", windowHeight);
     v("keys", keys);
+    v("ghost", ghost);
   }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/Math.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Tween.h"
+#include "flow/RaceRecorder.h"
 #include "flow/RaceRivals.h"
 #include "sim/BikeController.h"
 #include "sim/InputController.h"
@@ -194,12 +195,20 @@ void GameManager::GameOver(Enums::GameState state) {
     case Enums::GameState::Completed: MissionCompleted(); break;
     default: break;
   }
+  // The replay first: it compares with the records this race may be about to beat.
+  if (recorder && (state == Enums::GameState::Completed || state == Enums::GameState::Failed))
+    recorder->RaceEnded(*this, state == Enums::GameState::Completed);
   RecordRaceRivals(*this, state);
+}
+
+void GameManager::ContinueAnswered(bool accepted) {
+  if (recorder) recorder->Decide(ReplayDecisionKind::Continue, accepted);
 }
 
 void GameManager::RewardedLife(bool success) {
   // Only an open continue offer can be paid out.
   if (gameState != Enums::GameState::Continue) return;
+  if (recorder) recorder->Decide(ReplayDecisionKind::Advert, success);
   RaceScreens* ui = screens;
   if (ui && flow.Up(RacePanel::PauseMenu)) ui->PauseGame(false);
   if (!success) {

@@ -23,6 +23,7 @@ class MissionManager;
 class BikeController;
 class InputController;
 class ParticleEffect;
+class RaceRecorder;
 
 class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameManager>, public RaceState, public RewardOwner {
  public:
@@ -31,6 +32,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   ParticleEffect* speed = nullptr;  // the speed-lines effect, set in the scene
   RaceScreens* screens = nullptr;   // the race HUD, set in the scene
   RaceFlow flow;                    // what is up over the race: the screens show it
+  RaceRecorder* recorder = nullptr;  // set in the scene when the race is recorded
   Services services;  // set in the scene
   GameData game;      // set in the scene
   BaseManager* baseManager = nullptr;
@@ -43,6 +45,8 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
 
   void GameOver(Enums::GameState state) override;
   void RewardedLife(bool success);
+  // The player (or whoever answers for them) took or turned down the continue offer.
+  void ContinueAnswered(bool accepted) override;
   void RewardResult(Enums::RewardedAds, bool paid) override { RewardedLife(paid); }
   // A paid continue has just paused the race: the countdown resumes it.
   void RewardClosed() override;

@@ -225,13 +225,17 @@ void PauseScreen::AdsYes() {
   // One answer per offer: a second tap must not start a second advert.
   if (adsResponse) return;
   adsResponse = true;
+  if (RaceState* gm = Game()) gm->ContinueAnswered(true);
   if (AdsManager* a = hud_->services.ads) a->RewardedShow();
 }
 
 void PauseScreen::AdsNo() {
   if (adsResponse) return;
   adsResponse = true;
-  if (RaceState* gm = Game()) gm->GameOver(GS::Failed);
+  if (RaceState* gm = Game()) {
+    gm->ContinueAnswered(false);
+    gm->GameOver(GS::Failed);
+  }
 }
 
 // ---- No-internet popup ----

@@ -250,9 +250,9 @@ void RaceHud::Step(AudioManager* audio) {
     char buf[24];
     const BaseManager* base = hud_->game.base;
     const int best = RoundToInt(std::max(static_cast<float>(base ? base->stats.highscore : 0), bike->highscore));
-    int n = std::snprintf(buf, sizeof buf, "%03d", best);
+    int n = FormatIntTo(buf, sizeof buf, best, 3);
     SetText(_highscore, std::string_view(buf, static_cast<std::size_t>(n)));
-    n = std::snprintf(buf, sizeof buf, "%03d", RoundToInt(bike->highscore));
+    n = FormatIntTo(buf, sizeof buf, RoundToInt(bike->highscore), 3);
     SetText(_currentscore, std::string_view(buf, static_cast<std::size_t>(n)));
   }
 
@@ -267,7 +267,8 @@ void RaceHud::Step(AudioManager* audio) {
     if (combo) {
       // "{0}{1}" of (combo, "x")
       char buf[24];
-      const int n = std::snprintf(buf, sizeof buf, "%dx", bike->combo);
+      int n = FormatIntTo(buf, sizeof buf, bike->combo);
+      buf[n++] = 'x';
       combo->SetText(std::string_view(buf, static_cast<std::size_t>(n)));
     }
   }

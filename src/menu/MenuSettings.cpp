@@ -23,6 +23,7 @@ void MenuSettings::BindButtons() {
   if (sound) sound->onChanged.Add([this](bool) { Sound(sound->isOn()); });
   if (music) music->onChanged.Add([this](bool) { Music(music->isOn()); });
   if (analytics) analytics->onChanged.Add([this](bool) { Analytics(analytics->isOn()); });
+  if (ghost) ghost->onChanged.Add([this](bool) { Ghost(ghost->isOn()); });
   menu::Bind(sounds, qualityButton, [this] { NextQuality(); });
   menu::Bind(sounds, frameRateButton, [this] { NextFrameRate(); });
   menu::Bind(sounds, vsyncButton, [this] { ToggleVsync(); });
@@ -38,6 +39,7 @@ void MenuSettings::ShowSaved() {
     Sound(s->prefs.sound);
     Music(s->prefs.music);
     Analytics(s->prefs.analytics);
+    Ghost(s->prefs.ghost);
     GraphicsStatUpdate();
   }
 }
@@ -73,6 +75,8 @@ void MenuSettings::Analytics(bool on) {
   SetSwitch(analytics, on, &SettingPrefs::analytics);
   if (AnalyticsManager* a = menu_->services.analytics) a->RefreshCollection();
 }
+
+void MenuSettings::Ghost(bool on) { SetSwitch(ghost, on, &SettingPrefs::ghost); }
 
 void MenuSettings::NextQuality() {
   SettingsManager* s = menu_->game.settings;

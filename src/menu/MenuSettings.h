@@ -1,5 +1,5 @@
 #pragma once
-// The settings page (a popup): sound, music and analytics switches, the
+// The settings page (a popup): sound, music, analytics and ghost switches, the
 // graphics choices, the Controls card's button and the two links. Its
 // up/down state is MenuPopups'.
 #include <string>
@@ -30,6 +30,7 @@ class MenuSettings {
   UiToggle* sound = nullptr;
   UiToggle* music = nullptr;
   UiToggle* analytics = nullptr;  // keep race starts and results in the local analytics log
+  UiToggle* ghost = nullptr;      // the best run rides along in a race
   // Graphics: each press steps to the next choice.
   UiButton* qualityButton = nullptr;
   UiText* qualityText = nullptr;
@@ -56,6 +57,7 @@ class MenuSettings {
     v("sound", sound);
     v("music", music);
     v("analytics", analytics);
+    v("ghost", ghost);
     v("qualityButton", qualityButton);
     v("qualityText", qualityText);
     v("frameRateButton", frameRateButton);
@@ -75,6 +77,7 @@ class MenuSettings {
   void Sound(bool on);
   void Music(bool on);
   void Analytics(bool on);
+  void Ghost(bool on);  // from the next race
   // Low, medium, high: the scenery from the next race, multisampling from the next start.
   void NextQuality();
   // Automatic, 30, 60, unlimited frames a second (at once).

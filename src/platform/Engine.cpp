@@ -615,6 +615,7 @@ void Engine::Step(float realDeltaSeconds) {
   ++t.frameCount;
   t.unscaledDeltaTime = realDeltaSeconds;
   float scaled = realDeltaSeconds * t.timeScale;
+  t.frameTimeScale = t.timeScale;
   t.deltaTime = scaled;
   t.time += scaled;
   t.unscaledTime += realDeltaSeconds;
@@ -655,6 +656,9 @@ void Engine::Step(float realDeltaSeconds) {
   device_.backPressedThisFrame = false;
   in_->inStep = false;
 }
+
+double Engine::physicsCarry() const { return in_->physicsAccumulator; }
+void Engine::SetPhysicsCarry(double seconds) { in_->physicsAccumulator = seconds > 0 ? seconds : 0; }
 
 int Engine::AddBetweenFrames(std::function<void(Engine&)> hook) {
   betweenFrames_.emplace_back(++nextBetweenFrames_, std::move(hook));

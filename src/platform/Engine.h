@@ -23,6 +23,7 @@ struct TimeState {
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f; // scaled seconds per physics step
   float timeScale = 1;
+  float frameTimeScale = 1;     // the scale this frame ran at (timeScale may change during it)
   double time = 0;              // scaled seconds since start
   double unscaledTime = 0;
   double fixedTime = 0;         // scaled time of the physics steps run so far
@@ -77,6 +78,9 @@ struct EngineConfig {
   bool scripted = false;
   std::string dataDir;          // saves and the log live here
   bool paced = true;            // false: a window never waits for device().targetFrameRate (tests)
+  // Nothing of this run is ever shown (a headless race): work that only
+  // changes how things look may be skipped. Nothing the race reads may differ.
+  bool unseen = false;
   bool playerAnswers() const { return !headless || scripted; }
 };
 
@@ -131,6 +135,10 @@ class Engine {
   // draw hook, end-of-frame destruction and scene switch.
   void Step(float realDeltaSeconds);
   void SetTimeScale(float scale) { time_.timeScale = scale; }
+  // Scaled time the physics has not stepped through yet: a recorded race
+  // starts from it, so its replay takes its physics steps in the same frames.
+  double physicsCarry() const;
+  void SetPhysicsCarry(double seconds);
   const TimeState& time() const { return time_; }
   TimeState& mutableTime() { return time_; }
 

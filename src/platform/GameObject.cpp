@@ -138,8 +138,6 @@ Vec3 Transform::lossyScale() const {
 
 // ---------------------------------------------------------------- Component
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Engine& Component::engine() const { return gameObject_->engine(); }
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;

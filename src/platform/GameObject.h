@@ -235,6 +235,10 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Asked for on every callback of every component: inline.
+inline Transform& Component::transform() const { return gameObject_->transform(); }
+inline Engine& Component::engine() const { return gameObject_->engine(); }
+
 template <class T>
 T* GameObject::GetComponentInChildren() const {
   if (auto* p = GetComponent<T>()) return p;

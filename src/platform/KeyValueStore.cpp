@@ -669,6 +669,19 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, cons
     return made();
   };
 
+  if (options.readOnly) {
+    std::error_code fileEc;
+    if (fs::is_regular_file(path, fileEc) && impl->OpenReadOnly(reason) == SQLITE_OK) {
+      impl->mode = Mode::ReadOnly;
+      impl->problem = "it is only read this run";
+      return made();
+    }
+    impl->mode = Mode::Memory;
+    impl->problem = "it could not be read";
+    impl->OpenMemory();
+    return made();
+  }
+
 #ifdef __EMSCRIPTEN__
   if (const std::string why = web::StorageProblem(path); !why.empty()) return unusable(why);
 #endif

@@ -19,6 +19,10 @@ struct StoreOptions {
   // How much progress a store holds, read through its values. Backup() never
   // replaces a backup that holds more than the store. Unset: it always does.
   std::function<long long(const StoreReader&)> progress;
+  // Only read the file, never repair or write it (watching a replay must
+  // leave the profile as it was); a file that cannot be read gives a blank
+  // in-memory store.
+  bool readOnly = false;
 };
 
 class KeyValueStore {

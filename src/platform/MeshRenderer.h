@@ -16,6 +16,9 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   Color tint{1, 1, 1, 1};  // repaints the model's light neutral parts (its paint)
   bool tintAll = false;    // the tint multiplies every colour of the model instead
   bool visible = true;
+  // Drawn after the opaque scene, blended by the tint's alpha (a ghost):
+  // one more draw of the mesh however many such copies there are.
+  bool translucent = false;
   int meshId = -1;     // resolved by the renderer on first draw
 };
 

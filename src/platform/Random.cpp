@@ -17,6 +17,12 @@ void Random::Seed(uint64_t seed) {
   for (auto& s : s_) s = SplitMix(x);
 }
 
+void Random::SetState(const std::array<uint64_t, 4>& s) {
+  // All zero is the one state this generator never leaves; no seed makes it.
+  if ((s[0] | s[1] | s[2] | s[3]) == 0) return Seed(0);
+  for (std::size_t i = 0; i < 4; ++i) s_[i] = s[i];
+}
+
 uint64_t Random::NextU64() {
   // xoshiro256**
   uint64_t result = Rotl(s_[1] * 5, 7) * 9;

@@ -57,6 +57,7 @@ uniform float uFogDensity;
 uniform float uSpecular;
 uniform float uRim;
 uniform float uUnlit;
+uniform float uBlended;  // 1 in the see-through pass: alpha is coverage, not haze
 out vec3 vColor;
 out float vFog;
 out float vAlpha;
@@ -77,7 +78,7 @@ void main() {
   vColor = mix(lit, c, uUnlit);
   float d = max(dist - uFogStart, 0.0) * uFogDensity;
   // A lit mesh's alpha fades it into the fog (a coin coming out of the haze).
-  vFog = max(1.0 - exp(-d * d), (1.0 - iTint.a) * (1.0 - uUnlit));
+  vFog = max(1.0 - exp(-d * d), (1.0 - iTint.a) * (1.0 - uUnlit) * (1.0 - uBlended));
   vAlpha = iTint.a;
   gl_Position = uViewProj * w;
 }
@@ -143,6 +144,7 @@ struct GpuMesh {
   float radius = 0;
   std::vector<InstanceData> instances;  // this frame; capacity kept
   std::vector<InstanceData> mirrored;   // drawn with the other winding (negative scale)
+  std::vector<InstanceData> seeThrough; // blended over the opaque scene (a MeshRenderer's translucent)
   bool mixedSchemes = false;            // this frame's instances use more than one slot
   float nearest = 0;                    // this frame: the closest instance centre from the eye
   int far = -1;                         // the simpler mesh drawn beyond farDistance, or none
@@ -166,7 +168,7 @@ struct Renderer::Impl {
   std::size_t instanceCapacity = 0;  // in instances
   struct {
     GLint viewProj, toLight, lightColor, ambientSky, ambientGround, fogColor,
-        fogStart, fogDensity, specular, rim, unlit;
+        fogStart, fogDensity, specular, rim, unlit, blended;
   } mu{};
   struct {
     GLint viewProj, top, horizon, toSun, sunColor;
@@ -177,7 +179,7 @@ struct Renderer::Impl {
 
   std::vector<GpuMesh> meshes;
   std::unordered_map<std::string, int> meshByPath;
-  std::vector<int> opaqueOrder, mirroredOrder, particleOrder;  // meshes with instances this frame
+  std::vector<int> opaqueOrder, mirroredOrder, seeThroughOrder, particleOrder;  // meshes with instances this frame
 
   // The frame being built.
   bool inScene = false;
@@ -189,7 +191,8 @@ struct Renderer::Impl {
   int MeshFor(const std::string& path);
   // A component keeps its mesh id; the path check catches a changed model.
   int CachedMesh(int& id, const std::string& path);
-  void Push(int id, const Mat4& world, const Color& tint, float scheme, bool tintAll, bool particle);
+  void Push(int id, const Mat4& world, const Color& tint, float scheme, bool tintAll, bool particle,
+            bool seeThrough = false);
   bool Upload(GpuMesh& gm, const ModelMesh& mesh);
   void Draw(GpuMesh& gm, const std::vector<InstanceData>& batch, std::size_t firstInstance);
   void DrawRange(GpuMesh& gm, std::size_t firstInstance, std::size_t count, int slot);
@@ -369,11 +372,12 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   auto mloc = [&](const char* n) { return glGetUniformLocation(r.meshProgram, n); };
   r.mu = {mloc("uViewProj"), mloc("uToLight"),
           mloc("uLightColor"), mloc("uAmbientSky"), mloc("uAmbientGround"), mloc("uFogColor"), mloc("uFogStart"),
-          mloc("uFogDensity"), mloc("uSpecular"), mloc("uRim"), mloc("uUnlit")};
+          mloc("uFogDensity"), mloc("uSpecular"), mloc("uRim"), mloc("uUnlit"), mloc("uBlended")};
   auto sloc = [&](const char* n) { return glGetUniformLocation(r.skyProgram, n); };
   r.su = {sloc("uViewProj"), sloc("uTop"), sloc("uHorizon"), sloc("uToSun"), sloc("uSunColor")};
   r.opaqueOrder.reserve(256);
   r.mirroredOrder.reserve(64);
+  r.seeThroughOrder.reserve(16);
   r.particleOrder.reserve(16);
   r.BuildSky();
   glGenBuffers(1, &r.instanceBuffer);
@@ -504,7 +508,9 @@ void Renderer::Render(Engine& engine, int width, int height) {
           if (!obj->activeInHierarchy()) break;
           checkedActive = true;
         }
-        Submit(r.CachedMesh(mr->meshId, mr->model), obj->transform().localToWorldMatrix(), mr->tint, obj->layer(), mr->tintAll);
+        const int id = r.CachedMesh(mr->meshId, mr->model);
+        if (mr->translucent) r.Push(id, obj->transform().localToWorldMatrix(), mr->tint, 0, mr->tintAll, false, true);
+        else Submit(id, obj->transform().localToWorldMatrix(), mr->tint, obj->layer(), mr->tintAll);
       } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
         if (!pe->enabled() || pe->aliveCount() == 0 || pe->model.empty()) continue;
         if (!checkedActive) {
@@ -557,15 +563,18 @@ void Renderer::BeginScene(const CameraView& cv, int width, int height) {
   for (auto& mesh : r.meshes) {
     mesh.instances.clear();
     mesh.mirrored.clear();
+    mesh.seeThrough.clear();
     mesh.mixedSchemes = false;
   }
   r.opaqueOrder.clear();
   r.mirroredOrder.clear();
+  r.seeThroughOrder.clear();
   r.particleOrder.clear();
   r.inScene = true;
 }
 
-void Renderer::Impl::Push(int id, const Mat4& world, const Color& tint, float scheme, bool tintAll, bool particle) {
+void Renderer::Impl::Push(int id, const Mat4& world, const Color& tint, float scheme, bool tintAll, bool particle,
+                          bool seeThrough) {
   if (!inScene || id < 0 || id >= static_cast<int>(meshes.size())) return;
   GpuMesh& gm = meshes[static_cast<std::size_t>(id)];
   if (!gm.loaded) return;
@@ -587,11 +596,12 @@ void Renderer::Impl::Push(int id, const Mat4& world, const Color& tint, float sc
     }
   }
   GpuMesh& tm = *target;
-  const bool mirror = !particle && glm::determinant(glm::mat3(model)) < 0;
-  auto& batch = mirror ? tm.mirrored : tm.instances;
-  if (tm.instances.empty() && tm.mirrored.empty()) tm.nearest = distance;
+  const bool mirror = !particle && !seeThrough && glm::determinant(glm::mat3(model)) < 0;
+  auto& batch = seeThrough ? tm.seeThrough : mirror ? tm.mirrored : tm.instances;
+  if (tm.instances.empty() && tm.mirrored.empty() && tm.seeThrough.empty()) tm.nearest = distance;
   else tm.nearest = std::min(tm.nearest, distance);
-  if (batch.empty()) (particle ? particleOrder : mirror ? mirroredOrder : opaqueOrder).push_back(id);
+  if (batch.empty())
+    (particle ? particleOrder : seeThrough ? seeThroughOrder : mirror ? mirroredOrder : opaqueOrder).push_back(id);
   else if (batch.front().scheme != scheme) tm.mixedSchemes = true;
   InstanceData d;
   const float* mp = glm::value_ptr(model);
@@ -629,6 +639,8 @@ void Renderer::EndScene() {
   };
   std::sort(r.opaqueOrder.begin(), r.opaqueOrder.end(), nearer);
   std::sort(r.mirroredOrder.begin(), r.mirroredOrder.end(), nearer);
+  // See-through meshes blend over what is behind them: farthest first.
+  std::sort(r.seeThroughOrder.begin(), r.seeThroughOrder.end(), [&nearer](int a, int b) { return nearer(b, a); });
 
   // A mesh seen on layers of different schemes draws once per slot.
   const auto bySlot = [](const InstanceData& a, const InstanceData& b) { return a.scheme < b.scheme; };
@@ -636,12 +648,14 @@ void Renderer::EndScene() {
     if (gm.mixedSchemes) {
       std::sort(gm.instances.begin(), gm.instances.end(), bySlot);
       std::sort(gm.mirrored.begin(), gm.mirrored.end(), bySlot);
+      std::sort(gm.seeThrough.begin(), gm.seeThrough.end(), bySlot);
     }
 
   // One upload for the frame, buckets back to back.
   std::size_t total = 0;
   for (int id : r.opaqueOrder) total += r.meshes[static_cast<std::size_t>(id)].instances.size();
   for (int id : r.mirroredOrder) total += r.meshes[static_cast<std::size_t>(id)].mirrored.size();
+  for (int id : r.seeThroughOrder) total += r.meshes[static_cast<std::size_t>(id)].seeThrough.size();
   for (int id : r.particleOrder) total += r.meshes[static_cast<std::size_t>(id)].instances.size();
   glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
   if (total > r.instanceCapacity) r.instanceCapacity = std::max<std::size_t>(total + total / 2, 4096);
@@ -679,16 +693,18 @@ void Renderer::EndScene() {
   glUniform1f(r.mu.specular, L.specular);
   glUniform1f(r.mu.rim, L.rim);
   glUniform1f(r.mu.unlit, 0);
-  for (int id : r.opaqueOrder) {
-    GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
-    r.Draw(gm, gm.instances, upload(gm.instances));
-  }
+  glUniform1f(r.mu.blended, 0);
+  // One pass: each mesh of `order` draws its `batch`.
+  auto drawAll = [&](const std::vector<int>& order, std::vector<InstanceData> GpuMesh::*batch) {
+    for (int id : order) {
+      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
+      r.Draw(gm, gm.*batch, upload(gm.*batch));
+    }
+  };
+  drawAll(r.opaqueOrder, &GpuMesh::instances);
   if (!r.mirroredOrder.empty()) {
     glFrontFace(GL_CCW);
-    for (int id : r.mirroredOrder) {
-      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
-      r.Draw(gm, gm.mirrored, upload(gm.mirrored));
-    }
+    drawAll(r.mirroredOrder, &GpuMesh::mirrored);
     glFrontFace(GL_CW);
   }
 
@@ -709,6 +725,20 @@ void Renderer::EndScene() {
     glDepthMask(GL_TRUE);
   }
 
+  // See-through meshes: lit like the rest and blended over the finished
+  // scene, one draw per mesh. They write depth, so a mesh's own far side
+  // stays hidden behind its near side instead of showing through it.
+  if (!r.seeThroughOrder.empty()) {
+    glUseProgram(r.meshProgram);
+    glUniform1f(r.mu.blended, 1);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawAll(r.seeThroughOrder, &GpuMesh::seeThrough);
+    glUniform1f(r.mu.blended, 0);
+    glDisable(GL_BLEND);
+  }
+
   // Streaks: blended over everything, not writing depth.
   if (!r.particleOrder.empty()) {
     glUseProgram(r.meshProgram);
@@ -717,10 +747,7 @@ void Renderer::EndScene() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (int id : r.particleOrder) {
-      GpuMesh& gm = r.meshes[static_cast<std::size_t>(id)];
-      r.Draw(gm, gm.instances, upload(gm.instances));
-    }
+    drawAll(r.particleOrder, &GpuMesh::instances);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -121,6 +122,27 @@ int FormatFloatTo(char* buffer, std::size_t size, float v) {
   for (int i = 0; i < n && static_cast<std::size_t>(i) < size; ++i)
     if (buffer[i] == 'e') buffer[i] = 'E';
   return n;
+}
+
+int FormatIntTo(char* buffer, std::size_t size, int v, int width) {
+  char out[48];
+  char digits[12];
+  int nd = 0;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  do {
+    digits[nd++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  int len = 0;
+  if (v < 0) out[len++] = '-';
+  for (int pad = std::min(width, 32) - len - nd; pad > 0; --pad) out[len++] = '0';
+  while (nd) out[len++] = digits[--nd];
+  if (size > 0) {
+    const std::size_t copy = std::min(static_cast<std::size_t>(len), size - 1);
+    std::memcpy(buffer, out, copy);
+    buffer[copy] = '\0';
+  }
+  return len;
 }
 
 std::string FormatFloat(float v) {

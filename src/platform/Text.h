@@ -18,6 +18,9 @@ float Round2(float v);                         // to 2 decimals, half to even
 std::string FormatFloat(float v);
 // The same into a caller's buffer (no allocation); returns the length written.
 int FormatFloatTo(char* buffer, std::size_t size, float v);
+// printf's "%0*d" of a whole number into a caller's buffer (width up to 32),
+// without printf's cost: the race's counters are written every step.
+int FormatIntTo(char* buffer, std::size_t size, int v, int width = 1);
 // "{0:000}": rounded to a whole number (half to even), padded to three digits.
 std::string FormatPad3(float v);
 // Booleans read True or False.

@@ -104,6 +104,15 @@ std::string BoundedMappings(const std::string& path) {
 
 }  // namespace
 
+VideoStart::VideoStart() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  started_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
+VideoStart::~VideoStart() {
+  if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 Window::Window(Engine& engine, WindowConfig config)
     : engine_(engine), config_(std::move(config)), impl_(std::make_unique<Impl>()) {
   // The orientations the game allows (landscape both ways round unless it

@@ -48,6 +48,21 @@ struct WindowConfig {
   bool preloadModels = true;
 };
 
+// The display connection started ahead of the window, so that it overlaps
+// other start-up work (SDL counts the starts: the window's own is then
+// immediate). Its share ends when it goes; a failure is left for the window
+// to report.
+class VideoStart {
+ public:
+  VideoStart();
+  ~VideoStart();
+  VideoStart(const VideoStart&) = delete;
+  VideoStart& operator=(const VideoStart&) = delete;
+
+ private:
+  bool started_ = false;
+};
+
 class Window {
  public:
   Window(Engine& engine, WindowConfig config = {});

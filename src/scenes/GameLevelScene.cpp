@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/BaseManager.h"
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
 #include "data/Rivals.h"
@@ -15,9 +16,13 @@
 #include "sim/Autopilot.h"
 #include "sim/BikeController.h"
 #include "flow/GameManager.h"
+#include "flow/RaceRecorder.h"
+#include "data/Replay.h"
+#include "data/UserExperienceManager.h"
 #include "sim/InputController.h"
 #include "scenes/BikeDash.h"
 #include "scenes/BikeModels.h"
+#include "scenes/GhostContent.h"
 #include "scenes/HudLayout.h"
 #include "scenes/KeptManager.h"
 #include "scenes/RaceCamera.h"
@@ -60,8 +65,15 @@ void BuildBike(GameObject& root, const BikeData* record, int modelIndex, bool pr
 
 void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) {
   // Every ride of a daily road starts from that date's seed, a retry too.
-  if (const MissionManager* m = game.missions; m && m->_isEndless && m->daily.valid())
-    engine.random().Seed(DailySeed(m->daily));
+  const MissionManager* missions = game.missions;
+  if (missions && missions->_isEndless && missions->daily.valid()) engine.random().Seed(DailySeed(missions->daily));
+  // A replay starts where its race started: the random numbers, the physics
+  // clock's carry and the first-time flags that change the ride.
+  if (const Replay* replay = options.replay) {
+    engine.random().SetState(replay->random);
+    engine.SetPhysicsCarry(replay->physicsCarry);
+    if (UserExperienceManager* ux = game.ux) ApplyReplayHints(replay->hints, ux->ux);
+  }
   EnsureServiceManagers(engine);
   // Looked up on the objects: inside a scene build the new managers have not claimed their instance yet.
   if (AdsManager* ads = engine.FindComponent<AdsManager>())
@@ -78,6 +90,41 @@ void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) 
   if (options.autopilot) {
     Autopilot& pilot = flow.AddComponent<Autopilot>();
     if (options.autopilotMistakes >= 0) pilot.mistakeChance = options.autopilotMistakes;
+    // Riding a replay, it only draws its random numbers as it did: the bike rides the replay.
+  }
+  if (options.input) {
+    gm.raceInput = options.input;
+  } else {
+    RaceRecorder& recorder = flow.AddComponent<RaceRecorder>();
+    recorder.source = flow.GetComponent<InputController>();
+    recorder.dataDir = options.replaysDir;
+    gm.raceInput = &recorder;
+    gm.recorder = &recorder;
+    Replay start;
+    start.seed = missions && missions->_isEndless && missions->daily.valid() ? DailySeed(missions->daily) : engine.config().seed;
+    start.random = engine.random().State();
+    start.physicsCarry = engine.physicsCarry();
+    if (const BikeManager* bikes = game.bikes) {
+      start.bike = std::max(0, bikes->curBike);
+      start.upgraded = bikes->data && bikes->data->beenUpgraded;
+    }
+    if (const Autopilot* pilot = flow.GetComponent<Autopilot>()) {
+      start.autopilot = true;
+      start.autopilotSlips = pilot->mistakeChance;
+    }
+    if (missions && missions->_isEndless) {
+      start.mode = missions->daily.valid() ? ReplayMode::Daily : ReplayMode::Endless;
+      start.day = missions->daily;
+    } else {
+      start.mode = ReplayMode::Mission;
+      start.mission = missions ? std::max(0, missions->curMission) : 0;
+      if (missions && start.mission < missions->missionCount())
+        start.missionDone = missions->collection.mdata[static_cast<std::size_t>(start.mission)].state == Enums::MissionState::Completed;
+    }
+    if (game.base) start.level = std::clamp(game.base->stats.level, 0, 0xFFFF);
+    if (const UserExperienceManager* ux = game.ux) start.hints = ReplayHintsOf(ux->ux);
+    if (const AdsManager* ads = engine.FindComponent<AdsManager>()) start.advertFill = static_cast<uint8_t>(ads->mode);
+    recorder.Begin(start, game.base);
   }
 
   GameObject& hudObject = engine.CreateObject("HUDManager");
@@ -97,6 +144,7 @@ void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) 
 
   const MissionManager* mm = game.missions;
   if (options.world) BuildRoadWorld(engine, mm && mm->_isEndless);
+  AddGhostIfAny(engine, game, options.presentation);
   if (options.presentation) AddRaceSound(engine);
 }
 

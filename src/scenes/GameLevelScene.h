@@ -2,6 +2,8 @@
 // The race scene "GameLevel": the race flow manager with its input (and the
 // autopilot when asked), the HUD, the sound manager, the main camera, the
 // crash head, the bike models and then the road world.
+#include <string>
+
 #include "data/Enums.h"
 #include "data/GameData.h"
 #include "services/Services.h"
@@ -9,6 +11,8 @@
 namespace kestrio {
 
 class Engine;
+class RaceInputSource;
+struct Replay;
 
 struct GameLevelOptions {
   bool autopilot = false;
@@ -23,6 +27,12 @@ struct GameLevelOptions {
   bool presentation = true;
   // Buttons on the desktop; a window build may choose Tilt when the device has an accelerometer.
   Enums::SteeringType steering = Enums::SteeringType::Button;
+  // Watching a replay: the race starts from its start state and the bike
+  // rides `input` (which plays it back); nothing is recorded or kept.
+  const Replay* replay = nullptr;
+  const RaceInputSource* input = nullptr;
+  // Otherwise the race is recorded; its replays are kept under this folder (none when empty).
+  std::string replaysDir;
 };
 
 // Registers "GameLevel" over the data managers `game` (the app's); building it

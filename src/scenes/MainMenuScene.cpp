@@ -176,6 +176,7 @@ MenuManager* Build(Engine& engine, const UiLayout& layout, std::vector<std::stri
   AddToggle(index.Find("sound"), "soundOn", index);
   AddToggle(index.Find("music"), "musicOn", index);
   AddToggle(index.Find("analytics"), "analyticsOn", index);
+  AddToggle(index.Find("ghost"), "ghostOn", index);
 
   // The header's player level is scene content the controller never writes.
   if (const BaseManager* base = game.base)

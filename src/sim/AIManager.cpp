@@ -113,16 +113,16 @@ bool AIManager::AvailableLane(int lane, float dist) const {
 }
 
 void AIManager::IndexLanes() const {
-  const TimeState& t = engine().time();
-  if (laneIndexValid_ && indexedFrame_ == t.frameCount && indexedStep_ == t.fixedTime) return;
+  // Lane membership changes only in SetVisible/SetInvisible, which drop the
+  // index, or when a vehicle joins the pool.
+  if (laneIndexValid_ && indexedCount_ == vehicles.size() && laneIndex_.size() == lanes.size()) return;
   if (laneIndex_.size() != lanes.size()) laneIndex_.resize(lanes.size());
   for (auto& l : laneIndex_) l.clear();
   for (AIVehicle* v : vehicles)
     if (v->isActive && v->curLane >= 0 && static_cast<std::size_t>(v->curLane) < laneIndex_.size())
       laneIndex_[static_cast<std::size_t>(v->curLane)].push_back(v);
   laneIndexValid_ = true;
-  indexedFrame_ = t.frameCount;
-  indexedStep_ = t.fixedTime;
+  indexedCount_ = vehicles.size();
 }
 
 void AIManager::FrontVehicle(int index, int lane, float distZ, float& dist, float& speed, bool& inbound) const {

@@ -62,12 +62,11 @@ class AIManager : public ComponentOf<AIManager>, public SingleInstance<AIManager
   void IndexLanes() const;
 
   bool duplicate_ = false;
-  // Inside a physics step every vehicle asks for the one ahead of it: the
-  // vehicles on the road in each lane, in pool order, listed once per step.
+  // Every vehicle asks for the one ahead of it: the vehicles on the road in
+  // each lane, in pool order, listed again when the traffic changes.
   mutable std::vector<std::vector<AIVehicle*>> laneIndex_;
   mutable bool laneIndexValid_ = false;
-  mutable uint64_t indexedFrame_ = 0;
-  mutable double indexedStep_ = 0;
+  mutable std::size_t indexedCount_ = 0;
 };
 
 }  // namespace kestrio

@@ -34,7 +34,7 @@ void BikeController::OnCreate() {
   game_ = RaceState::Current();
   if (game_) {
     msToKmhFactor = game_->msToKmhFactor;
-    input = game_->inputController;
+    input = game_->raceInput ? game_->raceInput : game_->inputController;
     mission = game_->missionData;
   }
   BikeManager* bikes = BikeManager::Instance();
@@ -80,7 +80,12 @@ void BikeController::OnFrame() {
   if (!game_ || !data) return;
   const float dt = engine().time().deltaTime;
   switch (game_->gameState) {
-    case Enums::GameState::Running: RunningFrame(dt); break;
+    case Enums::GameState::Running:
+      // The clock reads 0 in the race's first running frame, as the track's first pose.
+      if (clockStarted_) game_->raceSeconds += dt;
+      clockStarted_ = true;
+      RunningFrame(dt);
+      break;
     case Enums::GameState::Completed:
     case Enums::GameState::Failed: RollOut(dt); break;
     default: break;

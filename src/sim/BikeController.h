@@ -107,6 +107,7 @@ class BikeController : public ComponentOf<BikeController> {
   Routine BlinkRoutine();
 
   RaceState* game_ = nullptr;
+  bool clockStarted_ = false;  // the race clock has had its first running frame
   bool comboShown_ = false;  // the last combo state told: shown after a near miss, until it runs out
   float revs_ = 0;
   Routine crashRoutine_;

@@ -30,8 +30,9 @@ void Collectable::OnFrame() {
 
 // The endless half-turn loop runs only while the coin is out: a parked coin
 // is not drawn, and most of the pool is parked, so it holds no tween at all.
+// The trigger box ignores rotation, so a run nobody sees does without it.
 void Collectable::OnEnabled() {
-  if (!spin_.IsActive()) spin_ = engine().tweens().RotateLocal(transform(), Vec3(0, 180, 0), 1).SetLoops(-1);
+  if (!spin_.IsActive() && !engine().config().unseen) spin_ = engine().tweens().RotateLocal(transform(), Vec3(0, 180, 0), 1).SetLoops(-1);
 }
 void Collectable::OnDisabled() { spin_.Kill(); }
 

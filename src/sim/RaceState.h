@@ -9,6 +9,7 @@
 #include "data/Enums.h"
 #include "data/MissionData.h"
 #include "sim/RaceEvents.h"
+#include "sim/RaceInput.h"
 
 namespace kestrio {
 
@@ -41,12 +42,22 @@ class RaceState {
   MissionData* missionData = nullptr;
   BikeController* bikeController = nullptr;
   InputController* inputController = nullptr;
+  // What the bike rides by when it is not the input controller itself (a
+  // recording passing the controls on, or a replay playing them back).
+  const RaceInputSource* raceInput = nullptr;
   RaceView view;
   RaceEvents events;
+  // The race's clock: scaled seconds spent Running since the first running
+  // frame (0 in that frame), this frame included once the bike has moved.
+  // Pauses, continue offers and the roll-out after the end stop it. A best
+  // run's track is sampled by it and the ghost rides by it.
+  double raceSeconds = 0;
   // Counts the races of the run: a new race can sit where the last one was freed.
   uint64_t raceNumber = 0;
 
   virtual void GameOver(Enums::GameState state) = 0;
+  // The continue offer was answered (for the race's recording).
+  virtual void ContinueAnswered(bool /*accepted*/) {}
 
  protected:
   void Attach() {

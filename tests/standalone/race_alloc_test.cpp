@@ -1,5 +1,6 @@
 // A race allocates nothing per frame: an autopilot Endless race with crashes
-// and accepted continues, counted over 10,000 frames after the start.
+// and accepted continues, with a ghost riding along, counted over 10,000
+// frames after the start.
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
@@ -10,6 +11,8 @@
 #include "flow/GameManager.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRace.h"
+#include "scenes/GhostContent.h"
+#include "sim/GhostRider.h"
 #include "support/AllocationCounter.h"
 
 namespace kestrio {
@@ -28,6 +31,11 @@ TEST(RaceAllocations, AnEndlessRaceWithCrashesAllocatesNothingPerFrame) {
   opts.autopilot = true;
   opts.continueAnswer = ContinueAnswer::Accept;
   ASSERT_EQ(StartHeadlessRace(opts, engine), 0);
+  // A best run of 5 minutes, its bike placed as a window would (it draws nothing here).
+  Replay best;
+  best.mode = ReplayMode::Endless;
+  for (int i = 0; i <= 3000; ++i) best.poses.push_back({1.5f * static_cast<float>(i % 7) - 4.5f, 4.0f * static_cast<float>(i)});
+  const GhostRider& ghost = AddGhost(engine, best, true);
   for (int i = 0; i < 60 * 15; ++i) engine.Step(1.0f / 60.0f);  // past the banner and the first spawns
 
   GameManager* gm = GameManager::Instance();
@@ -45,6 +53,7 @@ TEST(RaceAllocations, AnEndlessRaceWithCrashesAllocatesNothingPerFrame) {
   // The run must have gone through the crash and continue paths to mean anything.
   EXPECT_GE(gm->bikeController->crash, crashesBefore + 2);
   EXPECT_GT(gm->bikeController->RoadZ(), 1000.0);
+  EXPECT_GT(ghost.RoadZ(), 1000.0) << "the ghost rode along";
   engine.Quit();
 }
 

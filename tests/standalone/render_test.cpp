@@ -26,6 +26,8 @@
 #include "platform/Renderer.h"
 #include "platform/VirtualDisplay.h"
 #include "platform/Window.h"
+#include "presentation/GhostBike.h"
+#include "sim/GhostRider.h"
 #include "support/AllocationCounter.h"
 #include "support/DisplayEnvironment.h"
 #include "support/Screenshot.h"
@@ -371,6 +373,65 @@ TEST_F(RenderTest, MirroredObjectsStillShowTheirOutside) {
   Picture mirrored(Frame("mirrored"));
   EXPECT_LT(ColourOf(mirrored, rearDoor).DistanceTo(ColourOf(plain, rearDoor)), 0.1f)
       << ColourOf(plain, rearDoor) << " vs " << ColourOf(mirrored, rearDoor);
+}
+
+// The ghost's bike is the race's own model blended over the scene: what is
+// behind it shows through by the tint's alpha, and however many ghosts there
+// are, each model part costs one more draw.
+TEST_F(RenderTest, AGhostBikeIsSeeThroughAndOneMoreDrawPerPart) {
+  Road(3);
+  GameObject& bike = Place("models/bikes/bike_1_body", {1.5625f, 0, 0});
+  GameObject& bar = engine->CreateObject("bar", &bike);
+  bar.AddComponent<MeshRenderer>("models/bikes/bike_1_bar");
+  bar.transform().SetLocalPosition({0, 1.0f, 0.55f});
+  const Vec3 tyre{-1.5625f, 0.4f, -0.75f};  // the rear tyre, one plain face
+  auto ghostAt = [&](float x) -> GameObject& {
+    GameObject& g = engine->CreateObject("Ghost");
+    const std::vector<ReplayPose> track{{x, 0}};
+    g.AddComponent<GhostRider>(track);
+    g.AddComponent<GhostBike>("models/bikes/bike_1_body", "models/bikes/bike_1_bar", Vec3(0, 1.0f, 0.55f));
+    return g;
+  };
+
+  Frame("ghost_none");
+  Picture road(Frame("ghost_none"));
+  const int alone = window->renderer().stats().drawCalls;
+  const Rgb behind = ColourOf(road, tyre);
+
+  ghostAt(-1.5625f);
+  Frame("ghost");
+  Picture ghost(Frame("ghost"));
+  EXPECT_EQ(window->renderer().stats().drawCalls, alone + 2) << "body and handlebar, one draw each";
+  const Rgb seen = ColourOf(ghost, tyre);
+  EXPECT_GT(seen.DistanceTo(behind), 0.05f) << "the ghost is there " << seen;
+
+  // The same bike drawn solid: the ghost's pixel is that colour blended over
+  // the road. Its look stands aside meanwhile, or it would set its alpha again.
+  GhostBike* look = engine->FindComponent<GhostBike>();
+  ASSERT_NE(look, nullptr);
+  look->SetEnabled(false);
+  GameObject* model = engine->Find("GhostModel");
+  ASSERT_NE(model, nullptr);
+  std::vector<MeshRenderer*> parts{model->GetComponent<MeshRenderer>(),
+                                   model->transform().Find("GhostHandlebar")->gameObject().GetComponent<MeshRenderer>()};
+  for (MeshRenderer* part : parts) {
+    part->translucent = false;
+    part->tint.a = 1;
+  }
+  Picture solid(Frame("ghost_solid"));
+  const Rgb full = ColourOf(solid, tyre);
+  const float a = GhostBike::kTint.a;
+  const Rgb mixed{a * full.r + (1 - a) * behind.r, a * full.g + (1 - a) * behind.g, a * full.b + (1 - a) * behind.b};
+  EXPECT_LT(seen.DistanceTo(mixed), 0.09f) << seen << " is not " << full << " over " << behind;
+  for (MeshRenderer* part : parts) part->translucent = true;
+  look->SetEnabled(true);
+
+  // A second ghost joins the same two draws.
+  ghostAt(4.6875f);
+  Frame("ghosts");
+  Frame("ghosts");
+  EXPECT_EQ(window->renderer().stats().drawCalls, alone + 2);
+  EXPECT_EQ(window->renderer().stats().instances, 3 + 2 + 4);
 }
 
 TEST_F(RenderTest, NoCameraClearsAndDrawsNothing) {

@@ -85,12 +85,11 @@ bool UiSpriteAtlas::Place(int w, int h, int& page, int& x, int& y) {
   return Place(w, h, page, x, y);
 }
 
-const UiSprite* UiSpriteAtlas::Add(std::string_view name, int width, int height, const uint8_t* rgba) {
-  if (width <= 0 || height <= 0 || !rgba) return nullptr;
+bool UiSpriteAtlas::Pack(UiSprite& sprite, int width, int height, const uint8_t* rgba) {
   int page = 0, x = 0, y = 0;
   if (!Place(width, height, page, x, y)) {
-    log::Warn("ui: sprite too large for the atlas: " + std::string(name));
-    return nullptr;
+    log::Warn("ui: sprite too large for the atlas: " + sprite.name);
+    return false;
   }
   UiAtlasPage& p = *pages_[page];
   // Copy premultiplied, repeating the edge pixels into the padding.
@@ -108,45 +107,78 @@ const UiSprite* UiSpriteAtlas::Add(std::string_view name, int width, int height,
     }
   }
   ++p.version;
+  sprite.page = page;
+  sprite.width = width;
+  sprite.height = height;
+  float W = static_cast<float>(p.width), H = static_cast<float>(p.height);
+  sprite.uvMin = {x / W, (y + height) / H};
+  sprite.uvMax = {(x + width) / W, y / H};
+  sprite.placed = true;
+  return true;
+}
+
+namespace {
+std::unique_ptr<UiSprite> NewSprite(std::string_view name) {
   auto sprite = std::make_unique<UiSprite>();
   sprite->name = std::string(name);
-  sprite->page = page;
-  sprite->width = width;
-  sprite->height = height;
-  float W = static_cast<float>(p.width), H = static_cast<float>(p.height);
-  sprite->uvMin = {x / W, (y + height) / H};
-  sprite->uvMax = {(x + width) / W, y / H};
   for (const SliceEntry& e : kSlices)
     if (sprite->name == e.name) sprite->border = e.border;
+  return sprite;
+}
+}  // namespace
+
+const UiSprite* UiSpriteAtlas::Add(std::string_view name, int width, int height, const uint8_t* rgba) {
+  if (width <= 0 || height <= 0 || !rgba) return nullptr;
+  auto sprite = NewSprite(name);
+  if (!Pack(*sprite, width, height, rgba)) return nullptr;
   sprites_.push_back(std::move(sprite));
   return sprites_.back().get();
 }
 
 const UiSprite* UiSpriteAtlas::Get(std::string_view name) {
-  if (UiSprite* s = Find(name)) return s;
+  if (UiSprite* s = Find(name)) {
+    if (!s->placed && pixelsWanted_) Load(s, name);
+    return s;
+  }
   for (auto& m : missing_)
     if (m == name) return nullptr;
+  return Load(nullptr, name) ? sprites_.back().get() : nullptr;
+}
+
+// Reads ui/<name>.png into a new sprite (into == null) or into one known only
+// by its size. False when there is nothing to read: a new name is then missing.
+bool UiSpriteAtlas::Load(UiSprite* into, std::string_view name) {
+  const auto missing = [&] {
+    if (!into) missing_.emplace_back(name);
+    return false;
+  };
   std::string rel = "ui/" + std::string(name) + ".png";
   std::optional<std::string> path = assets::Resolve(rel);
   // The header's size is checked first: a tiny file may declare a huge image.
   std::string tooBig;
-  if (path && !assets::CheckPng(*path, &tooBig)) {
+  std::optional<assets::ImageSize> size;
+  if (path && !(size = assets::CheckPng(*path, &tooBig))) {
     log::Error("ui: sprite " + *path + " " + tooBig);
-    missing_.emplace_back(name);
-    return nullptr;
+    return missing();
+  }
+  if (path && !into && !pixelsWanted_) {
+    auto sprite = NewSprite(name);
+    sprite->width = size->width;
+    sprite->height = size->height;
+    sprite->placed = false;
+    sprites_.push_back(std::move(sprite));
+    return true;
   }
   SDL_Surface* loaded = path ? IMG_Load(path->c_str()) : nullptr;
   if (!loaded) {
     log::Warn("ui: sprite not found: " + rel);
-    missing_.emplace_back(name);
-    return nullptr;
+    return missing();
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) {
     log::Warn("ui: sprite unreadable: " + rel);
-    missing_.emplace_back(name);
-    return nullptr;
+    return missing();
   }
   std::vector<uint8_t> px(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
   SDL_LockSurface(rgba);
@@ -157,7 +189,8 @@ const UiSprite* UiSpriteAtlas::Get(std::string_view name) {
   SDL_UnlockSurface(rgba);
   int w = rgba->w, h = rgba->h;
   SDL_FreeSurface(rgba);
-  return Add(name, w, h, px.data());
+  if (into) return Pack(*into, w, h, px.data());
+  return Add(name, w, h, px.data()) != nullptr;
 }
 
 }  // namespace kestrio

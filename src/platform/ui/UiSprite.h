@@ -21,6 +21,7 @@ struct UiSprite {
   Vec2 uvMin{0, 0};           // lower-left corner of the sprite in the atlas
   Vec2 uvMax{1, 1};           // upper-right corner
   Vec4 border{0, 0, 0, 0};    // nine-slice margins in pixels: left, bottom, right, top
+  bool placed = true;         // false: only the size is known (pixels not wanted yet)
   float aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
 };
 
@@ -44,6 +45,11 @@ class UiSpriteAtlas {
   // A small opaque white block: untextured quads sample it.
   const UiSprite& White();
   void SetBorder(std::string_view name, Vec4 border);
+  // Off in a process that never draws: Get reads only each image's size (the
+  // layout needs no more) and decodes nothing. Turned back on, a sprite asked
+  // for again gets its pixels, at the same address.
+  void SetPixelsWanted(bool on) { pixelsWanted_ = on; }
+  bool pixelsWanted() const { return pixelsWanted_; }
 
   const std::vector<std::unique_ptr<UiAtlasPage>>& pages() const { return pages_; }
 
@@ -51,12 +57,16 @@ class UiSpriteAtlas {
   UiSpriteAtlas();
   UiSprite* Find(std::string_view name);
   bool Place(int w, int h, int& page, int& x, int& y);
+  // Packs the pixels into a page and points the sprite at them.
+  bool Pack(UiSprite& sprite, int width, int height, const uint8_t* rgba);
+  bool Load(UiSprite* into, std::string_view name);
 
   int pageSize_ = 2048;
   std::vector<std::unique_ptr<UiAtlasPage>> pages_;
   std::vector<std::unique_ptr<UiSprite>> sprites_;
   std::vector<std::string> missing_;
   const UiSprite* white_ = nullptr;
+  bool pixelsWanted_ = true;
 };
 
 // Shorthand for the shared atlas.

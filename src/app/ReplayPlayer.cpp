@@ -1,0 +1,154 @@
+#include "app/ReplayPlayer.h"
+
+#include "app/CommandLine.h"
+#include "data/BaseManager.h"
+#include "data/BikeManager.h"
+#include "data/MissionManager.h"
+#include "data/ReplayStore.h"
+#include "hud/HUDManager.h"
+#include "platform/Assets.h"
+#include "platform/Engine.h"
+#include "platform/Json.h"
+#include "services/AdsManager.h"
+#include "sim/RaceState.h"
+
+namespace kestrio {
+
+ReplayPlayer::ReplayPlayer(Replay replay) : replay_(std::move(replay)), cursor_(replay_) {}
+
+bool ReplayPlayer::BeginFrame(Engine& engine, float& dt) {
+  const uint32_t at = cursor_.step();
+  ReplayFrame f;
+  if (!cursor_.Next(f)) {
+    dt = kReplayFrameSeconds;
+    seconds_ += dt;
+    return false;
+  }
+  engine.SetTimeScale(f.scale);
+  engine_ = &engine;
+  current_ = {f.input.steer, f.input.throttle, f.input.brake};
+  dt = f.dt;
+  seconds_ += dt;
+  Decisions(at);
+  return true;
+}
+
+void ReplayPlayer::Decisions(uint32_t frame) {
+  // The answers the race gave come from the file: each offer is answered by
+  // the next continue decision, and the advert pays as the next advert did.
+  const ReplayDecision* answer = nullptr;
+  const ReplayDecision* advert = nullptr;
+  for (const ReplayDecision& d : replay_.decisions) {
+    if (d.step < frame) continue;
+    if (!answer && d.kind == ReplayDecisionKind::Continue) answer = &d;
+    if (!advert && d.kind == ReplayDecisionKind::Advert) advert = &d;
+    if (answer && advert) break;
+  }
+  if (!hud_) hud_ = engine_->FindComponent<HUDManager>();
+  if (!ads_) ads_ = engine_->FindComponent<AdsManager>();
+  // An offer is answered in the frame the race answered it: as it arrives
+  // (as a race nobody watches answers), or, when the player took longer, by
+  // pressing its button once that frame has run (EndFrame). Until then an
+  // open offer waits; otherwise the last answer stands for what follows it.
+  answerNow_ = nullptr;
+  if (HUDManager* hud = hud_) {
+    hud->answerForPlayer = true;
+    if (answer && answer->step == frame) {
+      hud->continueChoice = answer->value ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;
+      answerNow_ = answer;
+    } else if (OfferOpen()) {
+      hud->continueChoice = HUDManager::ContinueChoice::None;
+    }
+  }
+  if (AdsManager* ads = ads_; ads && advert)
+    ads->fill = advert->value || ads->mode != AdFill::Ok ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
+}
+
+void ReplayPlayer::Rewind() {
+  cursor_ = ReplayCursor(replay_);
+  current_ = {};
+  seconds_ = 0;
+  hud_ = nullptr;  // the race's screens are built again with it
+  ads_ = nullptr;
+  answerNow_ = nullptr;
+}
+
+bool ReplayPlayer::OfferOpen() const {
+  const RaceState* race = RaceState::Current();
+  return hud_ && race && race->gameState == Enums::GameState::Continue && !hud_->pause.adsResponse;
+}
+
+void ReplayPlayer::EndFrame() {
+  const ReplayDecision* answer = answerNow_;
+  answerNow_ = nullptr;
+  if (!answer || !OfferOpen()) return;
+  if (answer->value) hud_->pause.AdsYes();
+  else hud_->pause.AdsNo();
+}
+
+ReplayRead ReadReplayFor(const std::string& path, const GameData& game) {
+  ReplayProfile profile;
+  if (const MissionManager* missions = game.missions) {
+    profile.missionCount = missions->missionCount();
+    for (const MissionData& m : missions->collection.mdata) profile.missionOpen.push_back(m.state != Enums::MissionState::Locked);
+  }
+  if (const BikeManager* bikes = game.bikes) profile.bikeCount = bikes->bikeCount();
+  return ReadReplayFile(path, profile);
+}
+
+Options ReplayOptions(const Options& given, const Replay& replay) {
+  Options o = given;
+  o.race.reset();
+  o.endless = false;
+  o.daily = false;
+  o.date.reset();
+  switch (replay.mode) {
+    case ReplayMode::Mission: o.race = replay.mission + 1; break;
+    case ReplayMode::Daily:
+      o.daily = true;
+      o.date = replay.day;
+      [[fallthrough]];
+    case ReplayMode::Endless: o.endless = true; break;
+  }
+  o.seed = replay.seed;
+  o.bike = replay.bike + 1;
+  o.autopilot = replay.autopilot;
+  o.ads = replay.advertFill == 1 ? AdsMode::NoFill : replay.advertFill == 2 ? AdsMode::Fail : AdsMode::Ok;
+  return o;
+}
+
+void RideReplayStart(const Replay& replay, const GameData& game) {
+  if (BaseManager* base = game.base) base->stats.level = replay.level;
+  if (MissionManager* missions = game.missions; missions && replay.mode == ReplayMode::Mission &&
+                                                 replay.mission < missions->missionCount()) {
+    MissionData& m = missions->collection.mdata[static_cast<std::size_t>(replay.mission)];
+    if (replay.missionDone) m.state = Enums::MissionState::Completed;
+    else if (m.state == Enums::MissionState::Completed) m.state = Enums::MissionState::Unlocked;
+  }
+  BikeManager* bikes = game.bikes;
+  if (!bikes || !bikes->data || replay.bike < 0 || replay.bike >= static_cast<int>(bikes->bikeUI.size())) return;
+  BikeData& d = *bikes->data;
+  if (replay.upgraded == d.beenUpgraded) return;
+  if (replay.upgraded) {
+    d.ui_speed = d.ui_speedUpgrade;
+    d.speed = d.speedUpgrade;
+    d.ui_starfe = d.ui_starfeUpgrade;
+    d.starfe = d.starfeUpgrade;
+    d.ui_brake = d.ui_brakeUpgrade;
+    d.brake = d.brakeUpgrade;
+  } else {
+    // The plain figures are the catalogue's; the profile only holds the upgraded ones now.
+    BikeData plain;
+    const auto text = assets::LoadText(bikes->bikeUI[static_cast<std::size_t>(replay.bike)].name);
+    if (!text || !FromJson(*text, plain)) return;
+    d.ui_speed = plain.ui_speed;
+    d.speed = plain.speed;
+    d.ui_starfe = plain.ui_starfe;
+    d.starfe = plain.starfe;
+    d.ui_brake = plain.ui_brake;
+    d.brake = plain.brake;
+  }
+  d.beenUpgraded = replay.upgraded;  // in memory only: a replay saves nothing
+}
+
+}  // namespace kestrio
