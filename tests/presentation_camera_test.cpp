@@ -22,9 +22,9 @@ using GS = Enums::GameState;
 
 struct CameraRace {
   RaceFixture race;
-  CameraRace() {
+  explicit CameraRace(GameLevelOptions options = RaceFixture::NoWorld()) {
     race.ux().accrt = true;
-    race.StartRace(0);
+    race.StartRace(0, false, options);
     // Paused: the bike keeps the speed and pose a test gives it while the camera still follows.
     race.gm().gameState = GS::Paused;
   }
@@ -45,7 +45,7 @@ TEST(FollowCamera, FindsItsPartsOnTheSpawnedBike) {
   EXPECT_EQ(f.cameraTrans, &r.cam());
   EXPECT_EQ(f.headTrans, &r.head().transform());
   EXPECT_EQ(f.bike, &r.race.bike());
-  EXPECT_EQ(f.inputController, &r.race.input());
+  EXPECT_EQ(f.controls, static_cast<const RaceInputSource*>(&r.race.input()));
   EXPECT_EQ(r.race.bike().gameObject().GetComponent<FollowCamera>(), &f);
   EXPECT_GE(f.torqueDir, 0);  // drawn in [0, 100)
   EXPECT_LT(f.torqueDir, 100);
@@ -86,6 +86,24 @@ TEST(FollowCamera, BrakingCreepsForwardUpToItsCapAndEasesBack) {
     EXPECT_LT(r.follow().forwardDistance, c.creep * 0.7f);
     EXPECT_GT(r.follow().forwardDistance, c.creep * 0.5f);
   }
+}
+
+// Controls as a replay plays them back: values, no buttons.
+struct PlayedBack : RaceInputSource {
+  RaceInput now;
+  RaceInput Read() const override { return now; }
+};
+
+TEST(FollowCamera, WatchingAReplayItCreepsOnTheReplaysBrakeNotTheIdleController) {
+  PlayedBack replay;
+  replay.now.brake = true;
+  GameLevelOptions o = RaceFixture::NoWorld();
+  o.input = &replay;
+  CameraRace r(o);
+  EXPECT_EQ(r.follow().controls, &replay);
+  r.race.SetKmh(150);
+  r.race.Seconds(5);
+  EXPECT_NEAR(r.follow().forwardDistance, 0.15f, 1e-4f);
 }
 
 TEST(FollowCamera, LeansWithTheSidewaysStepAndHoldsItsHeading) {

@@ -1,6 +1,8 @@
 // Whole races ridden by the autopilot over the real road world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "services/AdsManager.h"
@@ -8,6 +10,7 @@
 #include "support/RaceFixture.h"
 #include "support/TestSupport.h"
 #include "sim/AIManager.h"
+#include "sim/Autopilot.h"
 
 namespace kestrio {
 namespace {
@@ -97,6 +100,49 @@ TEST(RaceIntegration, ACareerClockThatRunsOutTwiceFailsTheSecondTime) {
   EXPECT_GT(race.bike().statTime, 34.0f);
   EXPECT_EQ(race.missionRecord(0).state, Enums::MissionState::Unlocked);
   EXPECT_EQ(race.base().stats.level, 0);
+}
+
+// What one autopiloted mission came to, for comparing two rides.
+struct Ride {
+  GS state;
+  double z;
+  int crashes, nearMisses;
+  float steerSeen;  // the largest steering the bike read
+  bool operator==(const Ride&) const = default;
+};
+
+Ride RideWithThePlayersControls(bool pressThem) {
+  RaceFixture race(3, 6, 4);
+  race.ux().accrt = true;
+  race.StartRace(0, false, Autopiloted(true));
+  const Autopilot* pilot = race.gm().gameObject().GetComponent<Autopilot>();
+  if (!pilot) {
+    ADD_FAILURE() << "no autopilot in the race";
+    return {};
+  }
+  EXPECT_EQ(race.gm().controls, static_cast<const RaceInputSource*>(pilot));
+  Ride r{};
+  for (int f = 0; f < 300 * 60; ++f) {
+    if (pressThem) {  // a player leaning on the brake and left while the autopilot rides
+      race.input().OnBrakePressed();
+      race.input().OnLeftButtonPressed();
+    }
+    race.Frame();
+    r.steerSeen = std::max(r.steerSeen, std::fabs(pilot->Read().steer));
+    if (race.gm().gameState == GS::Completed || race.gm().gameState == GS::Failed) break;
+  }
+  r.state = race.gm().gameState;
+  r.z = race.bike().RoadZ();
+  r.crashes = race.bike().crash;
+  r.nearMisses = race.bike().overtakeCount;
+  return r;
+}
+
+TEST(RaceIntegration, TheAutopilotRidesByItsOwnControlsNotThePlayers) {
+  const Ride alone = RideWithThePlayersControls(false);
+  EXPECT_EQ(alone.state, GS::Completed);
+  EXPECT_GT(alone.steerSeen, 0.5f);  // it steered through the traffic, eased as a player's buttons are
+  EXPECT_EQ(RideWithThePlayersControls(true), alone);
 }
 
 TEST(RaceIntegration, TheHeadlessCommandRepeatsItselfForTheSameSeed) {

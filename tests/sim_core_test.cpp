@@ -3,11 +3,15 @@
 // built; the core's view, events and GameOver calls are all there is to see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "data/UserExperienceManager.h"
 #include "sim/AIVehicle.h"
+#include "sim/Autopilot.h"
 #include "sim/BikeController.h"
 #include "sim/RaceInput.h"
 #include "sim/RaceState.h"
@@ -249,6 +253,39 @@ TEST(Core, CheckpointsAddTheirTimeAndTheLastOneFinishes) {
   EXPECT_EQ(r.flow.Count(Kind::Checkpoint), 2);
   ASSERT_EQ(r.flow.overs.size(), 1u);
   EXPECT_EQ(r.flow.overs[0], GS::Completed);
+}
+
+// The autopilot is a source of controls by itself: no player's controller, no
+// scene. It eases its own steering (made alone, it adds that part itself).
+TEST(Core, TheAutopilotAloneRidesTheBikeBackToALaneAndUpToSpeed) {
+  CoreRig r;
+  UserExperienceManager& ux = r.engine.CreateObject("ux").AddComponent<UserExperienceManager>();
+  ux.ux.accrt = true;  // steering unlocked, as after the first race's tutorial
+  Autopilot& pilot = r.engine.CreateObject("pilot").AddComponent<Autopilot>();
+  pilot.mistakeChance = 0;
+  r.Start();
+  r.bike->input = &pilot;
+  ASSERT_NE(pilot.gameObject().GetComponent<AutopilotSteering>(), nullptr);
+  const Vec3 p = r.bike->transform().position();
+  r.bike->transform().SetPosition(Vec3(2, p.y, p.z));  // off the only lane, at the centre
+
+  float widest = 0;
+  for (int i = 0; i < 60 * 5; ++i) {
+    r.Frames(1);
+    const RaceInput in = pilot.Read();
+    widest = std::max(widest, std::fabs(in.steer));
+    EXPECT_FALSE(in.throttle && in.brake);
+  }
+  EXPECT_GT(widest, 0.2f);
+  EXPECT_LE(widest, 1.0f);
+  EXPECT_NEAR(r.bike->transform().position().x, 0.0f, 0.3f);
+  EXPECT_GT(r.bike->CurrentSpeed(), 150.0f);
+  EXPECT_FALSE(r.bike->isCrashed);
+
+  // Steering stays locked until the tutorial has begun, for the autopilot as for a player.
+  ux.ux.accrt = false;
+  r.Frames(2);
+  EXPECT_EQ(pilot.Read().steer, 0.0f);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ void FollowCamera::OnFirstEnable() {
   else if (GameObject* cam = e.FindWithTag("MainCamera")) cameraTrans = &cam->transform();
   shake_ = cameraTrans ? cameraTrans->gameObject().GetComponent<CameraShake>() : nullptr;
   bike = gameObject().GetComponent<BikeController>();
-  if (const RaceState* race = RaceState::Current()) inputController = race->inputController;
+  if (const RaceState* race = RaceState::Current())
+    controls = race->controls ? race->controls : static_cast<const RaceInputSource*>(race->inputController);
   head = e.FindWithTag("Head");
   headTrans = head ? &head->transform() : nullptr;
   headRB = head ? head->GetComponent<RigidBody>() : nullptr;
@@ -51,7 +52,7 @@ void FollowCamera::OnAfterFrame() {
 
   // Braking creep.
   const float limit = std::min(braking * v * 0.00001f, 0.15f);
-  if (inputController && inputController->brakePressed)
+  if (controls && controls->Read().brake)
     forwardDistance = Lerp(forwardDistance, limit, 4.5f * dt);
   else
     forwardDistance = Lerp(forwardDistance, 0, 0.5f * dt);
@@ -93,7 +94,7 @@ void FollowCamera::Crash() {
   cameraTrans->SetParent(headTrans, true);
 
   const float speed = bike ? bike->curSpeed : 0.0f;
-  const float tilt = inputController ? inputController->curTilt : 0.0f;
+  const float tilt = controls ? controls->Read().steer : 0.0f;
   const Vec3 target = headTrans->position();
   const Vec3 origin = target - Vec3(tilt * 0.2f, 0.25f, 1) * speed;
   if (headRB) headRB->velocity = CalculateCrash(target, origin, 0);

@@ -14,7 +14,6 @@ namespace kestrio {
 class BikeController;
 class Camera;
 class CameraShake;
-class InputController;
 class RigidBody;
 
 class FollowCamera : public ComponentOf<FollowCamera>, public RaceListener {
@@ -27,7 +26,7 @@ class FollowCamera : public ComponentOf<FollowCamera>, public RaceListener {
   Transform* headTrans = nullptr;
   RigidBody* headRB = nullptr;
   BikeController* bike = nullptr;
-  InputController* inputController = nullptr;
+  const RaceInputSource* controls = nullptr;  // the race's: the player's controller or the autopilot
   float braking = 100;
   float strafeDamping = 3.5f;
   float oldStrafeX = 0;

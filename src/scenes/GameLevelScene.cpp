@@ -82,6 +82,8 @@ void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) 
   // The race flow manager first: every other race component reads it at creation.
   GameObject& flow = engine.CreateObject("GameManager");
   flow.AddComponent<InputController>();
+  // The autopilot's steering eases where the player's does: before the flow manager's frame.
+  if (options.autopilot) flow.AddComponent<AutopilotSteering>();
   GameManager& gm = flow.AddComponent<GameManager>();
   gm.services = Services::Find(engine);
   gm.game = game;
@@ -90,13 +92,15 @@ void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) 
   if (options.autopilot) {
     Autopilot& pilot = flow.AddComponent<Autopilot>();
     if (options.autopilotMistakes >= 0) pilot.mistakeChance = options.autopilotMistakes;
+    gm.controls = &pilot;
     // Riding a replay, it only draws its random numbers as it did: the bike rides the replay.
   }
   if (options.input) {
     gm.raceInput = options.input;
+    gm.controls = options.input;  // the camera brakes and leans with the race as it was ridden
   } else {
     RaceRecorder& recorder = flow.AddComponent<RaceRecorder>();
-    recorder.source = flow.GetComponent<InputController>();
+    recorder.source = gm.controls ? gm.controls : flow.GetComponent<InputController>();
     recorder.dataDir = options.replaysDir;
     gm.raceInput = &recorder;
     gm.recorder = &recorder;

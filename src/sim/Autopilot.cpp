@@ -5,8 +5,8 @@
 
 #include "platform/Random.h"
 #include "sim/BikeController.h"
-#include "sim/InputController.h"
 #include "sim/RaceState.h"
+#include "sim/SteerEasing.h"
 #include "sim/Tuning.h"
 #include "sim/AIManager.h"
 #include "sim/AIVehicle.h"
@@ -15,34 +15,26 @@ namespace kestrio {
 
 using namespace tuning;
 
+void AutopilotSteering::OnFirstEnable() {
+  steer = 0;
+  old_ = 0;
+}
+
+void AutopilotSteering::OnFrame() {
+  const RaceState* gm = RaceState::Current();
+  if (!gm || gm->gameState != Enums::GameState::Running) return;
+  const float dt = engine().time().deltaTime;
+  steer = SmoothSteer(old_, ButtonSteer(steer, held < 0, held > 0, dt), damping, dt);
+  old_ = steer;
+}
+
 void Autopilot::OnFirstEnable() {
-  input_ = gameObject().GetComponent<InputController>();
-  if (!input_)
-    if (RaceState* gm = RaceState::Current()) input_ = gm->inputController;
+  // Made without the race scene: then it eases after deciding, a frame sooner than a player's buttons.
+  steering_ = gameObject().GetComponent<AutopilotSteering>();
+  if (!steering_) steering_ = &gameObject().AddComponent<AutopilotSteering>();
 }
 
-void Autopilot::SetAccelerate(bool on) {
-  if (!input_ || on == accel_) return;
-  accel_ = on;
-  if (on) input_->OnAccelerationPressed();
-  else input_->OnAccelerationReleased();
-}
-
-void Autopilot::SetBrake(bool on) {
-  if (!input_ || on == brake_) return;
-  brake_ = on;
-  if (on) input_->OnBrakePressed();
-  else input_->OnBrakeReleased();
-}
-
-void Autopilot::SetSteer(int dir) {
-  if (!input_ || dir == steer_) return;
-  if (steer_ < 0) input_->OnLeftButtonReleased();
-  if (steer_ > 0) input_->OnRightButtonReleased();
-  steer_ = dir;
-  if (dir < 0) input_->OnLeftButtonPressed();
-  if (dir > 0) input_->OnRightButtonPressed();
-}
+RaceInput Autopilot::Read() const { return {steering_ ? steering_->steer : 0.0f, accel_, brake_}; }
 
 void Autopilot::Snapshot() {
   carCount_ = 0;
@@ -225,8 +217,8 @@ void Autopilot::Drive(const BikeController& bike, float dt) {
       closing > 0 ? closing * closing / (2 * decel) + closing * kPilotBrakeLead + (wouldCrash ? kPilotCrashStop : kPilotBumpStop) : 0;
   const bool brake = !slipping && closing > 0 && gap < stop;
   const float cruise = std::min(cruiseKmh, bike.MaxSpeed());
-  SetBrake(brake);
-  SetAccelerate(!brake && bike.CurrentSpeed() < cruise);
+  brake_ = brake;
+  accel_ = !brake && bike.CurrentSpeed() < cruise;
 
   // Steering: a speed across the road proportional to the distance to the target.
   if (dt > 0 && havePrev_) vx_ = (pos.x - prevX_) / dt;
@@ -241,12 +233,12 @@ void Autopilot::Drive(const BikeController& bike, float dt) {
   const float rightLimit = bike.rightBorder - bhw * 0.5f, leftLimit = bike.leftBorder + bhw * 0.5f;
   if (pos.x > rightLimit - kPilotRailKeep && vx_ > -kPilotRailDrift) dir = -1;
   if (pos.x < leftLimit + kPilotRailKeep && vx_ < kPilotRailDrift) dir = 1;
-  SetSteer(dir);
+  steering_->held = dir;
 }
 
 void Autopilot::OnFrame() {
   const RaceState* gm = RaceState::Current();
-  if (!gm || !input_ || !gm->bikeController) return;
+  if (!gm || !steering_ || !gm->bikeController) return;
   const BikeController& bike = *gm->bikeController;
   if (gm->gameState != Enums::GameState::Running || bike.isCrashed) {
     havePrev_ = false;

@@ -1,16 +1,33 @@
 #pragma once
-// Drives the race as a player would: presses and releases the input's buttons
-// (accelerator, brake, left, right) and nothing else. It looks at the traffic,
-// the lanes and the bike's position and speed to hold speed, pick a lane,
-// pass vehicles closely above 100 km/h for near misses and stay off the rails.
+// Rides the race as a player would: it holds the accelerator, the brake and a
+// steering side, and the bike reads them from it as it would read the
+// player's controls. It looks at the traffic, the lanes and the bike's
+// position and speed to hold speed, pick a lane, pass vehicles closely above
+// 100 km/h for near misses and stay off the rails.
 #include "platform/Engine.h"
+#include "sim/RaceInput.h"
 
 namespace kestrio {
 
-class InputController;
 class BikeController;
 
-class Autopilot : public ComponentOf<Autopilot> {
+// The autopilot's held side eased into a steering value exactly as the
+// player's held buttons are, at the same point of the frame: the race scene
+// adds it beside the player's controller, ahead of the flow manager.
+class AutopilotSteering : public ComponentOf<AutopilotSteering> {
+ public:
+  int held = 0;  // -1 left, 0 none, 1 right (set by the autopilot)
+  float steer = 0;
+  float damping = 30;
+
+  void OnFirstEnable() override;
+  void OnFrame() override;
+
+ private:
+  float old_ = 0;
+};
+
+class Autopilot : public ComponentOf<Autopilot>, public RaceInputSource {
  public:
   float cruiseKmh = 400;         // capped by the bike's top speed
   float passClearance = 0.5f;    // side gap it aims for when passing close
@@ -25,6 +42,7 @@ class Autopilot : public ComponentOf<Autopilot> {
 
   void OnFirstEnable() override;
   void OnFrame() override;
+  RaceInput Read() const override;
 
   static constexpr int kMaxCars = 64;
 
@@ -45,18 +63,14 @@ class Autopilot : public ComponentOf<Autopilot> {
   Ahead FirstAhead(float cx, float bikeFront, float bikeBack, float bhw, int skipSlot) const;
   bool SweepClear(float fromX, float toX, float bikeFront, float bikeLength, float speed, float bhw) const;
   void Drive(const BikeController& bike, float dt);
-  void SetAccelerate(bool on);
-  void SetBrake(bool on);
-  void SetSteer(int dir);  // -1 left, 0 none, 1 right
 
-  InputController* input_ = nullptr;
+  AutopilotSteering* steering_ = nullptr;
   Car cars_[kMaxCars];
   int carCount_ = 0;
   // Per pool slot: the speed a vehicle is heading for (its own, or that of a slower
   // vehicle close ahead of it in its lane, which it is about to brake for).
   float slotSpeed_[kMaxCars] = {};
   bool accel_ = false, brake_ = false;
-  int steer_ = 0;
   float planTimer_ = 0;
   float slipTimer_ = 0;
   float prevX_ = 0;

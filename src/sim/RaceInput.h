@@ -1,7 +1,8 @@
 #pragma once
 // One frame's controls of the race core, and where they come from: the
-// player's input controller (its buttons pressed by the player, the HUD, the
-// app's keys or the autopilot), or anything that plays controls back.
+// player's input controller (its buttons pressed by the player, the HUD or
+// the app's keys), the autopilot, or anything that plays controls back. The
+// bike reads whichever the race scene chose and never asks which it is.
 
 namespace kestrio {
 

@@ -42,9 +42,13 @@ class RaceState {
   MissionData* missionData = nullptr;
   BikeController* bikeController = nullptr;
   InputController* inputController = nullptr;
-  // What the bike rides by when it is not the input controller itself (a
-  // recording passing the controls on, or a replay playing them back).
+  // What the bike rides by when it is not the input controller itself (the
+  // autopilot, a recording passing the controls on, or a replay playing them back).
   const RaceInputSource* raceInput = nullptr;
+  // Who makes the controls when it is not the player's controller (the
+  // autopilot, or a replay played back): what the bike rides by, but never
+  // a recording in between.
+  const RaceInputSource* controls = nullptr;
   RaceView view;
   RaceEvents events;
   // The race's clock: scaled seconds spent Running since the first running
