@@ -80,6 +80,11 @@ struct ShadedFragments {
     setenv("GALLIUM_HUD_DUMP_DIR", dir.c_str(), 1);
   }
   ~ShadedFragments() {
+    // KESTRIO_SHADED_SERIES=FILE keeps every frame's figure, to see which frames shade most.
+    if (const char* keep = std::getenv("KESTRIO_SHADED_SERIES")) {
+      std::error_code ec;
+      std::filesystem::copy_file(dir / "ps_invocations", keep, std::filesystem::copy_options::overwrite_existing, ec);
+    }
     unsetenv("GALLIUM_HUD");
     unsetenv("GALLIUM_HUD_DUMP_DIR");
     std::filesystem::remove_all(dir);
@@ -145,13 +150,19 @@ struct FramePairs {
 // drawn and bare frames in turn, the bare one shading nothing.
 void ReportShaded(benchmark::State& state, const ShadedFragments& hud, const Window& window) {
   const std::vector<double> v = hud.Read();
+  std::vector<double> frames;
   double sum = 0;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i + 1 < v.size(); i += 2, ++n) sum += v[i] + v[i + 1];
-  if (n == 0) return;
-  const double perFrame = sum / static_cast<double>(n);
+  for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+    frames.push_back(v[i] + v[i + 1]);
+    sum += frames.back();
+  }
+  if (frames.empty()) return;
+  const double screen = static_cast<double>(window.width()) * window.height();
+  const double perFrame = sum / static_cast<double>(frames.size());
   state.counters["shaded_frags"] = perFrame;
-  state.counters["shaded_screens"] = perFrame / (static_cast<double>(window.width()) * window.height());
+  state.counters["shaded_screens"] = perFrame / screen;
+  // The race's own frames, without the few heavy ones of the crash and result screens.
+  state.counters["shaded_screens_median"] = Median(frames) / screen;
 }
 
 // One Endless race from the start to a second after it ends (at most two

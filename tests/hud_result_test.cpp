@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "services/AdsManager.h"
+#include "services/PopupManager.h"
 #include "hud/ResultNote.h"
 #include "support/HudFixture.h"
 
@@ -255,6 +256,31 @@ TEST(HudResultScreen, ButtonsComeAliveWhenTheScreenHasArrived) {
     EXPECT_TRUE(hud.result.xDouble->interactable());
     // A failure with the next mission still locked leaves next greyed out.
     EXPECT_EQ(hud.result.next->interactable(), c.end == GS::Completed);
+  }
+}
+
+// REPLAY only where the game can show a replay (the window sets the way to);
+// it comes alive with the other buttons and asks for the race just ridden.
+TEST(HudResultScreen, ReplayIsOfferedWhereTheGameCanShowItAndAsksForTheLastRace) {
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "in the window" : "nobody to show it");
+    RaceFixture race(3, 8);
+    StartHud(race, Mission(MT::Ride, 50, 100));
+    HUDManager& hud = race.hud();
+    PopupManager* popups = hud.services.popups;
+    ASSERT_NE(popups, nullptr);
+    ASSERT_NE(hud.result.replayButton, nullptr);
+    int asked = 0;
+    if (window) popups->watchLastRace = [&asked] { ++asked; };
+    race.Seconds(2.5);
+    race.gm().GameOver(GS::Completed);
+    EXPECT_EQ(Shown(hud.result.replayButton), window);
+    EXPECT_FALSE(hud.result.replayButton->interactable());
+    race.Seconds(1.6);
+    EXPECT_TRUE(hud.result.replayButton->interactable());
+    hud.result.replayButton->Click();
+    EXPECT_EQ(asked, window ? 1 : 0);
+    popups->watchLastRace = nullptr;
   }
 }
 

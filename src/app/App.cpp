@@ -14,6 +14,7 @@
 #include "data/BikeManager.h"
 #include "data/CatalogueCheck.h"
 #include "data/MissionManager.h"
+#include "data/ReplayStore.h"
 #include "data/Rivals.h"
 #include "data/SaveManager.h"
 #include "platform/Assets.h"
@@ -33,6 +34,7 @@
 #include "app/HeadlessRace.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayWindow.h"
+#include "app/ScriptedInput.h"
 #include "services/NotificationManager.h"
 #include "app/WindowedGame.h"
 
@@ -252,7 +254,27 @@ int RunApp(int argc, char** argv) {
   // 5. The mode.
   if (!session.options.headless) {
     if (!session.options.replay.empty()) return RunReplayWindow(session);
-    return RunWindowedGame(session.options, session);
+    while (true) {
+      const int status = RunWindowedGame(session.options, session);
+      if (status != kWatchLastRace) return status;
+      // The last race, watched with the save only read; then the game again from its start.
+      const std::string path = session.dataDir + "/" + kStoreFile;
+      session.store.reset();
+      StoreOptions watching = storeOptions;
+      watching.readOnly = true;
+      session.store = KeyValueStore::Open(path, watching);
+      Options watch = session.options;
+      watch.replay = ReplayStore(session.dataDir).LastPath();
+      std::swap(session.options, watch);
+      const bool scripted = session.script != nullptr;
+      const int watched = RunReplayWindow(session);
+      std::swap(session.options, watch);
+      // A script that ended while watching ends the run there.
+      if (scripted && !session.script) return watched;
+      session.store.reset();
+      session.store = KeyValueStore::Open(path, storeOptions);
+      if (!session.store) return 1;
+    }
   }
   if (!session.options.replay.empty()) return RunReplay(session);
   if (!session.options.input.empty()) return RunHeadlessApp(session);

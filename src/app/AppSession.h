@@ -13,6 +13,7 @@ namespace kestrio {
 
 class Engine;
 class KeyValueStore;
+class ScriptedInput;
 
 struct AppSession {
   Options options;
@@ -20,6 +21,9 @@ struct AppSession {
   std::unique_ptr<KeyValueStore> store;
   GameData game;      // the data managers CreateGameEngine made, for the modes to hand down
   Services services;  // the run's services, filled in when "Persistent" is built
+  // An input script under way, carried from the game's window to the replay
+  // watched from its result screen and back.
+  std::unique_ptr<ScriptedInput> script;
 
   AppSession();
   ~AppSession();

@@ -47,6 +47,7 @@ int RunReplayWindow(AppSession& session) {
   // Offers and adverts are answered from the file, as in a race nobody watches.
   // (A viewer's input script plays keys to the viewer, not answers to the race.)
   const std::string viewerScript = session.options.input;
+  session.services = {};  // the game's, gone with its engine; the viewer's come with its "Persistent"
   session.options.headless = true;
   session.options.input.clear();
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
@@ -82,6 +83,7 @@ int RunReplayWindow(AppSession& session) {
     engine->Quit();
     return 1;
   }
+  Window::ForgetQuit();
   UiOverlay overlay(*engine);
   window->SetOverlay([&overlay](Engine& e, int w, int h) { overlay.Draw(e, w, h); });
   bool draw = true;
@@ -103,8 +105,8 @@ int RunReplayWindow(AppSession& session) {
   bool racing = false, paused = false, fast = false, orbiting = false, told = false;
   int status = 0;
   // An input script plays the viewer's keys (tests of the viewer).
-  std::unique_ptr<ScriptedInput> script;
-  if (!opts.input.empty()) {
+  std::unique_ptr<ScriptedInput> script = std::move(session.script);
+  if (!script && !opts.input.empty()) {
     InputScript steps;
     std::string error;
     if (!LoadInputScript(opts.input, steps, error)) {
@@ -191,6 +193,8 @@ int RunReplayWindow(AppSession& session) {
     }
     window->Present();
   }
+  if (script && !scriptOver) session.script = std::move(script);
+  session.services = {};
   window->SetOverlay(nullptr);
   overlay.Shutdown();
   window.reset();

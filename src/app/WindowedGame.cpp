@@ -134,8 +134,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   const bool shooting = !opts.screenshot.empty();
   const double shootAt = opts.screenshotAt.value_or(0);
   // Scripted and recorded runs step fixed frames too, so a replay runs the same frames.
-  std::unique_ptr<ScriptedInput> player;
-  if (!opts.input.empty()) {
+  std::unique_ptr<ScriptedInput> player = std::move(session.script);
+  if (!player && !opts.input.empty()) {
     InputScript script;
     std::string error;
     if (!LoadInputScript(opts.input, script, error)) {
@@ -147,6 +147,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   std::unique_ptr<InputRecorder> recorder;
   if (!opts.recordInput.empty()) recorder = std::make_unique<InputRecorder>();
   const bool fixedFrames = shooting || player || recorder;
+  session.services = {};  // a replay watched before this run had its own, gone with its engine
 
   std::unique_ptr<Engine> engine = CreateGameEngine(session);
   // The graphics settings; those given on the command line are kept.
@@ -212,6 +213,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     return 1;
   }
   if (fast) engine->device().targetFrameRate = 0;
+  Window::ForgetQuit();  // the window of a replay watched before this one
 
   // The HUD: pointers go to its buttons, its canvases draw after the 3D scene.
   UiOverlay overlay(*engine);
@@ -244,7 +246,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
   double raceStart = -1;
   const bool raceFirst = RaceChosen(opts);
   int status = 0;
-  bool began = false, playing = false;
+  bool began = false, playing = false, watchAsked = false;
 
   // The start screen, then "Persistent" and behind its loading screen the
   // menu, or the race --race N or --endless names. Screenshot runs are
@@ -326,7 +328,11 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     }
     const RaceState* gm = RaceState::Current();
     if (rumble.Crashed(gm)) window->Rumble(0.7f, 0.9f, 350);
-    const PopupManager* popups = session.services.popups;
+    PopupManager* popups = session.services.popups;
+    // The result screen's REPLAY (once the services are up): not for a
+    // screenshot or a recording, as watching is a run of its own (a script goes on in it).
+    if (popups && !popups->watchLastRace && !recorder && !shooting)
+      popups->watchLastRace = [&watchAsked] { watchAsked = true; };
     const bool menuUp = MenuManager::Instance() && !(popups && popups->landingScreen.shown());
     if (!firstFrameSeen && ((raceFirst && gm && gm->bikeController) || (!raceFirst && menuUp))) {
       firstFrameSeen = true;
@@ -365,6 +371,11 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
     if (in.GetKeyDown(Key::F12) && draw) TakePlayersScreenshot(*window);
     // A screenshot run fast-forwards without drawing: nothing to swap either.
     if (draw) window->Present();
+    if (watchAsked) {
+      Say("watching the last race");
+      status = kWatchLastRace;
+      return false;
+    }
     return !scriptOver;
   };
 
@@ -396,6 +407,8 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
         }
       }
     }
+    if (PopupManager* popups = session.services.popups) popups->watchLastRace = nullptr;
+    if (status == kWatchLastRace) session.script = std::move(player);
     closeWindow();
     engine->Quit();
     if (status == 0 && session.store && session.store->mode() == KeyValueStore::Mode::ReadWrite &&

@@ -27,6 +27,9 @@ struct WindowPlacement {
 };
 WindowPlacement ChooseWindowPlacement(const Options& opts, const SettingPrefs& prefs, bool repeatable);
 
+// RunWindowedGame's status when the player asked to watch the last race
+// (the result screen's REPLAY): the caller shows it, then the game again.
+constexpr int kWatchLastRace = 100;
 int RunWindowedGame(const Options& opts, AppSession& session);
 
 // Milliseconds since this process started (from the kernel's process table),

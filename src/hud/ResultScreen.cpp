@@ -96,6 +96,9 @@ void ResultScreen::BindButtons() {
   bind(xDouble, [this] {
     if (AdsManager* a = hud_->services.ads) a->RewardedShow();
   });
+  bind(replayButton, [this] {
+    if (PopupManager* popups = hud_->services.popups; popups && popups->watchLastRace) popups->watchLastRace();
+  });
   bind(next, [this] {
     switch (static_cast<NextAction>(nextAction)) {
       case NextAction::NextMission: NextMission(); break;
@@ -247,7 +250,8 @@ void ResultScreen::MissionComplete() {
   }
   gameOver.panel->alpha = 0;
   gameOver.box->SetAnchoredPosition({0, UiTween::kPanelOffscreenY});
-  for (UiButton* b : {retry, xDouble, home, next}) Interactable(b, false);
+  for (UiButton* b : {retry, xDouble, home, next, replayButton}) Interactable(b, false);
+  Show(replayButton, hud_->services.popups && hud_->services.popups->watchLastRace);
   gameOver = true;
   hud_->flow().result = ResultStage::Arriving;
   UiTween::GroupAlpha(*gameOver.panel, 1, 0.5f).SetDelay(delay).SetEase(Ease::Linear);
@@ -295,6 +299,7 @@ void ResultScreen::ResultArrived() {
   }
   Interactable(xDouble, true);
   Interactable(home, true);
+  Interactable(replayButton, true);
   const bool rented = RentedRace(hud_->game.bikes);
   if (!rented) Interactable(retry, true);
   const UiImage* nextImage = ImageOf(next);

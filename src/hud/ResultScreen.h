@@ -38,6 +38,7 @@ class ResultScreen {
   UiButton* home = nullptr;
   UiButton* retry = nullptr;
   UiButton* xDouble = nullptr;
+  UiButton* replayButton = nullptr;  // watches the race just ridden (where the app can show it)
   UiButton* next = nullptr;
   UiImage* nextIcon = nullptr;
   UiImage* retryIcon = nullptr;
@@ -91,6 +92,7 @@ class ResultScreen {
     v("home", home);
     v("retry", retry);
     v("xDouble", xDouble);
+    v("replayButton", replayButton);
     v("next", next);
     v("nextIcon", nextIcon);
     v("retryIcon", retryIcon);

@@ -292,6 +292,8 @@ bool Window::BindSceneTarget(int w, int h) {
   return true;
 }
 
+void Window::ForgetQuit() { SDL_FlushEvent(SDL_QUIT); }
+
 void Window::DrawFrame(Engine& engine) {
   const int w = width(), h = height();
   if (BindSceneTarget(w, h)) {

@@ -77,6 +77,9 @@ class Window {
   // settings. Returns false once a quit was requested (window closed,
   // SDL_QUIT, or the game set device().quitRequested).
   bool PumpEvents();
+  // Closing the last window queues a quit; one opened after it (the game's
+  // and a replay's windows take turns) must not read that as the player's.
+  static void ForgetQuit();
   // Real seconds since the previous PumpEvents, clamped to 0.25 s.
   float FrameDelta() const { return frameDelta_; }
   // Swaps the buffers and sleeps so frames do not come faster than

@@ -4,6 +4,7 @@
 // rewarded advert loads, and the quit popup with its cross-promotion link.
 // It lives in the "Persistent" scene; from there every scene change goes
 // through its loading routine.
+#include <functional>
 #include <string>
 
 #include "platform/Engine.h"
@@ -52,6 +53,8 @@ class PopupManager : public ComponentOf<PopupManager>, public SingleInstance<Pop
   UiPanel adsPopup;
   UiPanel quitPopup;
   UiPanel container;
+  // Set by the window's game: the result screen's REPLAY watches the race just ridden.
+  std::function<void()> watchLastRace;
   SceneLoad* async = nullptr;
   int count = 0;
   float timer = 0;

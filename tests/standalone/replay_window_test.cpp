@@ -80,5 +80,29 @@ TEST(ReplayWindow, TheViewersKeysWatchTheRaceWithoutChangingIt) {
       << "watching keeps no replay of its own";
 }
 
+// The result screen's REPLAY: the race just ridden is watched in its own
+// window (the script goes on there), rides as recorded, and Escape comes back
+// to the game with the profile as the race left it (the coins paid once).
+TEST(ReplayWindow, TheResultScreensReplayWatchesTheRaceAndComesBack) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+  test::TempDir dir;
+  const std::string session = dir.File("session.jsonl");
+  // The wait after the press: the steps after it would still run in the game's last frame.
+  std::ofstream(session) << "{\"press\": \"privacyPolicyToggle\"}\n{\"press\": \"loadLevelButton\"}\n"
+                            "{\"expect\": \"TotalLabel\", \"text\": \"TOTAL\"}\n{\"press\": \"replayButton\"}\n"
+                            "{\"wait\": 0.1}\n{\"key\": \"F\"}\n{\"expect\": \"TotalLabel\", \"text\": \"TOTAL\"}\n"
+                            "{\"wait\": 0.5}\n{\"key\": \"Escape\"}\n{\"expect\": \"playerBalance\", \"text\": \"328\"}\n";
+  const std::string env = "HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.File("config") + " ";
+  std::string out;
+  EXPECT_EQ(test::RunCommand(env + KESTRIO_BINARY + " --data-dir " + dir.path() + " --size 800x450 --autopilot --input " +
+                                 session + " 2>" + dir.File("stderr.txt"),
+                             &out),
+            0)
+      << out << Slurp(dir.File("stderr.txt"));
+  EXPECT_NE(out.find("watching the last race"), std::string::npos) << out;
+  EXPECT_NE(out.find("the replay rode as recorded: {\"outcome\":\"Completed\",\"mission\":1,"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace kestrio
