@@ -43,7 +43,7 @@ function(kestrio_web_site)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,addRunDependency,removeRunDependency
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kestrio_web_motion
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     -sENVIRONMENT=web,worker)
   set(site ${KESTRIO_WEB_SITE})
   set(fonts /usr/share/fonts/truetype/dejavu)

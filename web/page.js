@@ -41,12 +41,13 @@
     window[name].prototype = Original.prototype;
   }
 
-  // Motion events reach the game as its accelerometer.
+  // Motion events reach the game as its accelerometer: the latest one is
+  // kept here and the game reads it each frame.
   function onMotion(e) {
     const a = e.accelerationIncludingGravity;
-    if (!a || a.x === null || !Module.calledRun) return;
+    if (!a || a.x === null || !window.Module) return;
     const angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
-    Module._kestrio_web_motion(a.x, a.y, a.z, (angle + 360) % 360);
+    Module.kestrioMotion = [a.x, a.y, a.z, (angle + 360) % 360];
   }
 
   let wakeLock = null;
@@ -82,8 +83,10 @@
     // Safari asks before it hands out motion events.
     if (window.DeviceMotionEvent && typeof DeviceMotionEvent.requestPermission === 'function') {
       DeviceMotionEvent.requestPermission().then((answer) => {
-        if (answer === 'granted') window.addEventListener('devicemotion', onMotion);
-        else console.log('kestrio: motion sensor refused; steering by touch');
+        if (answer === 'granted') {
+          console.log('kestrio: motion sensor allowed');
+          window.addEventListener('devicemotion', onMotion);
+        } else console.log('kestrio: motion sensor refused; steering by touch');
       }).catch((e) => console.warn('kestrio: motion sensor: ' + e.message));
     }
   }
@@ -95,6 +98,17 @@
   // The profile folder lives in IndexedDB; every commit writes it back.
   let storageProblem = '';
   let syncing = false, syncAgain = false;
+
+  // The storage gave up mid-session (full, or taken away): no more copies, and
+  // the game puts the choice to play on without saving to the player. The
+  // copy in IndexedDB stays as the last whole write left it.
+  function storageFailed(why) {
+    if (storageProblem) return;
+    storageProblem = 'the browser stopped keeping the save (' + why + ')';
+    console.error('kestrio: ' + storageProblem);
+    Module.kestrioStorageFailed = true;  // the game looks each frame
+  }
+
   function persist() {
     if (storageProblem || !window.Module || !Module.FS || !Module.profileMounted) return;
     if (syncing) {
@@ -107,12 +121,60 @@
       // A file the game replaced while the copy ran (the backup's rename) is
       // copied again at once; anything else is the storage refusing.
       if (err && err.errno === 44) syncAgain = true;
-      else if (err) console.error('kestrio: the browser did not keep the save: ' + (err.message || err));
+      else if (err) storageFailed([err.name, err.message].filter(Boolean).join(': ') || String(err));
       if (syncAgain) {
         syncAgain = false;
         persist();
       }
     });
+  }
+
+  // The copy into IndexedDB in one transaction that is kept whole or not at
+  // all: any failed write aborts it, so a full disk never leaves the save's
+  // file from one moment beside its log from another. An abort (how a quota
+  // shows) ends the copy with an error rather than never.
+  function writeWhole(IDBFS, src, dst, callback) {
+    const put = Object.keys(src.entries).filter((k) => !dst.entries[k] ||
+      src.entries[k].timestamp.getTime() !== dst.entries[k].timestamp.getTime()).sort();
+    const drop = Object.keys(dst.entries).filter((k) => !src.entries[k]).sort().reverse();
+    if (!put.length && !drop.length) return callback(null);
+    let tx, failed = null, ended = false;
+    const end = (err) => {
+      if (ended) return;
+      ended = true;
+      callback(err);
+    };
+    try {
+      tx = dst.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    } catch (e) {
+      return end(e);
+    }
+    const fail = (e) => {
+      if (failed) return;
+      failed = e || new Error('a write failed');
+      try { tx.abort(); } catch (_) { /* already over */ }
+    };
+    tx.oncomplete = () => end(failed);
+    tx.onabort = () => end(failed || tx.error || new Error('the write was aborted'));
+    const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+    const request = (make) => {
+      try {
+        const r = make();
+        r.onerror = (e) => {
+          e.preventDefault();  // the abort below says it once
+          fail(r.error);
+        };
+      } catch (e) {
+        fail(e);
+      }
+    };
+    for (const path of put) {
+      IDBFS.loadLocalEntry(path, (err, entry) => {
+        if (err) return fail(err);
+        request(() => store.put(entry, path));
+      });
+    }
+    for (const path of drop) request(() => store.delete(path));
   }
 
   function mountProfile() {
@@ -122,7 +184,11 @@
       storageProblem = 'this browser keeps no saves here (no IndexedDB)';
       return;
     }
-    FS.mount(FS.filesystems.IDBFS, {}, PROFILE);
+    const IDBFS = FS.filesystems.IDBFS;
+    const reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = (src, dst, callback) =>
+      dst.type === 'remote' ? writeWhole(IDBFS, src, dst, callback) : reconcile(src, dst, callback);
+    FS.mount(IDBFS, {}, PROFILE);
     Module.addRunDependency('profile');
     const checked = navigator.storage && navigator.storage.estimate ? navigator.storage.estimate() : Promise.resolve(null);
     FS.syncfs(true, async (err) => {
@@ -203,6 +269,9 @@
         } catch (e) {
           if (e !== 'unwind' && !(e && e.name === 'ExitStatus')) throw e;
         }
+        // main left its locals on the stack for the frames to use; move the
+        // stack below them before any event can call into the game.
+        if (Module.kestrioStackFloor) Module.stackRestore(Module.kestrioStackFloor);
       },
       onAbort: (what) => show('The game stopped: ' + what + '. Reload the page to start again.'),
     };

@@ -38,11 +38,29 @@ bool PlayerLoop::BeforeStep(Engine& engine, Input& in) {
     configured_ = gm->raceNumber;
     controls_.Reset();
     ended_ = false;
+    steeredLeft_ = steeredRight_ = 0;
     if (device.hasAccelerometer) {
       gm->steering = Enums::SteeringType::Tilt;
       log::Info("steering by tilt: the device has an accelerometer");
     }
   }
+  // Which way the player's controls steered the bike (keys, pad, arrows or
+  // tilt alike), said whenever the race stops running: paused, offered a
+  // continue or over.
+  const bool running = gm && gm->gameState == Enums::GameState::Running;
+  if (running && gm->inputController) {
+    const float steer = gm->inputController->curTilt;
+    steeredLeft_ += steer < -0.25f;
+    steeredRight_ += steer > 0.25f;
+  }
+  if (running && !wasRunning_)
+    log::Info(gm->steering == Enums::SteeringType::Tilt ? "race running, steered by tilt" : "race running, steered by buttons");
+  if (wasRunning_ && !running) {
+    char line[80];
+    std::snprintf(line, sizeof line, "race steering: %d frames left, %d right", steeredLeft_, steeredRight_);
+    log::Info(line);
+  }
+  wasRunning_ = running;
   if (Final(gm) && !ended_) {
     ended_ = true;
     Say(chatty_, std::string("race over (") + GameStateName(gm->gameState) + ")");

@@ -38,6 +38,8 @@ class PlayerLoop {
   RaceControls controls_;
   uint64_t configured_ = 0;  // the race number of the race the controls were set up for
   bool ended_ = false;
+  int steeredLeft_ = 0, steeredRight_ = 0;  // race frames with the bike steered clearly one way
+  bool wasRunning_ = false;
 };
 
 }  // namespace kestrio

@@ -32,6 +32,7 @@ SaveProblemPopup::SaveProblemPopup(Engine& engine, const std::string& reason) : 
     return;
   }
   root_ = layout.root;
+  root_->KeepAcrossScenes();  // asked mid-session, a scene may load behind it
   w.saveProblemReason->SetText(reason);
   w.playWithoutSaving->onClick.Add([this] { choice_ = Choice::Play; });
   w.quitGame->onClick.Add([this] { choice_ = Choice::Quit; });

@@ -287,6 +287,18 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
 
   // One pass of the game loop; false once the run is over.
   const auto frame = [&]() -> bool {
+#ifdef __EMSCRIPTEN__
+    // The browser's storage gave up mid-session: the same choice as a save
+    // that cannot be used at the start, with a race waiting under its pause menu.
+    if (!asking && playing && !shooting) {
+      if (const std::string why = web::TakeStorageFailure(); !why.empty()) {
+        engine->NotifyAppPause(true);
+        engine->NotifyAppPause(false);
+        asking = std::make_unique<SaveProblemPopup>(*engine, why + "; progress from now on will not be kept this run");
+        log::Warn("store: " + why + "; asking whether to play on without saving");
+      }
+    }
+#endif
     if (asking) {
       const SaveProblemPopup::Choice choice = AskAboutTheSave(*engine, *window, overlay, *asking);
       if (choice == SaveProblemPopup::Choice::Pending) return true;

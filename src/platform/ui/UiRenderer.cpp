@@ -26,23 +26,30 @@ layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out float vGlyph;
 void main() {
   vUv = aUv;
+  vGlyph = aMode;
   vColor = vec4(aColor.rgb * aColor.a, aColor.a);
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// One texture fetch a pixel: the glyph atlas is a one-channel texture read
-// through a swizzle as (c, c, c, c), so text and sprites blend alike and
-// each batch binds the one texture its quads use.
+// One texture fetch a pixel: the glyph atlas is a one-channel texture whose
+// red is read as (c, c, c, c), so text and sprites blend alike and each
+// batch binds the one texture its quads use. Read in the shader rather than
+// through a texture swizzle, which WebGL 2 lacks.
 const char* kFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+in float vGlyph;
 uniform sampler2D uTexture;
 out vec4 outColor;
-void main() { outColor = texture(uTexture, vUv) * vColor; }
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  outColor = mix(t, t.rrrr, vGlyph) * vColor;
+}
 )";
 
 GLuint MakeTexture() {
@@ -95,8 +102,6 @@ bool UiRenderer::Init() {
   const UiGlyphAtlas& ga = UiGlyphAtlas::Shared();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ga.size(), ga.size(), 0, GL_RED, GL_UNSIGNED_BYTE, ga.pixels().data());
-  for (GLenum c : {GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
-    glTexParameteri(GL_TEXTURE_2D, c, GL_RED);
   glyphVersion_ = ga.version();
   verts_.reserve(8192);
   indices_.reserve(12288);

@@ -55,32 +55,32 @@ void OneFrame() {
   FrameBody();
 }
 
-struct MotionSample {
-  bool seen = false;
-  float v[3] = {0, 0, 0};
-  int angle = 0;
-};
-MotionSample& TheMotion() {
-  static MotionSample m;
-  return m;
-}
-
 }  // namespace
 
 void RunMainLoop(std::function<bool()> frame, std::function<int()> finish) {
   TheLoop() = {std::move(frame), std::move(finish)};
   stackFloor = (emscripten_stack_get_current() - 1024) & ~uintptr_t{15};
+  // The page moves it there as soon as main is left, so that an event
+  // handled before the first frame does not run over the game's locals either.
+  EM_ASM({ Module.kestrioStackFloor = $0; }, stackFloor);
   // 0: the browser's animation frames set the pace. Simulating the infinite
   // loop leaves the caller's stack as it is.
   emscripten_set_main_loop(OneFrame, 0, 1);
   std::abort();  // not reached
 }
 
+// The page keeps the latest sample and the game reads it once a frame.
 bool Motion(float v[3], int& screenAngle) {
-  const MotionSample& m = TheMotion();
-  if (!m.seen) return false;
-  for (int i = 0; i < 3; ++i) v[i] = m.v[i];
-  screenAngle = m.angle;
+  float m[4];
+  if (!EM_ASM_INT({
+        const s = Module.kestrioMotion;
+        if (!s) return 0;
+        for (let i = 0; i < 4; ++i) HEAPF32[($0 >> 2) + i] = s[i];
+        return 1;
+      }, m))
+    return false;
+  for (int i = 0; i < 3; ++i) v[i] = m[i];
+  screenAngle = static_cast<int>(m[3]);
   return true;
 }
 
@@ -104,14 +104,16 @@ std::string StorageProblem(const std::string& path) {
   return text;
 }
 
-}  // namespace kestrio::web
-
-// The page's devicemotion handler.
-extern "C" EMSCRIPTEN_KEEPALIVE void kestrio_web_motion(float x, float y, float z, int screenAngle) {
-  auto& m = kestrio::web::TheMotion();
-  m.seen = true;
-  m.v[0] = x;
-  m.v[1] = y;
-  m.v[2] = z;
-  m.angle = screenAngle;
+std::string TakeStorageFailure() {
+  // Raised by the page's storage callback.
+  if (!EM_ASM_INT({
+        const failed = Module.kestrioStorageFailed;
+        Module.kestrioStorageFailed = false;
+        return failed ? 1 : 0;
+      }))
+    return {};
+  std::string why = StorageProblem("/profile/");
+  return why.empty() ? "the browser stopped keeping the save" : why;
 }
+
+}  // namespace kestrio::web

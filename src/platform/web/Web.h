@@ -24,4 +24,9 @@ void PersistProfile();
 // private), or empty when it will.
 std::string StorageProblem(const std::string& path);
 
+// Once, after the browser stopped keeping the profile mid-session (storage
+// full or taken away): why, for the player. Empty otherwise; cheap enough
+// to ask every frame.
+std::string TakeStorageFailure();
+
 }  // namespace kestrio::web
