@@ -75,15 +75,15 @@ void ReplayPlayer::Rewind() {
 
 bool ReplayPlayer::OfferOpen() const {
   const RaceState* race = RaceState::Current();
-  return hud_ && race && race->gameState == Enums::GameState::Continue && !hud_->adsResponse;
+  return hud_ && race && race->gameState == Enums::GameState::Continue && !hud_->pause.adsResponse;
 }
 
 void ReplayPlayer::EndFrame() {
   const ReplayDecision* answer = answerNow_;
   answerNow_ = nullptr;
   if (!answer || !OfferOpen()) return;
-  if (answer->value) hud_->AdsYes();
-  else hud_->AdsNo();
+  if (answer->value) hud_->pause.AdsYes();
+  else hud_->pause.AdsNo();
 }
 
 ReplayRead ReadReplayFor(const std::string& path, const GameData& game) {
