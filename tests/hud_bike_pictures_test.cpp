@@ -23,9 +23,9 @@ TEST(HudBikePictures, TheUnlockAndPowerPopupsShowTheirBike) {
     StartHud(race, Mission(MT::Ride, 50, 100));
     race.Seconds(2.5);
     race.gm().GameOver(GS::Completed);
-    ASSERT_EQ(race.hud().announcedBike, 2);
-    ASSERT_NE(race.hud().bikeSprite->sprite, nullptr);
-    EXPECT_EQ(race.hud().bikeSprite->sprite->name, race.bikes().bikeUI[2].unlockSprite);
+    ASSERT_EQ(race.hud().popups.announcedBike, 2);
+    ASSERT_NE(race.hud().popups.bikeSprite->sprite, nullptr);
+    EXPECT_EQ(race.hud().popups.bikeSprite->sprite->name, race.bikes().bikeUI[2].unlockSprite);
   }
   {
     RaceFixture race(3, 6);
@@ -37,9 +37,9 @@ TEST(HudBikePictures, TheUnlockAndPowerPopupsShowTheirBike) {
     StartHud(race, Mission(MT::Ride, 50, 100));
     race.Seconds(2.5);
     race.gm().GameOver(GS::Completed);
-    ASSERT_EQ(race.hud().nextAction, HUDManager::NextAction::PowerPopup);
-    ASSERT_NE(race.hud().curBikeSprite->sprite, nullptr);
-    EXPECT_EQ(race.hud().curBikeSprite->sprite->name, race.bikes().bikeUI[1].unlockSprite);
+    ASSERT_EQ(race.hud().result.nextAction, HUDManager::NextAction::PowerPopup);
+    ASSERT_NE(race.hud().popups.curBikeSprite->sprite, nullptr);
+    EXPECT_EQ(race.hud().popups.curBikeSprite->sprite->name, race.bikes().bikeUI[1].unlockSprite);
   }
 }
 

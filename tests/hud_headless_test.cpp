@@ -58,7 +58,7 @@ TEST(HudHeadless, CoinsPaidIsWhatTheProfileGained) {
     EXPECT_EQ(BaseManager::Instance()->stats.reward, paid) << line;  // a new profile starts with none
     const HUDManager* hud = HUDManager::Instance();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(hud->reward->text(), std::to_string(paid));
+    EXPECT_EQ(hud->result.reward->text(), std::to_string(paid));
     EXPECT_NE(store->GetString("save")->find("\"reward\": " + std::to_string(paid)), std::string::npos);
     engine.Quit();
   }

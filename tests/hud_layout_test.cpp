@@ -50,8 +50,8 @@ TEST(HudLayout, ControlsSitInTheirCornersOnTheScreenAndApart) {
   struct Case {
     UiButton* button;
     bool right, top;
-  } cases[] = {{hud.accelerator, true, false}, {hud.brake, true, false}, {hud.leftButton, false, false},
-               {hud.rightButton, false, false}, {hud.pauseButton, true, true}};
+  } cases[] = {{hud.race.accelerator, true, false}, {hud.race.brake, true, false}, {hud.race.leftButton, false, false},
+               {hud.race.rightButton, false, false}, {hud.pause.pauseButton, true, true}};
   for (const Case& c : cases) {
     const UiBox b = Box(c.button);
     SCOPED_TRACE(c.button->gameObject().name());
@@ -64,8 +64,8 @@ TEST(HudLayout, ControlsSitInTheirCornersOnTheScreenAndApart) {
     EXPECT_GE(b.w, 80) << "a thumb needs room";  // pixels on a 720p screen
   }
   auto overlap = [](UiBox a, UiBox b) { return Intersect(a, b).w > 0 && Intersect(a, b).h > 0; };
-  EXPECT_FALSE(overlap(Box(hud.accelerator), Box(hud.brake)));
-  EXPECT_FALSE(overlap(Box(hud.leftButton), Box(hud.rightButton)));
+  EXPECT_FALSE(overlap(Box(hud.race.accelerator), Box(hud.race.brake)));
+  EXPECT_FALSE(overlap(Box(hud.race.leftButton), Box(hud.race.rightButton)));
 }
 
 TEST(HudLayout, EveryShownTextIsLargeEnoughToRead) {
@@ -89,9 +89,9 @@ TEST(HudLayout, PedalsAndSteeringAreHeldByTheirOwnFingers) {
   HUDManager& hud = race.hud();
   InputController& in = race.input();
   UiEventSystem events(race.engine());
-  const Vec2 acc = Window(*hud.accelerator->gameObject().GetComponent<UiRect>());
-  const Vec2 right = Window(*hud.rightButton->gameObject().GetComponent<UiRect>());
-  const Vec2 brake = Window(*hud.brake->gameObject().GetComponent<UiRect>());
+  const Vec2 acc = Window(*hud.race.accelerator->gameObject().GetComponent<UiRect>());
+  const Vec2 right = Window(*hud.race.rightButton->gameObject().GetComponent<UiRect>());
+  const Vec2 brake = Window(*hud.race.brake->gameObject().GetComponent<UiRect>());
   events.PointerDown(1, acc.x, acc.y);
   events.PointerDown(2, right.x, right.y);
   EXPECT_TRUE(in.accelerationPressed);
@@ -110,11 +110,11 @@ TEST(HudLayout, PedalsAndSteeringAreHeldByTheirOwnFingers) {
   events.CancelAll();
   EXPECT_FALSE(in.brakePressed);
   // A tap on the pause button pauses the race.
-  const Vec2 pause = Window(*hud.pauseButton->gameObject().GetComponent<UiRect>());
+  const Vec2 pause = Window(*hud.pause.pauseButton->gameObject().GetComponent<UiRect>());
   events.PointerDown(4, pause.x, pause.y);
   events.PointerUp(4, pause.x, pause.y);
   EXPECT_EQ(race.gm().gameState, GS::Paused);
-  EXPECT_TRUE(hud.pauseMenu);
+  EXPECT_TRUE(hud.pause.pauseMenu.open());
   // The open menu is modal: the pedals underneath take no touch.
   race.Seconds(0.6);
   events.PointerDown(5, acc.x, acc.y);
@@ -134,9 +134,9 @@ TEST(HudLayout, EveryWidgetTheHudUsesIsInTheLayout) {
   HUDManager fresh;
   EXPECT_EQ(fresh.BindWidgets(canvas->gameObject()), std::vector<std::string>{});
   // The handles that share another field's widget, and the sprites.
-  const void* shared[] = {h.objectiveRect, h.rentText.object, h.rtnHint.object, h.rtnHint.second,
-                          h.timeCounter.widget, h.adsAlpha.layer, h.popFailButton, h.popCloseButton,
-                          h.crashRect, h.highlightImage, h.hintText};
+  const void* shared[] = {h.race.objectiveRect, h.result.rentText.object, h.result.rtnHint.object, h.result.rtnHint.second,
+                          h.pause.timeCounter.widget, h.pause.adsAlpha.layer, h.pause.popFailButton, h.pause.popCloseButton,
+                          h.pause.crashRect, h.tutorial.highlightImage, h.tutorial.hintText};
   for (std::size_t i = 0; i < std::size(shared); ++i) EXPECT_NE(shared[i], nullptr) << "shared handle " << i;
   struct SpriteCheck {
     void operator()(std::string_view name, const UiSprite* s) { EXPECT_NE(s, nullptr) << name; }
@@ -150,8 +150,8 @@ TEST(HudLayout, TheWindowsPointersReachTheHudThroughTheOverlay) {
   HUDManager& hud = race.hud();
   UiOverlay overlay(race.engine());
   Input in;
-  const Vec2 acc = Window(*hud.accelerator->gameObject().GetComponent<UiRect>());
-  const Vec2 pause = Window(*hud.pauseButton->gameObject().GetComponent<UiRect>());
+  const Vec2 acc = Window(*hud.race.accelerator->gameObject().GetComponent<UiRect>());
+  const Vec2 pause = Window(*hud.pause.pauseButton->gameObject().GetComponent<UiRect>());
   // A finger holds the accelerator; the mouse taps pause within one frame.
   in.BeginFrame();
   in.TouchDown(42, acc);
@@ -184,15 +184,15 @@ TEST(HudLayout, WithoutItsLayoutTheHudStillTimesAndPaysTheRace) {
   StartHud(race, Mission(MT::Ride, 50, 100));
   assets::SetRootForTests("");
   HUDManager& hud = race.hud();
-  ASSERT_EQ(hud.objectiveRect, nullptr);
+  ASSERT_EQ(hud.race.objectiveRect, nullptr);
   race.Seconds(1.85);
   EXPECT_FALSE(race.bike().startTimer);
   race.Seconds(0.1);
   EXPECT_TRUE(race.bike().startTimer);
   const int before = race.base().stats.reward;
   race.gm().GameOver(GS::Completed);
-  EXPECT_EQ(race.base().stats.reward - before, hud.totalReward);
-  EXPECT_GT(hud.totalReward, 0);
+  EXPECT_EQ(race.base().stats.reward - before, hud.result.totalReward);
+  EXPECT_GT(hud.result.totalReward, 0);
 }
 
 }  // namespace

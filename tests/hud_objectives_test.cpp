@@ -33,13 +33,13 @@ TEST(HudBanner, TextsByMissionType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(HUDManager::BannerText(c.m), c.text);
+    EXPECT_EQ(RaceHud::BannerText(c.m), c.text);
     RaceFixture race;
     MissionData m = c.m;
     m.targetCheckpoint = {{10, 0.5f}};
     StartHud(race, m);
-    EXPECT_EQ(Text(race.hud().objectiveText), c.text);
-    EXPECT_TRUE(race.hud().objective);
+    EXPECT_EQ(Text(race.hud().race.objectiveText), c.text);
+    EXPECT_TRUE(race.hud().race.objective);
   }
 }
 
@@ -47,27 +47,27 @@ TEST(HudBanner, EndlessReadsEndlessModeShowsTheScoreboardAndThePauseButtonOnArri
   RaceFixture race;
   StartHud(race, Mission(MT::Overtake), HudFlags{false, false, false, false}, 0, true);
   HUDManager& hud = race.hud();
-  EXPECT_EQ(Text(hud.objectiveText), "Endless Mode");
-  EXPECT_TRUE(Shown(hud.scoreboard));
-  EXPECT_FALSE(Shown(hud._pause));
-  EXPECT_FALSE(Shown(hud.highlight));  // no tutorial in Endless
+  EXPECT_EQ(Text(hud.race.objectiveText), "Endless Mode");
+  EXPECT_TRUE(Shown(hud.race.scoreboard));
+  EXPECT_FALSE(Shown(hud.race._pause));
+  EXPECT_FALSE(Shown(hud.tutorial.highlight));  // no tutorial in Endless
   race.Seconds(0.55);
-  EXPECT_TRUE(Shown(hud._pause));
-  EXPECT_NEAR(hud.objectiveRect->anchoredPosition().y, 540, 1e-3);
+  EXPECT_TRUE(Shown(hud.race._pause));
+  EXPECT_NEAR(hud.race.objectiveRect->anchoredPosition().y, 540, 1e-3);
   race.Seconds(3.6);  // 3 s up, 0.5 s out
-  EXPECT_FALSE(hud.objective);
-  for (const GameObject* o : {hud.clockObject, hud.distObject, &hud.missionObject->gameObject(),
-                              &hud.checkpointObject->gameObject()})
+  EXPECT_FALSE(hud.race.objective);
+  for (const GameObject* o : {hud.race.clockObject, hud.race.distObject, &hud.race.missionObject->gameObject(),
+                              &hud.race.checkpointObject->gameObject()})
     EXPECT_FALSE(Shown(o)) << o->name();
   // "{0:000}" scores: the best of the profile and this run.
   race.base().stats.highscore = 7;
   race.bike().highscore = 3;
   race.Frames(2);  // at least one physics step (which adds at most 0.4)
-  EXPECT_EQ(Text(hud._highscore), "007");
-  EXPECT_EQ(Text(hud._currentscore), "003");
+  EXPECT_EQ(Text(hud.race._highscore), "007");
+  EXPECT_EQ(Text(hud.race._currentscore), "003");
   race.bike().highscore = 1234.6f;
   race.Frames(2);
-  EXPECT_EQ(Text(hud._highscore), "1235");
+  EXPECT_EQ(Text(hud.race._highscore), "1235");
 }
 
 // A daily ride's scoreboard is measured against that day's best, whatever
@@ -91,10 +91,10 @@ TEST(HudBanner, ADailyRideShowsTheDaysBestNotEndlesss) {
     race.Seconds(3.6);
     race.bike().highscore = 3;
     race.Frames(2);
-    EXPECT_EQ(Text(race.hud()._highscore), c.best);
+    EXPECT_EQ(Text(race.hud().race._highscore), c.best);
     race.bike().highscore = 1234.6f;
     race.Frames(2);
-    EXPECT_EQ(Text(race.hud()._highscore), "1235") << "beaten in the ride";
+    EXPECT_EQ(Text(race.hud().race._highscore), "1235") << "beaten in the ride";
   }
 }
 
@@ -118,16 +118,16 @@ TEST(HudBanner, TheClockStartsWhenTheBannerHasLeft) {
     StartHud(race, Mission(c.type), c.flags);
     race.Seconds(c.start - 0.1);
     EXPECT_FALSE(race.bike().startTimer);
-    EXPECT_FALSE(Shown(race.hud().missionObject));
+    EXPECT_FALSE(Shown(race.hud().race.missionObject));
     race.Seconds(0.15);
     EXPECT_TRUE(race.bike().startTimer);
-    EXPECT_FALSE(race.hud().objective);
-    EXPECT_TRUE(Shown(race.hud().missionObject));
-    EXPECT_TRUE(Shown(race.hud().clockObject));
-    EXPECT_FALSE(Shown(race.hud().distObject));
-    EXPECT_TRUE(Shown(race.hud()._pause));  // the tutorial ran before
+    EXPECT_FALSE(race.hud().race.objective);
+    EXPECT_TRUE(Shown(race.hud().race.missionObject));
+    EXPECT_TRUE(Shown(race.hud().race.clockObject));
+    EXPECT_FALSE(Shown(race.hud().race.distObject));
+    EXPECT_TRUE(Shown(race.hud().race._pause));  // the tutorial ran before
     race.Seconds(0.6);
-    EXPECT_NEAR(race.hud().missionObject->anchoredPosition().y, 620, 1e-3);
+    EXPECT_NEAR(race.hud().race.missionObject->anchoredPosition().y, 620, 1e-3);
   }
 }
 
@@ -135,13 +135,13 @@ TEST(HudBanner, ASecondHideStartsNoSecondSlideOut) {
   RaceFixture race;
   StartHud(race, Mission(MT::DistanceOvertake, 1, 0, 3));
   race.Seconds(0.6);
-  race.hud().HideObjective();
+  race.hud().race.HideObjective();
   race.Seconds(0.5);
-  race.hud().HideObjective();  // mid-way: must not restart the 0.4 s delay
+  race.hud().race.HideObjective();  // mid-way: must not restart the 0.4 s delay
   race.Seconds(0.45);
   EXPECT_TRUE(race.bike().startTimer);
-  EXPECT_FALSE(Shown(race.hud().clockObject));
-  EXPECT_TRUE(Shown(race.hud().distObject));
+  EXPECT_FALSE(Shown(race.hud().race.clockObject));
+  EXPECT_TRUE(Shown(race.hud().race.distObject));
 }
 
 TEST(HudGauges, ClockStatesColoursAndTheTimerSound) {
@@ -165,19 +165,19 @@ TEST(HudGauges, ClockStatesColoursAndTheTimerSound) {
     race.bike().startTimer = false;  // hold the clock where the case puts it
     race.bike().countDownTimer = c.t;
     race.Seconds(0.2);  // the 0.1 s colour animation settles
-    EXPECT_EQ(hud.clockIcon->sprite->name, c.sprite);
+    EXPECT_EQ(hud.race.clockIcon->sprite->name, c.sprite);
     const Color want = c.colour == 2 ? hud.dangerColor : (c.colour == 1 ? hud.warningColor : hud.normalColor);
-    EXPECT_NEAR(hud.clockFill.widget->color.r, want.r, 1e-4);
-    EXPECT_NEAR(hud.clockFill.widget->color.g, want.g, 1e-4);
-    EXPECT_NEAR(hud.time.widget->color.b, want.b, 1e-4);
+    EXPECT_NEAR(hud.race.clockFill.widget->color.r, want.r, 1e-4);
+    EXPECT_NEAR(hud.race.clockFill.widget->color.g, want.g, 1e-4);
+    EXPECT_NEAR(hud.race.time.widget->color.b, want.b, 1e-4);
     EXPECT_EQ(AudioManager::Instance()->TimerPlaying(), c.sound);
   }
   // The text the bike writes: the clock rounded half to even, and the fill.
   race.bike().countDownTimer = 12.5f;
   race.bike().timeCounter = 50;
   race.Frame();
-  EXPECT_EQ(Text(hud.time.widget), "12");
-  EXPECT_NEAR(hud.clockFill.widget->fillAmount, 0.25f, 1e-5);
+  EXPECT_EQ(Text(hud.race.time.widget), "12");
+  EXPECT_NEAR(hud.race.clockFill.widget->fillAmount, 0.25f, 1e-5);
   // Outside Running the refresh only silences the sounds.
   race.bike().countDownTimer = 3;
   race.Frame();
@@ -208,9 +208,9 @@ TEST(HudGauges, DistanceGaugeStatesAndText) {
     race.Place(0, c.z);
     race.Frame();         // the bike writes what is left
     hud.OnPhysicsStep();  // the HUD's refresh
-    EXPECT_EQ(hud.distIcon->sprite->name, c.sprite);
+    EXPECT_EQ(hud.race.distIcon->sprite->name, c.sprite);
     EXPECT_EQ(AudioManager::Instance()->TimerPlaying(), c.sound);
-    EXPECT_EQ(Text(hud.distRem.widget), c.text);
+    EXPECT_EQ(Text(hud.race.distRem.widget), c.text);
   }
 }
 
@@ -223,31 +223,31 @@ TEST(HudGoal, RemainingTextsByType) {
     race.engine().SetTimeScale(1);
     race.Frame();
     // 1.25 less the few centimetres ridden in the frame, rounded to 2 decimals
-    EXPECT_EQ(Text(race.hud().missionText), "1.25km remaining");
-    EXPECT_FLOAT_EQ(race.hud().playerPos, 1.25f);
+    EXPECT_EQ(Text(race.hud().race.missionText), "1.25km remaining");
+    EXPECT_FLOAT_EQ(race.hud().race.playerPos, 1.25f);
   }
   {
     RaceFixture race;
     StartHud(race, Mission(MT::Overtake, 2, 100, 10));
     for (int i = 0; i < 3; ++i) race.bike().OverTaken();
     race.Frame();
-    EXPECT_EQ(Text(race.hud().missionText), "7 near misses remaining");
+    EXPECT_EQ(Text(race.hud().race.missionText), "7 near misses remaining");
     for (int i = 0; i < 6; ++i) race.bike().OverTaken();
     race.Frame();
-    EXPECT_EQ(Text(race.hud().missionText), "1 near miss remaining");
+    EXPECT_EQ(Text(race.hud().race.missionText), "1 near miss remaining");
   }
   {
     RaceFixture race;
     StartHud(race, Mission(MT::Combo, 2, 100, 0, 5));
     for (int i = 0; i < 3; ++i) race.bike().OverTaken();
     race.Frame();
-    EXPECT_EQ(Text(race.hud().missionText), "2 combo remaining");
-    EXPECT_EQ(Text(race.hud().combo), "3x");
-    EXPECT_TRUE(race.hud().comboObject);
-    EXPECT_NEAR(race.hud().combofill->fillAmount, race.bike().comboTimer / 3, 0.02);
+    EXPECT_EQ(Text(race.hud().race.missionText), "2 combo remaining");
+    EXPECT_EQ(Text(race.hud().race.combo), "3x");
+    EXPECT_TRUE(race.hud().race.comboObject);
+    EXPECT_NEAR(race.hud().race.combofill->fillAmount, race.bike().comboTimer / 3, 0.02);
     race.Seconds(3.1);  // the chain lapses: the count of what remains rises again
-    EXPECT_FALSE(race.hud().comboObject);
-    EXPECT_EQ(Text(race.hud().missionText), "5 combo remaining");
+    EXPECT_FALSE(race.hud().race.comboObject);
+    EXPECT_EQ(Text(race.hud().race.missionText), "5 combo remaining");
   }
 }
 
@@ -257,18 +257,18 @@ TEST(HudCheckpoints, MarkersSitAtTheirShareOfTheRouteAndTurnWhenPassed) {
   m.targetCheckpoint = {{10, 0.5f}, {5, 1.0f}, {5, 0.5f}};
   StartHud(race, m);
   HUDManager& hud = race.hud();
-  ASSERT_EQ(hud.checkpointList.size(), 3u);
-  EXPECT_EQ(hud.checkpointList[0], hud.checkpoint);  // the template is the first marker
-  EXPECT_FLOAT_EQ(hud.lastCheckpointPos, 2000);
-  const float w = hud.sliderWidth;
+  ASSERT_EQ(hud.race.checkpointList.size(), 3u);
+  EXPECT_EQ(hud.race.checkpointList[0], hud.race.checkpoint);  // the template is the first marker
+  EXPECT_FLOAT_EQ(hud.race.lastCheckpointPos, 2000);
+  const float w = hud.race.sliderWidth;
   ASSERT_GT(w, 0);
   const float want[] = {-0.25f * w, 0.25f * w, 0.5f * w};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(hud.checkpointList[static_cast<std::size_t>(i)]->anchoredPosition().x, want[i], 1e-3);
-    EXPECT_NEAR(hud.checkpointList[static_cast<std::size_t>(i)]->anchoredPosition().y, hud.checkpoint->anchoredPosition().y, 1e-3);
+    EXPECT_NEAR(hud.race.checkpointList[static_cast<std::size_t>(i)]->anchoredPosition().x, want[i], 1e-3);
+    EXPECT_NEAR(hud.race.checkpointList[static_cast<std::size_t>(i)]->anchoredPosition().y, hud.race.checkpoint->anchoredPosition().y, 1e-3);
   }
-  auto sprite = [&](int i) { return hud.checkpointList[static_cast<std::size_t>(i)]->gameObject().GetComponent<UiImage>()->sprite; };
-  EXPECT_EQ(sprite(2), hud.checkpointLast);
+  auto sprite = [&](int i) { return hud.race.checkpointList[static_cast<std::size_t>(i)]->gameObject().GetComponent<UiImage>()->sprite; };
+  EXPECT_EQ(sprite(2), hud.race.checkpointLast);
   EXPECT_EQ(sprite(0), sprite(1));  // pending markers keep the template's look
 
   race.Seconds(2.1);
@@ -276,10 +276,10 @@ TEST(HudCheckpoints, MarkersSitAtTheirShareOfTheRouteAndTurnWhenPassed) {
   race.Place(0, 510);
   race.engine().SetTimeScale(1);
   race.Frame();
-  EXPECT_EQ(sprite(0), hud.checkpointComplete);
-  EXPECT_EQ(hud.curCheckpoint, 1);
-  EXPECT_NEAR(hud.fillImage->fillAmount, 0.255f, 0.002f);
-  EXPECT_NEAR(hud.pos->anchoredPosition().x, (0.255f - 0.5f) * w, 0.01f * w);
+  EXPECT_EQ(sprite(0), hud.race.checkpointComplete);
+  EXPECT_EQ(hud.race.curCheckpoint, 1);
+  EXPECT_NEAR(hud.race.fillImage->fillAmount, 0.255f, 0.002f);
+  EXPECT_NEAR(hud.race.pos->anchoredPosition().x, (0.255f - 0.5f) * w, 0.01f * w);
 }
 
 TEST(HudCheckpoints, ASingleCheckpointIsTheFinishAtTheRightEnd) {
@@ -288,22 +288,22 @@ TEST(HudCheckpoints, ASingleCheckpointIsTheFinishAtTheRightEnd) {
   m.targetCheckpoint = {{10, 0.8f}};
   StartHud(race, m);
   HUDManager& hud = race.hud();
-  ASSERT_EQ(hud.checkpointList.size(), 1u);
-  EXPECT_NEAR(hud.checkpoint->anchoredPosition().x, hud.sliderWidth / 2, 1e-3);
-  UiImage* img = hud.checkpoint->gameObject().GetComponent<UiImage>();
-  EXPECT_EQ(img->sprite, hud.checkpointLast);
+  ASSERT_EQ(hud.race.checkpointList.size(), 1u);
+  EXPECT_NEAR(hud.race.checkpoint->anchoredPosition().x, hud.race.sliderWidth / 2, 1e-3);
+  UiImage* img = hud.race.checkpoint->gameObject().GetComponent<UiImage>();
+  EXPECT_EQ(img->sprite, hud.race.checkpointLast);
   race.Seconds(2.1);
   // Reached: the finish turns; the index stays on it however far the bike goes.
   race.Place(0, 799);
   hud.OnPhysicsStep();
-  EXPECT_EQ(img->sprite, hud.checkpointLast);
+  EXPECT_EQ(img->sprite, hud.race.checkpointLast);
   race.Place(0, 800);
   hud.OnPhysicsStep();
-  EXPECT_EQ(img->sprite, hud.checkpointLastComplete);
-  EXPECT_EQ(hud.curCheckpoint, 0);
+  EXPECT_EQ(img->sprite, hud.race.checkpointLastComplete);
+  EXPECT_EQ(hud.race.curCheckpoint, 0);
   hud.OnPhysicsStep();
-  EXPECT_EQ(img->sprite, hud.checkpointLastComplete);
-  EXPECT_EQ(hud.curCheckpoint, 0);
+  EXPECT_EQ(img->sprite, hud.race.checkpointLastComplete);
+  EXPECT_EQ(hud.race.curCheckpoint, 0);
 }
 
 }  // namespace

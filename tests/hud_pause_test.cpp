@@ -37,17 +37,17 @@ TEST(HudContinue, AnUnansweredOfferFailsTheRaceWhenItsRingRunsOut) {
   StartOwnOffer(race);
   HUDManager& hud = race.hud();
   race.gm().GameOver(GS::Continue);
-  EXPECT_TRUE(hud.ads);
-  EXPECT_FLOAT_EQ(hud.adsFill->fillAmount, 1);
+  EXPECT_TRUE(hud.pause.ads.open());
+  EXPECT_FLOAT_EQ(hud.pause.adsFill->fillAmount, 1);
   race.Seconds(0.5 + 2.5);
   EXPECT_EQ(AdsManager::Instance()->rewarded, Enums::RewardedAds::Continue);
-  EXPECT_NEAR(hud.adsFill->fillAmount, 0.5f, 0.01f);
+  EXPECT_NEAR(hud.pause.adsFill->fillAmount, 0.5f, 0.01f);
   race.Seconds(2.45);
   EXPECT_EQ(race.gm().gameState, GS::Continue);
   race.Seconds(0.1);
   EXPECT_EQ(race.gm().gameState, GS::Failed);
-  EXPECT_EQ(hud.missionCompleteCalls, 1);
-  EXPECT_FALSE(hud.ads);  // the result step hides the offer
+  EXPECT_EQ(hud.result.missionCompleteCalls, 1);
+  EXPECT_FALSE(hud.pause.ads.open());  // the result step hides the offer
 }
 
 TEST(HudContinue, DecliningInTheLastInstantEndsTheRaceOnce) {
@@ -56,11 +56,11 @@ TEST(HudContinue, DecliningInTheLastInstantEndsTheRaceOnce) {
   HUDManager& hud = race.hud();
   race.gm().GameOver(GS::Continue);
   race.Seconds(5.49);
-  hud.adsNo->Click();
-  hud.adsNo->Click();
+  hud.pause.adsNo->Click();
+  hud.pause.adsNo->Click();
   EXPECT_EQ(race.gm().gameState, GS::Failed);
   race.Seconds(1);
-  EXPECT_EQ(hud.missionCompleteCalls, 1);
+  EXPECT_EQ(hud.result.missionCompleteCalls, 1);
 }
 
 TEST(HudContinue, AcceptingShowsTheAdvertThenCountsDownBackToRunning) {
@@ -71,26 +71,26 @@ TEST(HudContinue, AcceptingShowsTheAdvertThenCountsDownBackToRunning) {
   race.gm().GameOver(GS::Continue);
   race.Seconds(0.6);
   const int shows = AdsManager::Instance()->rewardedShows;
-  hud.adsYes->Click();
-  hud.adsYes->Click();  // one advert per offer
-  EXPECT_TRUE(hud.adsResponse);
+  hud.pause.adsYes->Click();
+  hud.pause.adsYes->Click();  // one advert per offer
+  EXPECT_TRUE(hud.pause.adsResponse);
   EXPECT_EQ(AdsManager::Instance()->rewardedShows, shows + 1);
   const AdServiceSettings advert = LoadAdServiceSettings();
   race.Seconds(advert.loadSeconds + advert.rewardedSeconds);  // the advert loads, plays and pays
   EXPECT_EQ(race.gm().gameState, GS::Paused);
   EXPECT_NEAR(race.bike().countDownTimer, clock + 15, 0.05f);
-  EXPECT_TRUE(hud.timeCounter);
-  EXPECT_EQ(Text(hud.timeCounterText), "3");
+  EXPECT_TRUE(hud.pause.timeCounter);
+  EXPECT_EQ(Text(hud.pause.timeCounterText), "3");
   race.Seconds(1.05);
-  EXPECT_EQ(Text(hud.timeCounterText), "2");
+  EXPECT_EQ(Text(hud.pause.timeCounterText), "2");
   race.Seconds(1);
-  EXPECT_EQ(Text(hud.timeCounterText), "1");
+  EXPECT_EQ(Text(hud.pause.timeCounterText), "1");
   race.Seconds(0.9);
   EXPECT_EQ(race.gm().gameState, GS::Paused);
   race.Seconds(0.1);
   EXPECT_EQ(race.gm().gameState, GS::Running);
-  EXPECT_FALSE(hud.timeCounter);
-  EXPECT_FALSE(hud.ads);
+  EXPECT_FALSE(hud.pause.timeCounter);
+  EXPECT_FALSE(hud.pause.ads.open());
   // The ring runs out after the accepted advert: the race goes on.
   race.Seconds(3);
   EXPECT_EQ(race.gm().gameState, GS::Running);
@@ -107,9 +107,9 @@ TEST(HudContinue, TheHeadlessRunnerAnswersItsOwnOffer) {
     race.gm().GameOver(GS::Continue);
     race.Seconds(0.45);
     EXPECT_EQ(race.gm().gameState, GS::Continue);  // still sliding in
-    EXPECT_FALSE(race.hud().adsResponse);
+    EXPECT_FALSE(race.hud().pause.adsResponse);
     race.Seconds(0.1);
-    EXPECT_TRUE(race.hud().adsResponse);
+    EXPECT_TRUE(race.hud().pause.adsResponse);
     if (!accept) {
       EXPECT_EQ(race.gm().gameState, GS::Failed);
       continue;
@@ -127,27 +127,27 @@ TEST(HudPause, ResumingCountsThreeTwoOneAndAPauseDuringTheCountdownStartsAFreshO
   StartOwnOffer(race);
   HUDManager& hud = race.hud();
   race.Place(0, 321);
-  hud.pauseButton->Click();
+  hud.pause.pauseButton->Click();
   EXPECT_EQ(race.gm().gameState, GS::Paused);
-  EXPECT_TRUE(hud.pauseMenu);
+  EXPECT_TRUE(hud.pause.pauseMenu.open());
   EXPECT_FLOAT_EQ(race.bike().maxDist, 321);
   race.Seconds(0.6);
-  EXPECT_NEAR(hud.pauseMenu.box->anchoredPosition().y, 0, 1e-3);
-  hud.pauseContinue->Click();
-  EXPECT_FALSE(hud.pauseMenu);  // closing: a second back key does not close it again
+  EXPECT_NEAR(hud.pause.pauseMenu.box->anchoredPosition().y, 0, 1e-3);
+  hud.pause.pauseContinue->Click();
+  EXPECT_FALSE(hud.pause.pauseMenu.open());  // closing: a second back key does not close it again
   race.Seconds(0.55);
-  EXPECT_FALSE(Shown(&hud.pauseMenu.panel->gameObject()));
-  EXPECT_TRUE(hud.timeCounter);
-  EXPECT_EQ(Text(hud.timeCounterText), "3");
+  EXPECT_FALSE(Shown(&hud.pause.pauseMenu.panel->gameObject()));
+  EXPECT_TRUE(hud.pause.timeCounter);
+  EXPECT_EQ(Text(hud.pause.timeCounterText), "3");
   race.Seconds(1.05);
-  EXPECT_EQ(Text(hud.timeCounterText), "2");
-  hud.pauseButton->Click();  // pause again mid-countdown
-  EXPECT_FALSE(hud.timeCounter);
+  EXPECT_EQ(Text(hud.pause.timeCounterText), "2");
+  hud.pause.pauseButton->Click();  // pause again mid-countdown
+  EXPECT_FALSE(hud.pause.timeCounter);
   race.Seconds(3);
   EXPECT_EQ(race.gm().gameState, GS::Paused);  // the stopped countdown never finishes
   hud.PauseGame(false);
   race.Seconds(0.55);
-  EXPECT_EQ(Text(hud.timeCounterText), "3");
+  EXPECT_EQ(Text(hud.pause.timeCounterText), "3");
   race.Seconds(2.9);  // "3", "2", "1": a second each, then one frame
   EXPECT_EQ(race.gm().gameState, GS::Paused);
   race.Seconds(0.15);
@@ -161,12 +161,12 @@ TEST(HudPause, APauseWhileTheBannerWaitsStillLetsTheClockStartAfterResuming) {
   HUDManager& hud = race.hud();
   hud.PauseGame(true);
   race.Seconds(5);
-  EXPECT_TRUE(hud.objective);  // its timer was stopped for good
+  EXPECT_TRUE(hud.race.objective);  // its timer was stopped for good
   EXPECT_FALSE(race.bike().startTimer);
   hud.PauseGame(false);
   race.Seconds(0.5 + 3.05 + 0.95);
   EXPECT_EQ(race.gm().gameState, GS::Running);
-  EXPECT_FALSE(hud.objective);
+  EXPECT_FALSE(hud.race.objective);
   EXPECT_TRUE(race.bike().startTimer);
 }
 
@@ -179,14 +179,14 @@ TEST(HudPause, OnARentedBikeRestartIsGreyedOutAndDoesNothing) {
   StartHud(race, Mission(MT::Ride, 50, 100));
   ASSERT_TRUE(race.gm()._Rented);
   HUDManager& hud = race.hud();
-  EXPECT_FALSE(hud.pauseRetry->interactable());
-  EXPECT_EQ(hud.pauseRetry->gameObject().GetComponent<UiImage>()->sprite, hud.disable);
-  EXPECT_EQ(hud.pauseRetryIcon->sprite, hud.disabledRetry);
-  EXPECT_FLOAT_EQ(hud.pauseRetryText->color.r, hud.disableColor.r);
+  EXPECT_FALSE(hud.pause.pauseRetry->interactable());
+  EXPECT_EQ(hud.pause.pauseRetry->gameObject().GetComponent<UiImage>()->sprite, hud.result.disable);
+  EXPECT_EQ(hud.pause.pauseRetryIcon->sprite, hud.result.disabledRetry);
+  EXPECT_FLOAT_EQ(hud.pause.pauseRetryText->color.r, hud.disableColor.r);
   race.Seconds(2.5);
-  hud.pauseButton->Click();
+  hud.pause.pauseButton->Click();
   race.Seconds(0.6);
-  hud.pauseRetry->Click();
+  hud.pause.pauseRetry->Click();
   race.Frames(3);
   EXPECT_EQ(&race.hud(), &hud);  // no scene change
   EXPECT_EQ(race.gm().gameState, GS::Paused);
@@ -196,22 +196,22 @@ TEST(HudPause, ThePauseButtonDoesNothingOnceTheRaceHasEnded) {
   RaceFixture race;
   StartOwnOffer(race);
   race.gm().GameOver(GS::Continue);
-  race.hud().pauseButton->Click();
+  race.hud().pause.pauseButton->Click();
   EXPECT_EQ(race.gm().gameState, GS::Continue);
-  EXPECT_FALSE(race.hud().pauseMenu);
+  EXPECT_FALSE(race.hud().pause.pauseMenu.open());
 }
 
 TEST(HudCrash, EachCrashShowsTheOverlayAtItsOwnSizeAndAngle) {
   RaceFixture race;
   StartOwnOffer(race);
   HUDManager& hud = race.hud();
-  EXPECT_FALSE(hud.crashScreen);
+  EXPECT_FALSE(hud.pause.crashScreen);
   Vec3 first{};
   for (int i = 0; i < 2; ++i) {
-    hud.Crash();
-    EXPECT_TRUE(hud.crashScreen);
-    const Vec3 scale = hud.crashRect->transform().localScale();
-    const Vec3 euler = hud.crashRect->transform().localEulerAngles();
+    hud.pause.Crash();
+    EXPECT_TRUE(hud.pause.crashScreen);
+    const Vec3 scale = hud.pause.crashRect->transform().localScale();
+    const Vec3 euler = hud.pause.crashRect->transform().localEulerAngles();
     EXPECT_GE(scale.x, 0.75f);
     EXPECT_LE(scale.x, 1.25f);
     EXPECT_FLOAT_EQ(scale.x, scale.y);
@@ -221,8 +221,8 @@ TEST(HudCrash, EachCrashShowsTheOverlayAtItsOwnSizeAndAngle) {
     if (i == 0) first = Vec3(scale.x, euler.z, 0);
     else EXPECT_TRUE(first.x != scale.x || first.y != euler.z);
   }
-  hud.crashScreen = false;
-  EXPECT_FALSE(hud.crashScreen.widget->enabled());
+  hud.pause.crashScreen = false;
+  EXPECT_FALSE(hud.pause.crashScreen.widget->enabled());
 }
 
 TEST(HudInternet, OpensAndClosesWithThePanelSlide) {
@@ -230,18 +230,18 @@ TEST(HudInternet, OpensAndClosesWithThePanelSlide) {
   StartOwnOffer(race);
   HUDManager& hud = race.hud();
   hud.Internet(true);
-  EXPECT_TRUE(hud.noInternet);
-  EXPECT_NEAR(hud.noInternet.panel->alpha, 0, 1e-4);
+  EXPECT_TRUE(hud.pause.noInternet.open());
+  EXPECT_NEAR(hud.pause.noInternet.panel->alpha, 0, 1e-4);
   race.Seconds(0.25);
-  EXPECT_NEAR(hud.noInternet.panel->alpha, 0.5f, 0.05f);
-  EXPECT_NEAR(hud.noInternet.box->anchoredPosition().y, 720, 80);
+  EXPECT_NEAR(hud.pause.noInternet.panel->alpha, 0.5f, 0.05f);
+  EXPECT_NEAR(hud.pause.noInternet.box->anchoredPosition().y, 720, 80);
   race.Seconds(0.3);
-  EXPECT_NEAR(hud.noInternet.box->anchoredPosition().y, 0, 1e-3);
+  EXPECT_NEAR(hud.pause.noInternet.box->anchoredPosition().y, 0, 1e-3);
   hud.Internet(false);
-  EXPECT_FALSE(hud.noInternet);
-  EXPECT_TRUE(Shown(&hud.noInternet.panel->gameObject()));  // still sliding out
+  EXPECT_FALSE(hud.pause.noInternet.open());
+  EXPECT_TRUE(Shown(&hud.pause.noInternet.panel->gameObject()));  // still sliding out
   race.Seconds(0.55);
-  EXPECT_FALSE(Shown(&hud.noInternet.panel->gameObject()));
+  EXPECT_FALSE(Shown(&hud.pause.noInternet.panel->gameObject()));
 }
 
 }  // namespace

@@ -24,16 +24,16 @@ TEST(HudPopups, TheUnlockPopupArrivesAfterOneAndAHalfSecondsAndItsButtonsWork) {
   race.Seconds(2.5);
   race.gm().GameOver(GS::Completed);
   HUDManager& hud = race.hud();
-  EXPECT_TRUE(hud.unlockBike);
-  EXPECT_EQ(Text(hud.bikeName), race.bikes().bikeUI[1].dispName);
+  EXPECT_TRUE(hud.popups.unlockBike.open());
+  EXPECT_EQ(Text(hud.popups.bikeName), race.bikes().bikeUI[1].dispName);
   race.Seconds(1.45);
-  EXPECT_NEAR(hud.unlockBike.box->anchoredPosition().y, 1440 * 0.1f, 20);  // the move started after 1 s
+  EXPECT_NEAR(hud.popups.unlockBike.box->anchoredPosition().y, 1440 * 0.1f, 20);  // the move started after 1 s
   race.Seconds(0.1);
-  EXPECT_NEAR(hud.unlockBike.box->anchoredPosition().y, 0, 1e-3);
-  hud.ok->Click();
-  EXPECT_FALSE(hud.unlockBike);
+  EXPECT_NEAR(hud.popups.unlockBike.box->anchoredPosition().y, 0, 1e-3);
+  hud.popups.ok->Click();
+  EXPECT_FALSE(hud.popups.unlockBike.open());
   race.Seconds(0.55);
-  EXPECT_FALSE(Shown(&hud.unlockBike.panel->gameObject()));
+  EXPECT_FALSE(Shown(&hud.popups.unlockBike.panel->gameObject()));
 }
 
 TEST(HudPopups, ThePowerPopupShowsTheCoinsHeldWhenItOpens) {
@@ -46,22 +46,22 @@ TEST(HudPopups, ThePowerPopupShowsTheCoinsHeldWhenItOpens) {
   race.Seconds(2.5);
   race.gm().GameOver(GS::Completed);
   HUDManager& hud = race.hud();
-  ASSERT_EQ(hud.nextAction, HUDManager::NextAction::PowerPopup);
-  EXPECT_EQ(Text(hud.header), "Power too low");
-  EXPECT_EQ(Text(hud.powerStat), "needed");
-  EXPECT_EQ(Text(hud.currentPowerText), "100");
-  EXPECT_EQ(Text(hud.neededPowerText), "120");
-  EXPECT_FALSE(hud.popPlay->interactable());
-  EXPECT_EQ(hud.headerBG->sprite, hud.neededHeader);
+  ASSERT_EQ(hud.result.nextAction, HUDManager::NextAction::PowerPopup);
+  EXPECT_EQ(Text(hud.popups.header), "Power too low");
+  EXPECT_EQ(Text(hud.popups.powerStat), "needed");
+  EXPECT_EQ(Text(hud.popups.currentPowerText), "100");
+  EXPECT_EQ(Text(hud.popups.neededPowerText), "120");
+  EXPECT_FALSE(hud.popups.popPlay->interactable());
+  EXPECT_EQ(hud.popups.headerBG->sprite, hud.popups.neededHeader);
   race.Seconds(1.6);
-  hud.next->Click();  // the next button opens the popup
-  EXPECT_TRUE(hud.powerPopup);
-  EXPECT_EQ(Text(hud.balance), std::to_string(race.base().stats.reward));  // after this race's pay
+  hud.result.next->Click();  // the next button opens the popup
+  EXPECT_TRUE(hud.popups.powerPopup.open());
+  EXPECT_EQ(Text(hud.popups.balance), std::to_string(race.base().stats.reward));  // after this race's pay
   EXPECT_GT(race.base().stats.reward, 40);
-  hud.popPlay->Click();  // greyed out: nothing happens
+  hud.popups.popPlay->Click();  // greyed out: nothing happens
   EXPECT_EQ(race.missions().curMission, 0);
   hud.PowerPopup(false);
-  EXPECT_FALSE(hud.powerPopup);
+  EXPECT_FALSE(hud.popups.powerPopup.open());
 }
 
 TEST(HudMarks, EachNearMissFliesUpOnItsSideAndIsGoneASecondLater) {
@@ -71,33 +71,33 @@ TEST(HudMarks, EachNearMissFliesUpOnItsSideAndIsGoneASecondLater) {
   HUDManager& hud = race.hud();
   auto marks = [&] {
     std::vector<UiRect*> out;
-    for (Transform* t : hud.canvasOvertake->transform().children())
+    for (Transform* t : hud.popups.canvasOvertake->transform().children())
       if (t->gameObject().activeSelf()) out.push_back(t->gameObject().GetComponent<UiRect>());
     return out;
   };
-  hud.OvertakePopup(2.5f);
+  hud.popups.OvertakePopup(2.5f);
   auto live = marks();
   ASSERT_EQ(live.size(), 1u);
   EXPECT_FLOAT_EQ(live[0]->anchoredPosition().x, 360);
   EXPECT_FLOAT_EQ(live[0]->anchoredPosition().y, 100);
   race.Seconds(0.5);
-  hud.OvertakePopup(0);  // exactly in line: the left
+  hud.popups.OvertakePopup(0);  // exactly in line: the left
   live = marks();
   ASSERT_EQ(live.size(), 2u);
   EXPECT_FLOAT_EQ(live[1]->anchoredPosition().x, -360);
   EXPECT_NEAR(live[0]->anchoredPosition().y, 100 + 460 * 0.5f, 10);
   race.Seconds(0.55);
   EXPECT_EQ(marks().size(), 1u);  // the first has gone, the second flies on
-  EXPECT_EQ(hud.liveMarks, 1);
+  EXPECT_EQ(hud.popups.liveMarks, 1);
   race.Seconds(0.5);
   EXPECT_EQ(marks().size(), 0u);
-  EXPECT_EQ(hud.liveMarks, 0);
+  EXPECT_EQ(hud.popups.liveMarks, 0);
   // More marks at once than were copied at the start: the extra ones are made and destroyed.
-  for (int i = 0; i < 12; ++i) hud.OvertakePopup(i % 2 ? 1.0f : -1.0f);
+  for (int i = 0; i < 12; ++i) hud.popups.OvertakePopup(i % 2 ? 1.0f : -1.0f);
   EXPECT_EQ(marks().size(), 12u);
   race.Seconds(1.1);
   EXPECT_EQ(marks().size(), 0u);
-  EXPECT_EQ(hud.liveMarks, 0);
+  EXPECT_EQ(hud.popups.liveMarks, 0);
 }
 
 }  // namespace

@@ -80,22 +80,22 @@ TEST(HudReward, RowsPaymentAndTexts) {
     SetFigures(race, c.fig);
     race.gm().GameOver(c.end);
     HUDManager& hud = race.hud();
-    EXPECT_FLOAT_EQ(hud._dist, c.dist);
-    EXPECT_FLOAT_EQ(hud._miss, c.miss);
-    EXPECT_FLOAT_EQ(hud._speed, c.speed);
-    EXPECT_FLOAT_EQ(hud._reward, c.reward);
-    EXPECT_EQ(hud.totalReward, c.total);
+    EXPECT_FLOAT_EQ(hud.result._dist, c.dist);
+    EXPECT_FLOAT_EQ(hud.result._miss, c.miss);
+    EXPECT_FLOAT_EQ(hud.result._speed, c.speed);
+    EXPECT_FLOAT_EQ(hud.result._reward, c.reward);
+    EXPECT_EQ(hud.result.totalReward, c.total);
     EXPECT_EQ(race.base().stats.reward - coinsBefore, c.total);
-    EXPECT_EQ(hud.coinsPaid, c.total);
-    EXPECT_EQ(Text(hud.reward), std::to_string(c.total));
-    EXPECT_EQ(Text(hud.mission), c.missionText);
-    EXPECT_EQ(Text(hud.missionReward), c.missionRewardText);
-    EXPECT_EQ(Text(hud.distReward), FormatFloat(c.dist));
-    EXPECT_EQ(Text(hud.missionStatic), c.endless ? "COINS COLLECTED" : "MISSION");
-    EXPECT_EQ(Shown(hud.status), !c.endless);
-    EXPECT_EQ(Shown(hud.xDouble), c.end == GS::Completed);
-    EXPECT_EQ(Shown(hud.retry), c.end != GS::Completed);
-    EXPECT_FALSE(Shown(hud.hUD));
+    EXPECT_EQ(hud.result.coinsPaid, c.total);
+    EXPECT_EQ(Text(hud.result.reward), std::to_string(c.total));
+    EXPECT_EQ(Text(hud.result.mission), c.missionText);
+    EXPECT_EQ(Text(hud.result.missionReward), c.missionRewardText);
+    EXPECT_EQ(Text(hud.result.distReward), FormatFloat(c.dist));
+    EXPECT_EQ(Text(hud.result.missionStatic), c.endless ? "COINS COLLECTED" : "MISSION");
+    EXPECT_EQ(Shown(hud.result.status), !c.endless);
+    EXPECT_EQ(Shown(hud.result.xDouble), c.end == GS::Completed);
+    EXPECT_EQ(Shown(hud.result.retry), c.end != GS::Completed);
+    EXPECT_FALSE(Shown(hud.race.hUD));
     // Saved at once.
     EXPECT_NE(race.store().GetString("save")->find("\"reward\": " + std::to_string(race.base().stats.reward)),
               std::string::npos);
@@ -132,12 +132,12 @@ TEST(HudReward, RowTextsAndLifetimeStatistics) {
     race.gm().gameState = GS::Continue;
     race.gm().GameOver(GS::Failed);
     HUDManager& hud = race.hud();
-    EXPECT_EQ(Text(hud.missionScore), c.scoreText);  // round half to even
-    EXPECT_EQ(Text(hud.dist), "1.23 km");
-    EXPECT_EQ(Text(hud.overtake), "6");
-    EXPECT_EQ(Text(hud.overtakeReward), "30");
-    EXPECT_EQ(Text(hud.high), "7 sec");
-    EXPECT_EQ(Text(hud.highspeedReward), "7");
+    EXPECT_EQ(Text(hud.result.missionScore), c.scoreText);  // round half to even
+    EXPECT_EQ(Text(hud.result.dist), "1.23 km");
+    EXPECT_EQ(Text(hud.result.overtake), "6");
+    EXPECT_EQ(Text(hud.result.overtakeReward), "30");
+    EXPECT_EQ(Text(hud.result.high), "7 sec");
+    EXPECT_EQ(Text(hud.result.highspeedReward), "7");
     EXPECT_FLOAT_EQ(s.time, 40);
     EXPECT_NEAR(s.distance, 1 + 1.234f, 1e-4);  // min(z, maxDist): GameOver recorded z
     EXPECT_EQ(s.crash, 3);
@@ -165,8 +165,8 @@ TEST(HudReward, HugeFiguresSaturateInsteadOfWrapping) {
   race.bike().crash = 3;
   race.gm().GameOver(GS::Completed);
   HUDManager& hud = race.hud();
-  EXPECT_EQ(hud.totalReward, INT_MAX);
-  EXPECT_EQ(hud.coinsPaid, INT_MAX);
+  EXPECT_EQ(hud.result.totalReward, INT_MAX);
+  EXPECT_EQ(hud.result.coinsPaid, INT_MAX);
   EXPECT_EQ(s.reward, INT_MAX);
   EXPECT_EQ(s.overtake, INT_MAX);
   EXPECT_EQ(s.crash, INT_MAX);
@@ -223,12 +223,12 @@ TEST(HudResultNote, FailedCompletedAndEndlessResults) {
     if (c.end == GS::Failed) race.gm().gameState = GS::Continue;
     race.gm().GameOver(c.end);
     HUDManager& hud = race.hud();
-    ASSERT_NE(hud.resultNote, nullptr);
-    EXPECT_EQ(Shown(&hud.resultNote->gameObject()), *c.note != 0);
+    ASSERT_NE(hud.result.resultNote, nullptr);
+    EXPECT_EQ(Shown(&hud.result.resultNote->gameObject()), *c.note != 0);
     if (*c.note) {
-      EXPECT_EQ(Text(hud.resultNote), c.note);
+      EXPECT_EQ(Text(hud.result.resultNote), c.note);
     }
-    EXPECT_EQ(Shown(hud.next), c.nextShown);
+    EXPECT_EQ(Shown(hud.result.next), c.nextShown);
     EXPECT_EQ(race.base().stats.highscore, c.bestAfter);
   }
 }
@@ -244,18 +244,18 @@ TEST(HudResultScreen, ButtonsComeAliveWhenTheScreenHasArrived) {
     race.Seconds(2.5);
     race.gm().GameOver(c.end);
     HUDManager& hud = race.hud();
-    ASSERT_TRUE(hud.gameOver);
-    for (UiButton* b : {hud.home, hud.retry, hud.xDouble, hud.next}) EXPECT_FALSE(b->interactable());
-    EXPECT_NEAR(hud.gameOver.box->anchoredPosition().y, 1440, 1e-3);
+    ASSERT_TRUE(hud.result.gameOver.open());
+    for (UiButton* b : {hud.result.home, hud.result.retry, hud.result.xDouble, hud.result.next}) EXPECT_FALSE(b->interactable());
+    EXPECT_NEAR(hud.result.gameOver.box->anchoredPosition().y, 1440, 1e-3);
     race.Seconds(c.delay + 0.45);
-    EXPECT_FALSE(hud.home->interactable());
+    EXPECT_FALSE(hud.result.home->interactable());
     race.Seconds(0.1);
-    EXPECT_NEAR(hud.gameOver.box->anchoredPosition().y, 0, 1e-3);
-    EXPECT_NEAR(hud.gameOver.panel->alpha, 1, 1e-3);
-    EXPECT_TRUE(hud.home->interactable());
-    EXPECT_TRUE(hud.xDouble->interactable());
+    EXPECT_NEAR(hud.result.gameOver.box->anchoredPosition().y, 0, 1e-3);
+    EXPECT_NEAR(hud.result.gameOver.panel->alpha, 1, 1e-3);
+    EXPECT_TRUE(hud.result.home->interactable());
+    EXPECT_TRUE(hud.result.xDouble->interactable());
     // A failure with the next mission still locked leaves next greyed out.
-    EXPECT_EQ(hud.next->interactable(), c.end == GS::Completed);
+    EXPECT_EQ(hud.result.next->interactable(), c.end == GS::Completed);
   }
 }
 
@@ -269,16 +269,16 @@ TEST(HudResultScreen, ReplayIsOfferedWhereTheGameCanShowItAndAsksForTheLastRace)
     HUDManager& hud = race.hud();
     PopupManager* popups = hud.services.popups;
     ASSERT_NE(popups, nullptr);
-    ASSERT_NE(hud.replayButton, nullptr);
+    ASSERT_NE(hud.result.replayButton, nullptr);
     int asked = 0;
     if (window) popups->watchLastRace = [&asked] { ++asked; };
     race.Seconds(2.5);
     race.gm().GameOver(GS::Completed);
-    EXPECT_EQ(Shown(hud.replayButton), window);
-    EXPECT_FALSE(hud.replayButton->interactable());
+    EXPECT_EQ(Shown(hud.result.replayButton), window);
+    EXPECT_FALSE(hud.result.replayButton->interactable());
     race.Seconds(1.6);
-    EXPECT_TRUE(hud.replayButton->interactable());
-    hud.replayButton->Click();
+    EXPECT_TRUE(hud.result.replayButton->interactable());
+    hud.result.replayButton->Click();
     EXPECT_EQ(asked, window ? 1 : 0);
     popups->watchLastRace = nullptr;
   }
@@ -316,9 +316,9 @@ TEST(HudResultScreen, TheLastMissionShowsTheFinalPanelInstead) {
   const std::string logged = log::TakeCaptured();
   log::CaptureForTests(false);
   HUDManager& hud = race.hud();
-  EXPECT_TRUE(hud._level100);
-  EXPECT_FALSE(hud.gameOver);
-  EXPECT_NEAR(hud._level100.panel->alpha, 1, 1e-3);
+  EXPECT_TRUE(hud.result._level100.open());
+  EXPECT_FALSE(hud.result.gameOver.open());
+  EXPECT_NEAR(hud.result._level100.panel->alpha, 1, 1e-3);
   EXPECT_EQ(logged.find("show add"), std::string::npos);
   EXPECT_TRUE(race.ux().end);
   EXPECT_TRUE(race.missions().collection.wasEndless);
@@ -335,26 +335,26 @@ TEST(HudDoubleReward, APaidAdvertDoublesTheCoinsAndEveryRow) {
   const int before = race.base().stats.reward;
   race.gm().GameOver(GS::Completed);
   HUDManager& hud = race.hud();
-  const int total = hud.totalReward;
+  const int total = hud.result.totalReward;
   ASSERT_EQ(total, 15 + 10 + 3 + 100);
   EXPECT_EQ(AdsManager::Instance()->rewarded, Enums::RewardedAds::DoubleReward);
   race.Seconds(1.6);
-  hud.Reward(true);  // what the advert manager calls when the video paid
+  hud.result.Reward(true);  // what the advert manager calls when the video paid
   EXPECT_EQ(race.base().stats.reward - before, 2 * total);
-  EXPECT_EQ(hud.coinsPaid, 2 * total);
-  EXPECT_EQ(Text(hud.curReward), std::to_string(total));
-  EXPECT_EQ(Text(hud.newReward), std::to_string(2 * total));
-  EXPECT_TRUE(hud.rewardPopup);
-  EXPECT_TRUE(Shown(hud.retry));
-  EXPECT_FALSE(Shown(hud.xDouble));
-  EXPECT_EQ(Text(hud.distReward), "15");
+  EXPECT_EQ(hud.result.coinsPaid, 2 * total);
+  EXPECT_EQ(Text(hud.result.curReward), std::to_string(total));
+  EXPECT_EQ(Text(hud.result.newReward), std::to_string(2 * total));
+  EXPECT_TRUE(hud.result.rewardPopup.open());
+  EXPECT_TRUE(Shown(hud.result.retry));
+  EXPECT_FALSE(Shown(hud.result.xDouble));
+  EXPECT_EQ(Text(hud.result.distReward), "15");
   race.Seconds(0.5 + 1 + 0.6);  // arrives, stays 1 s, leaves
-  EXPECT_FALSE(hud.rewardPopup);
-  EXPECT_EQ(Text(hud.distReward), "30");
-  EXPECT_EQ(Text(hud.overtakeReward), "20");
-  EXPECT_EQ(Text(hud.highspeedReward), "6");
-  EXPECT_EQ(Text(hud.missionReward), "200");
-  EXPECT_EQ(Text(hud.reward), std::to_string(2 * total));
+  EXPECT_FALSE(hud.result.rewardPopup.open());
+  EXPECT_EQ(Text(hud.result.distReward), "30");
+  EXPECT_EQ(Text(hud.result.overtakeReward), "20");
+  EXPECT_EQ(Text(hud.result.highspeedReward), "6");
+  EXPECT_EQ(Text(hud.result.missionReward), "200");
+  EXPECT_EQ(Text(hud.result.reward), std::to_string(2 * total));
 }
 
 TEST(HudDoubleReward, AnUnpaidAdvertOpensTheNoInternetPopupWithItsCloseButton) {
@@ -365,17 +365,17 @@ TEST(HudDoubleReward, AnUnpaidAdvertOpensTheNoInternetPopupWithItsCloseButton) {
   race.Seconds(1.6);
   const int before = race.base().stats.reward;
   HUDManager& hud = race.hud();
-  hud.Reward(false);
+  hud.result.Reward(false);
   EXPECT_EQ(race.base().stats.reward, before);
-  EXPECT_TRUE(hud.noInternet);
-  EXPECT_FALSE(hud.popFail);
-  EXPECT_TRUE(hud.popClose);
-  EXPECT_TRUE(Shown(hud.retry));
-  EXPECT_FALSE(Shown(hud.xDouble));
+  EXPECT_TRUE(hud.pause.noInternet.open());
+  EXPECT_FALSE(hud.pause.popFail);
+  EXPECT_TRUE(hud.pause.popClose);
+  EXPECT_TRUE(Shown(hud.result.retry));
+  EXPECT_FALSE(Shown(hud.result.xDouble));
   race.Seconds(0.6);
-  hud.popCloseButton->Click();
+  hud.pause.popCloseButton->Click();
   race.Seconds(0.6);
-  EXPECT_FALSE(hud.noInternet);
+  EXPECT_FALSE(hud.pause.noInternet.open());
 }
 
 TEST(HudLeaving, QuittingFromThePausePaysTheRideOnceWithoutAResultScreen) {
@@ -383,19 +383,19 @@ TEST(HudLeaving, QuittingFromThePausePaysTheRideOnceWithoutAResultScreen) {
   StartHud(race, Mission(MT::Ride, 50, 100));
   race.Seconds(2.5);
   HUDManager& hud = race.hud();
-  hud.pauseButton->Click();
+  hud.pause.pauseButton->Click();
   ASSERT_EQ(race.gm().gameState, GS::Paused);
   SetFigures(race, {2000, 4, 10, 0});
   race.bike().maxDist = 2000;
   const int before = race.base().stats.reward;
   const float km = race.base().stats.distance;
   race.Seconds(0.6);
-  hud.pauseHome->Click();
-  hud.pauseHome->Click();  // a second tap while the scene changes pays nothing more
+  hud.pause.pauseHome->Click();
+  hud.pause.pauseHome->Click();  // a second tap while the scene changes pays nothing more
   EXPECT_EQ(race.base().stats.reward - before, 30 + 20 + 10);
   EXPECT_NEAR(race.base().stats.distance - km, 2, 1e-4);
-  EXPECT_FALSE(hud.gameOver);
-  EXPECT_EQ(hud.missionCompleteCalls, 0);
+  EXPECT_FALSE(hud.result.gameOver.open());
+  EXPECT_EQ(hud.result.missionCompleteCalls, 0);
 }
 
 TEST(HudLeaving, WithoutAMenuHomeLeadsIntoTheNextRace) {
@@ -406,7 +406,7 @@ TEST(HudLeaving, WithoutAMenuHomeLeadsIntoTheNextRace) {
   race.Seconds(1.6);
   ASSERT_FALSE(race.engine().HasScene("MainMenu"));
   log::CaptureForTests(true);
-  race.hud().home->Click();
+  race.hud().result.home->Click();
   const std::string logged = log::TakeCaptured();
   log::CaptureForTests(false);
   EXPECT_NE(logged.find("home leads into the next race"), std::string::npos);
@@ -421,8 +421,8 @@ TEST(HudLeaving, NextAndRetryFollowWhatTheMissionEndSet) {
   race.Seconds(2.5);
   race.gm().GameOver(GS::Completed);
   race.Seconds(1.6);
-  ASSERT_EQ(race.hud().nextAction, HUDManager::NextAction::NextMission);
-  race.hud().next->Click();
+  ASSERT_EQ(race.hud().result.nextAction, HUDManager::NextAction::NextMission);
+  race.hud().result.next->Click();
   EXPECT_EQ(race.missions().curMission, 1);
   ASSERT_TRUE(test::WaitForNextRace(race));
   EXPECT_EQ(race.missions().data, &race.missionRecord(1));

@@ -127,8 +127,8 @@ TEST(HudScreenFit, PopupsFitAndTextsStayReadableAndUnclippedOnTheTargetShapes) {
         EXPECT_LE(need.y, box.y + 1) << o->name() << " \"" << t->text() << "\"";
       }
     // Every popup's box, at rest, lies inside the window.
-    for (const HudPopup* p : {&hud.gameOver, &hud.pauseMenu, &hud.ads, &hud.unlockBike, &hud.powerPopup,
-                              &hud.noInternet, &hud.rewardPopup, &hud._level100}) {
+    for (const HudPopup* p : {&hud.result.gameOver, &hud.pause.pauseMenu, &hud.pause.ads, &hud.popups.unlockBike, &hud.popups.powerPopup,
+                              &hud.pause.noInternet, &hud.result.rewardPopup, &hud.result._level100}) {
       ASSERT_TRUE(p->ready());
       const Vec2 at = p->box->anchoredPosition();
       p->box->SetAnchoredPosition({0, 0});

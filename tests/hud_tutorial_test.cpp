@@ -19,26 +19,26 @@ TEST(HudTutorial, TheFirstRaceRunsTheControlTutorialAndShowsPauseAtItsEnd) {
   RaceFixture race;
   StartHud(race, Mission(MT::Ride, 50, 100), HudFlags{false, false, true, true});
   HUDManager& hud = race.hud();
-  EXPECT_TRUE(Shown(hud.highlight));
-  EXPECT_TRUE(hud.highlightImage->touchTarget);  // the road behind cannot be touched
+  EXPECT_TRUE(Shown(hud.tutorial.highlight));
+  EXPECT_TRUE(hud.tutorial.highlightImage->touchTarget);  // the road behind cannot be touched
   race.Seconds(0.45);
-  EXPECT_NEAR(hud.highlightImage->color.a, 0.7f, 0.01f);
+  EXPECT_NEAR(hud.tutorial.highlightImage->color.a, 0.7f, 0.01f);
   // Banner: 0.5 in + 3 up + 0.9 out = 4.4 s; highlight fade 0.4; accelerate guide after 1 s.
   race.Seconds(4.4 - 0.45 + 0.4 + 1.05);
-  EXPECT_FALSE(Shown(hud.highlight));
-  EXPECT_TRUE(Shown(hud.accTG));
+  EXPECT_FALSE(Shown(hud.tutorial.highlight));
+  EXPECT_TRUE(Shown(hud.tutorial.accTG));
   EXPECT_FALSE(race.ux().accrt);
-  EXPECT_FALSE(Shown(hud._pause));
+  EXPECT_FALSE(Shown(hud.race._pause));
   race.Seconds(3.9);
   EXPECT_FALSE(race.ux().accrt);
   race.Seconds(0.15);  // 5.4 s after the banner left
   EXPECT_TRUE(race.ux().accrt);
   EXPECT_NE(race.store().GetString("ux")->find("\"accrt\": true"), std::string::npos);
-  EXPECT_FALSE(Shown(hud.accTG));
+  EXPECT_FALSE(Shown(hud.tutorial.accTG));
   struct Step {
     double after;
     GameObject* shown;
-  } steps[] = {{2, hud.tilt}, {8, hud.brkTG}, {14, hud.clkTG}};
+  } steps[] = {{2, hud.tutorial.tilt}, {8, hud.tutorial.brkTG}, {14, hud.tutorial.clkTG}};
   double at = 0;
   const GameObject* before = nullptr;
   for (const Step& s : steps) {
@@ -51,14 +51,14 @@ TEST(HudTutorial, TheFirstRaceRunsTheControlTutorialAndShowsPauseAtItsEnd) {
     before = s.shown;
   }
   race.Seconds(3.7);  // the tutorial started up to 0.15 s before it was seen
-  EXPECT_TRUE(Shown(hud.clkTG));
-  EXPECT_FALSE(Shown(hud._pause));
+  EXPECT_TRUE(Shown(hud.tutorial.clkTG));
+  EXPECT_FALSE(Shown(hud.race._pause));
   race.Seconds(0.3);  // 18 s in: every guide is gone and the pause button is up
-  for (GameObject* g : {hud.tilt, hud.brkTG, hud.clkTG}) EXPECT_FALSE(Shown(g));
-  EXPECT_TRUE(Shown(hud._pause));
-  hud.StartFTUE();  // once only
+  for (GameObject* g : {hud.tutorial.tilt, hud.tutorial.brkTG, hud.tutorial.clkTG}) EXPECT_FALSE(Shown(g));
+  EXPECT_TRUE(Shown(hud.race._pause));
+  hud.tutorial.StartFTUE();  // once only
   race.Seconds(2.1);
-  EXPECT_FALSE(Shown(hud.tilt));
+  EXPECT_FALSE(Shown(hud.tutorial.tilt));
 }
 
 TEST(HudTutorial, ARaceLeftBeforeTheTutorialStartsShowsItAgainNextTime) {
@@ -66,9 +66,9 @@ TEST(HudTutorial, ARaceLeftBeforeTheTutorialStartsShowsItAgainNextTime) {
   StartHud(race, Mission(MT::Ride, 50, 100), HudFlags{false, false, true, true});
   race.Seconds(5);
   EXPECT_FALSE(race.ux().accrt);
-  race.hud().Restart();
+  race.hud().result.Restart();
   ASSERT_TRUE(test::WaitForNextRace(race));
-  EXPECT_TRUE(Shown(race.hud().highlight));
+  EXPECT_TRUE(Shown(race.hud().tutorial.highlight));
   race.Seconds(10.5);
   EXPECT_TRUE(race.ux().accrt);
 }
@@ -89,22 +89,22 @@ TEST(HudTutorial, ExplanationsComeOnceWithTheirMissionType) {
     RaceFixture race;
     StartHud(race, Mission(c.type, 50, 100), c.flags);
     HUDManager& hud = race.hud();
-    EXPECT_TRUE(Shown(hud.hint));
-    EXPECT_EQ(Text(hud.hintText), c.text);
-    EXPECT_FALSE(hud.highlightImage->touchTarget);
+    EXPECT_TRUE(Shown(hud.tutorial.hint));
+    EXPECT_EQ(Text(hud.tutorial.hintText), c.text);
+    EXPECT_FALSE(hud.tutorial.highlightImage->touchTarget);
     race.Seconds(0.65);
-    EXPECT_NEAR(hud.hintText->color.a, 1, 0.01f);
+    EXPECT_NEAR(hud.tutorial.hintText->color.a, 1, 0.01f);
     race.Seconds(6.4 - 0.65 + 0.65);  // the 5 s banner, its exit, the 0.6 s fade
-    EXPECT_FALSE(Shown(hud.hint));
-    EXPECT_FALSE(Shown(hud.highlight));
+    EXPECT_FALSE(Shown(hud.tutorial.hint));
+    EXPECT_FALSE(Shown(hud.tutorial.highlight));
     const bool flag = c.type == MT::Overtake ? race.ux().miss : race.ux().combo;
     EXPECT_TRUE(flag);
     EXPECT_NE(race.store().GetString("ux")->find(c.type == MT::Overtake ? "\"miss\": true" : "\"combo\": true"),
               std::string::npos);
     // The next race of that type: neither the hint nor the long banner.
-    race.hud().Restart();
+    race.hud().result.Restart();
     ASSERT_TRUE(test::WaitForNextRace(race));
-    EXPECT_FALSE(Shown(race.hud().hint));
+    EXPECT_FALSE(Shown(race.hud().tutorial.hint));
     race.Seconds(1.95);
     EXPECT_TRUE(race.bike().startTimer);
   }
@@ -114,7 +114,7 @@ TEST(HudTutorial, FromTheFifthMissionOnThereIsNoHighlight) {
   RaceFixture race(3, 8);
   StartHud(race, Mission(MT::Ride, 50, 100), HudFlags{true, false, true, true}, 5);
   EXPECT_TRUE(race.ux().lv_5);  // set by the race at its creation
-  EXPECT_FALSE(Shown(race.hud().highlight));
+  EXPECT_FALSE(Shown(race.hud().tutorial.highlight));
   race.Seconds(1.95);
   EXPECT_TRUE(race.bike().startTimer);
 }

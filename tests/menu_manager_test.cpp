@@ -521,7 +521,7 @@ TEST_F(Menu, AFreeRideLastsOneRaceAndIsNeverOfferedAgain) {
   Seconds(1);
   ASSERT_NE(GameManager::Instance(), nullptr);
   EXPECT_TRUE(GameManager::Instance()->_Rented);
-  HUDManager::Instance()->HomeScreen(true);
+  HUDManager::Instance()->result.HomeScreen(true);
   Seconds(1);
   m = MenuManager::Instance();
   ASSERT_NE(m, nullptr);

@@ -77,7 +77,7 @@ TEST(BikeScoring, TheClockIsCheckedBeforeTheGoal) {
   race.bike().countDownTimer = 0.005f;  // runs out in the frame that passes the finish
   race.Frame();
   EXPECT_EQ(race.gm().gameState, GS::Continue);
-  EXPECT_EQ(race.hud().continueCalls, 1);
+  EXPECT_EQ(race.hud().pause.continueCalls, 1);
 }
 
 TEST(BikeScoring, DistanceOvertakeEndsOnItsStretch) {
@@ -102,15 +102,15 @@ TEST(BikeScoring, DistanceOvertakeEndsOnItsStretch) {
     race.Place(0, 999.99f);
     race.Frame();
     EXPECT_EQ(race.gm().gameState, GS::Continue);
-    EXPECT_NEAR(race.hud().distCounter, 0.01f, 1e-3f);  // shown from where the frame began
+    EXPECT_NEAR(race.hud().race.distCounter, 0.01f, 1e-3f);  // shown from where the frame began
     race.gm().RewardedLife(true);
     EXPECT_EQ(race.gm().gameState, GS::Paused);
     EXPECT_FLOAT_EQ(race.bike().targetDistance, 1250.0f);
     race.gm().gameState = GS::Running;
     race.Frame();
     EXPECT_EQ(race.gm().gameState, GS::Running);
-    EXPECT_NEAR(race.hud().distCounter, 250.0f, 0.5f);
-    EXPECT_FLOAT_EQ(race.hud().distRem, 0.25f);
+    EXPECT_NEAR(race.hud().race.distCounter, 250.0f, 0.5f);
+    EXPECT_FLOAT_EQ(race.hud().race.distRem, 0.25f);
   }
 }
 
@@ -127,12 +127,12 @@ TEST(BikeScoring, CombosScoreOneHundredTimesTheirLengthAndLapseAfterThreeSeconds
     bike.OverTaken();
     EXPECT_FLOAT_EQ(bike.highscore - before, 100.0f * n);
     EXPECT_EQ(bike.combo, n);
-    EXPECT_TRUE(race.hud().comboObject);
+    EXPECT_TRUE(race.hud().race.comboObject);
     race.Seconds(2);
   }
   race.Seconds(1.5);  // 3.5 s after the third
   EXPECT_EQ(bike.combo, 0);
-  EXPECT_FALSE(race.hud().comboObject);
+  EXPECT_FALSE(race.hud().race.comboObject);
   const float before = bike.highscore;
   bike.OverTaken();
   EXPECT_FLOAT_EQ(bike.highscore - before, 100.0f);
@@ -183,7 +183,7 @@ TEST(BikeScoring, ACareerCrashStopsTheClockAtZeroAndTheOfferFollowsTheReturn) {
   bike.StartCrash();
   EXPECT_TRUE(bike.isCrashed);
   EXPECT_EQ(bike.crash, 1);
-  EXPECT_TRUE(race.hud().crashScreen);
+  EXPECT_TRUE(race.hud().pause.crashScreen);
   EXPECT_EQ(AudioManager::Instance()->crashCount, 1);
   EXPECT_TRUE(bike.gameObject().GetComponent<FollowCamera>()->crashView);
 
@@ -191,7 +191,7 @@ TEST(BikeScoring, ACareerCrashStopsTheClockAtZeroAndTheOfferFollowsTheReturn) {
   EXPECT_FLOAT_EQ(bike.countDownTimer, 0.0f);  // ran out, held at 0 while crashed
   EXPECT_EQ(race.gm().gameState, GS::Running);
   while (bike.isCrashed) race.Frame();
-  EXPECT_FALSE(race.hud().crashScreen);
+  EXPECT_FALSE(race.hud().pause.crashScreen);
   EXPECT_FALSE(bike.gameObject().GetComponent<FollowCamera>()->crashView);
   EXPECT_EQ(race.gm().gameState, GS::Running);  // the frame that brought it back
   race.Frame();

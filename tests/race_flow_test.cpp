@@ -46,7 +46,7 @@ TEST(RaceFlow, ACareerRaceGetsOneContinueOffer) {
   race.StartRace(0);
   race.gm().GameOver(GS::Continue);
   EXPECT_EQ(race.gm().gameState, GS::Continue);
-  EXPECT_EQ(race.hud().continueCalls, 1);
+  EXPECT_EQ(race.hud().pause.continueCalls, 1);
   EXPECT_TRUE(race.gm().continueUsed);
   const float clock = race.bike().countDownTimer;
   race.gm().RewardedLife(true);
@@ -56,15 +56,15 @@ TEST(RaceFlow, ACareerRaceGetsOneContinueOffer) {
 
   race.gm().GameOver(GS::Continue);
   EXPECT_EQ(race.gm().gameState, GS::Failed);
-  EXPECT_EQ(race.hud().continueCalls, 1);
-  EXPECT_EQ(race.hud().missionCompleteCalls, 1);
+  EXPECT_EQ(race.hud().pause.continueCalls, 1);
+  EXPECT_EQ(race.hud().result.missionCompleteCalls, 1);
   EXPECT_EQ(test::AnalyticsNames(), (std::vector<std::string>{"level_start", "level_fail"}));
   const auto reminders = test::PendingReminders(NotificationManager::kMissionChannel);
   ASSERT_EQ(reminders.size(), 1u);
   EXPECT_EQ(reminders[0].notification.text, NotificationManager::MissionText(1));
   // A finished race stays finished.
   race.gm().GameOver(GS::Failed);
-  EXPECT_EQ(race.hud().missionCompleteCalls, 1);
+  EXPECT_EQ(race.hud().result.missionCompleteCalls, 1);
 }
 
 TEST(RaceFlow, EndlessOffersAContinueAfterEveryCrash) {
@@ -77,12 +77,12 @@ TEST(RaceFlow, EndlessOffersAContinueAfterEveryCrash) {
     race.bike().StartCrash();
     race.Seconds(4.1);
     EXPECT_EQ(race.gm().gameState, GS::Continue);
-    EXPECT_EQ(race.hud().continueCalls, crash);
+    EXPECT_EQ(race.hud().pause.continueCalls, crash);
     EXPECT_TRUE(race.bike().isCrashed);
     race.gm().RewardedLife(true);
     EXPECT_FALSE(race.bike().isCrashed);
     EXPECT_TRUE(race.bike().model->activeSelf());
-    EXPECT_FALSE(race.hud().crashScreen);
+    EXPECT_FALSE(race.hud().pause.crashScreen);
     race.gm().gameState = GS::Running;
   }
 }
@@ -93,10 +93,10 @@ TEST(RaceFlow, AnUnpaidContinueNeverResumes) {
   race.gm().GameOver(GS::Continue);
   race.gm().RewardedLife(false);
   EXPECT_EQ(race.gm().gameState, GS::Continue);
-  EXPECT_TRUE(race.hud().noInternet);
-  EXPECT_TRUE(race.hud().popFail);
-  EXPECT_FALSE(race.hud().popClose);
-  race.hud().PopFail();
+  EXPECT_TRUE(race.hud().pause.noInternet.open());
+  EXPECT_TRUE(race.hud().pause.popFail);
+  EXPECT_FALSE(race.hud().pause.popClose);
+  race.hud().pause.PopFail();
   EXPECT_EQ(race.gm().gameState, GS::Failed);
 }
 
@@ -110,12 +110,12 @@ TEST(RaceFlow, AnAcceptedOfferResumesAfterTheCountdown) {
   // The offer slides in, the player accepts, the advert loads, plays to its end and pays.
   race.Seconds(0.55 + advert.loadSeconds + advert.rewardedSeconds);
   EXPECT_EQ(race.gm().gameState, GS::Paused);
-  EXPECT_TRUE(race.hud().timeCounter);
+  EXPECT_TRUE(race.hud().pause.timeCounter);
   race.Seconds(2.9);
   EXPECT_EQ(race.gm().gameState, GS::Paused);
   race.Seconds(0.2);
   EXPECT_EQ(race.gm().gameState, GS::Running);
-  EXPECT_FALSE(race.hud().ads);
+  EXPECT_FALSE(race.hud().pause.ads.open());
 }
 
 // The back key works in every race: the first-time flag it once waited for
@@ -132,14 +132,14 @@ TEST(RaceFlow, TheBackKeyWaitsForTheFirstTimeFlagThenClosesOnePopupInOrder) {
       race.Frame();
     };
     back();
-    EXPECT_EQ(hud.pauseMenu, tut);
+    EXPECT_EQ(hud.pause.pauseMenu.open(), tut);
     EXPECT_EQ(race.gm().gameState, tut ? GS::Paused : GS::Running);
     hud.PowerPopup(true);
     back();
-    EXPECT_FALSE(hud.pauseMenu);
-    EXPECT_TRUE(hud.powerPopup);
+    EXPECT_FALSE(hud.pause.pauseMenu.open());
+    EXPECT_TRUE(hud.popups.powerPopup.open());
     back();
-    EXPECT_EQ(hud.powerPopup, !tut);
+    EXPECT_EQ(hud.popups.powerPopup.open(), !tut);
   }
 }
 
@@ -175,7 +175,7 @@ TEST(RaceFlow, AppPauseStopsTimeAndPausesTheRace) {
   race.StartRace(0);
   race.engine().NotifyAppPause(true);
   EXPECT_EQ(race.engine().time().timeScale, 0.0f);
-  EXPECT_TRUE(race.hud().pauseMenu);
+  EXPECT_TRUE(race.hud().pause.pauseMenu.open());
   EXPECT_EQ(race.gm().gameState, GS::Paused);
   race.engine().NotifyAppPause(false);
   EXPECT_EQ(race.engine().time().timeScale, 1.0f);
@@ -196,11 +196,11 @@ TEST(RaceFlow, AnAcceptedOfferWhoseAdvertDoesNotPayEndsTheRace) {
   race.gm().GameOver(GS::Continue);
   race.Seconds(0.55 + LoadAdServiceSettings().loadSeconds);  // the offer, then the unfilled request
   EXPECT_EQ(race.gm().gameState, GS::Continue);
-  EXPECT_TRUE(race.hud().noInternet);
-  EXPECT_FALSE(race.hud().ads);
+  EXPECT_TRUE(race.hud().pause.noInternet.open());
+  EXPECT_FALSE(race.hud().pause.ads.open());
   race.Seconds(1.1);  // the player taps the popup's only button
   EXPECT_EQ(race.gm().gameState, GS::Failed);
-  EXPECT_EQ(race.hud().missionCompleteCalls, 1);
+  EXPECT_EQ(race.hud().result.missionCompleteCalls, 1);
 }
 
 TEST(RaceFlow, TheBannerStartsTheClockAfterItsTime) {

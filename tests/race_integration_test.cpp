@@ -69,7 +69,7 @@ TEST(RaceIntegration, EveryEndlessCrashOpensTheContinueOffer) {
   race.Seconds(8 + advert.loadSeconds + advert.rewardedSeconds);  // the last crash's routine, offer, advert and countdown
   BikeController& bike = race.bike();
   ASSERT_GE(bike.crash, 3);
-  EXPECT_EQ(race.hud().continueCalls, bike.crash);
+  EXPECT_EQ(race.hud().pause.continueCalls, bike.crash);
   EXPECT_EQ(AdsManager::Instance()->rewardedShows, bike.crash);
   EXPECT_EQ(race.gm().gameState, GS::Running);
   EXPECT_FALSE(bike.isCrashed);
@@ -94,7 +94,7 @@ TEST(RaceIntegration, ACareerClockThatRunsOutTwiceFailsTheSecondTime) {
   }
   EXPECT_EQ(race.gm().gameState, GS::Failed);
   EXPECT_EQ(offers, 1);
-  EXPECT_EQ(race.hud().continueCalls, 1);
+  EXPECT_EQ(race.hud().pause.continueCalls, 1);
   EXPECT_TRUE(race.gm().continueUsed);
   // 20 s, the offer and countdown, then 15 s more on the clock.
   EXPECT_GT(race.bike().statTime, 34.0f);

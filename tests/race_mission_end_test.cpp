@@ -44,13 +44,13 @@ TEST(MissionEnd, AFirstCompletionRaisesTheLevelOpensTheNextAndAnnouncesOneBike) 
   EXPECT_EQ(race.missions().nextMission, 3);
   EXPECT_EQ(race.missionRecord(3).state, MS::Unlocked);
   EXPECT_EQ(race.missionRecord(4).state, MS::Locked);
-  EXPECT_TRUE(race.hud().unlockBike);
-  EXPECT_EQ(race.hud().announcedBike, 1);
+  EXPECT_TRUE(race.hud().popups.unlockBike.open());
+  EXPECT_EQ(race.hud().popups.announcedBike, 1);
   EXPECT_TRUE(race.bikes().collection._unlocked[1]);
   EXPECT_FALSE(race.bikes().collection._unlocked[2]);
-  EXPECT_EQ(race.hud().nextAction, Next::NextMission);
-  EXPECT_EQ(race.hud().missionCompleteCalls, 1);
-  EXPECT_TRUE(race.hud().rtnHint);
+  EXPECT_EQ(race.hud().result.nextAction, Next::NextMission);
+  EXPECT_EQ(race.hud().result.missionCompleteCalls, 1);
+  EXPECT_TRUE(race.hud().result.rtnHint);
   EXPECT_EQ(AudioManager::Instance()->completeCount, 1);
   const auto rows = test::AnalyticsRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -72,9 +72,9 @@ TEST(MissionEnd, AReplayChangesNoLevelAndSkipsThePowerCheckOfACompletedMission) 
   race.StartRace(0);
   race.gm().GameOver(GS::Completed);
   EXPECT_EQ(race.base().stats.level, 5);
-  EXPECT_FALSE(race.hud().unlockBike);
+  EXPECT_FALSE(race.hud().popups.unlockBike.open());
   EXPECT_EQ(race.missions().nextMission, 1);
-  EXPECT_EQ(race.hud().nextAction, Next::NextMission);
+  EXPECT_EQ(race.hud().result.nextAction, Next::NextMission);
 }
 
 TEST(MissionEnd, TheLastMissionDisablesNext) {
@@ -85,8 +85,8 @@ TEST(MissionEnd, TheLastMissionDisablesNext) {
   EXPECT_EQ(race.base().stats.level, 6);
   EXPECT_EQ(race.missions().nextMission, 5);
   EXPECT_EQ(race.missions().lastMission, 5);
-  EXPECT_FALSE(race.hud().nextInteractable);
-  EXPECT_EQ(race.hud().nextAction, Next::None);
+  EXPECT_FALSE(race.hud().result.nextInteractable);
+  EXPECT_EQ(race.hud().result.nextAction, Next::None);
 }
 
 // The profile never advances without the career: on the save file the end of
@@ -128,12 +128,12 @@ TEST(MissionEnd, ThePowerCheckOfTheNextMission) {
     race.missionRecord(2).recommendedPower = c.recommended;
     race.StartRace(1);
     race.gm().GameOver(GS::Completed);
-    EXPECT_EQ(race.hud().nextAction, c.action);
+    EXPECT_EQ(race.hud().result.nextAction, c.action);
     if (c.action != Next::PowerPopup) continue;
-    EXPECT_EQ(race.hud().popPlayInteractable, c.playWorks);
-    EXPECT_EQ(race.hud().powerNeeded, c.isNeeded);
-    EXPECT_FLOAT_EQ(race.hud().currentPower, 100);
-    EXPECT_FLOAT_EQ(race.hud().neededPower, c.shown);
+    EXPECT_EQ(race.hud().popups.popPlayInteractable, c.playWorks);
+    EXPECT_EQ(race.hud().popups.powerNeeded, c.isNeeded);
+    EXPECT_FLOAT_EQ(race.hud().popups.currentPower, 100);
+    EXPECT_FLOAT_EQ(race.hud().popups.neededPower, c.shown);
   }
 }
 
@@ -148,8 +148,8 @@ TEST(MissionEnd, FailingLeadsOnOnlyToAMissionOpenedBefore) {
     race.missionRecord(5).state = c.next;
     race.StartRace(4);
     race.gm().GameOver(GS::Failed);
-    EXPECT_EQ(race.hud().nextAction, c.action);
-    EXPECT_EQ(race.hud().nextInteractable, c.action != Next::None);
+    EXPECT_EQ(race.hud().result.nextAction, c.action);
+    EXPECT_EQ(race.hud().result.nextInteractable, c.action != Next::None);
     EXPECT_EQ(race.base().stats.level, 4);
     EXPECT_EQ(race.missionRecord(5).state, c.next);
     EXPECT_EQ(AudioManager::Instance()->failCount, 1);
@@ -167,9 +167,9 @@ TEST(MissionEnd, ARentedRideOffersNeitherRetryNorNext) {
     race.StartRace(1);
     ASSERT_TRUE(race.gm()._Rented);
     race.gm().GameOver(end);
-    EXPECT_FALSE(race.hud().retryInteractable);
-    EXPECT_FALSE(race.hud().nextInteractable);
-    EXPECT_TRUE(race.hud().rentText);
+    EXPECT_FALSE(race.hud().result.retryInteractable);
+    EXPECT_FALSE(race.hud().result.nextInteractable);
+    EXPECT_TRUE(race.hud().result.rentText);
     EXPECT_EQ(race.missionRecord(1).state, end == GS::Completed ? MS::Completed : MS::Unlocked);
   }
 }

@@ -354,13 +354,13 @@ TEST(AdsManager, APaidContinueResumesThroughTheCountdownAndAnUnpaidOneOpensNoInt
       EXPECT_EQ(race.gm().gameState, GS::Continue);  // nothing is paid before the end
       race.Seconds(ads.service()->settings.rewardedSeconds);
       EXPECT_EQ(race.gm().gameState, GS::Paused);
-      EXPECT_TRUE(race.hud().timeCounter) << "the close started the countdown";
+      EXPECT_TRUE(race.hud().pause.timeCounter) << "the close started the countdown";
       race.Seconds(3.1);
       EXPECT_EQ(race.gm().gameState, GS::Running);
     } else {
       EXPECT_EQ(race.gm().gameState, GS::Continue);
-      EXPECT_TRUE(race.hud().noInternet);
-      EXPECT_FALSE(race.hud().timeCounter);
+      EXPECT_TRUE(race.hud().pause.noInternet.open());
+      EXPECT_FALSE(race.hud().pause.timeCounter);
     }
     EXPECT_FALSE(PopupManager::Instance()->adsPopup);
     EXPECT_EQ(ads.dispatches, 1);
@@ -399,7 +399,7 @@ TEST(AdsManager, AContinueAnsweredForThePlayerRidesOnAndClosesOnlyItsOwnAdvert) 
     ads.fill = AdsManager::Fill::NotPaid;
     race.gm().GameOver(GS::Continue);
     race.Seconds(0.5 + service.settings.loadSeconds + service.settings.rewardedSeconds + 2);
-    EXPECT_TRUE(race.hud().noInternet);
+    EXPECT_TRUE(race.hud().pause.noInternet.open());
     EXPECT_EQ(race.gm().gameState, GS::Continue);
     ads.fill = AdsManager::Fill::Paid;
     // An advert the player asks for later waits for the player.
@@ -416,11 +416,11 @@ TEST(AdsManager, APaidDoubleRewardStartsNoCountdown) {
   race.gm().GameOver(GS::Completed);
   AdsManager& ads = *AdsManager::Instance();
   ads.rewarded = Kind::DoubleReward;
-  const int before = race.hud().rewardCalls;
+  const int before = race.hud().result.rewardCalls;
   ads.RewardedShow();
   race.Seconds(ads.service()->settings.loadSeconds + ads.service()->settings.rewardedSeconds + 0.1);
-  EXPECT_EQ(race.hud().rewardCalls, before + 1);
-  EXPECT_FALSE(race.hud().timeCounter);
+  EXPECT_EQ(race.hud().result.rewardCalls, before + 1);
+  EXPECT_FALSE(race.hud().pause.timeCounter);
   EXPECT_EQ(race.gm().gameState, GS::Completed);
 }
 

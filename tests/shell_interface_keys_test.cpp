@@ -125,7 +125,7 @@ TEST(InterfaceKeys, TheResultScreenIsLeftOnlyThroughItsOwnButtons) {
   k.Seconds(1);
   EXPECT_FALSE(k.device().quitRequested);
   EXPECT_EQ(GameManager::Instance(), race);
-  EXPECT_EQ(hud.homeCalls + hud.nextMissionCalls, 0);
+  EXPECT_EQ(hud.result.homeCalls + hud.result.nextMissionCalls, 0);
   EXPECT_TRUE(k.keys.focus().ringShown());
   EXPECT_NE(k.Focused(), "");
 
@@ -136,15 +136,15 @@ TEST(InterfaceKeys, TheResultScreenIsLeftOnlyThroughItsOwnButtons) {
   ASSERT_TRUE(k.FocusOn("next"));
   k.Tap(Key::Enter);
   k.Seconds(0.6);
-  EXPECT_TRUE(hud.powerPopup);
+  EXPECT_TRUE(hud.popups.powerPopup.open());
   EXPECT_EQ(GameManager::Instance(), race);
-  EXPECT_EQ(hud.nextMissionCalls, 0);
+  EXPECT_EQ(hud.result.nextMissionCalls, 0);
   // A popup on top takes the keys: only its own buttons can be focused.
   for (const std::string& name : k.Reachable()) EXPECT_NE(name, "home") << name;
   // The back key closes it, and the result screen is back.
   k.Tap(Key::Escape);
   k.Seconds(0.6);
-  EXPECT_FALSE(hud.powerPopup);
+  EXPECT_FALSE(hud.popups.powerPopup.open());
   EXPECT_TRUE(k.Reachable().count("home"));
 }
 
@@ -156,11 +156,11 @@ TEST(InterfaceKeys, TheBackKeyPausesARaceAndClosesThePauseMenu) {
   // On the road the pad's B brakes; it is no back key there.
   k.Pad(&ControllerState::b);
   EXPECT_EQ(k.race.gm().gameState, GS::Running);
-  EXPECT_FALSE(hud.pauseMenu);
+  EXPECT_FALSE(hud.pause.pauseMenu.open());
 
   k.Tap(Key::Escape);
   EXPECT_EQ(k.race.gm().gameState, GS::Paused);
-  EXPECT_TRUE(hud.pauseMenu);
+  EXPECT_TRUE(hud.pause.pauseMenu.open());
   // On the pause menu the keys move among its buttons only.
   for (const std::string& name : k.Reachable())
     EXPECT_TRUE(name == "pauseContinue" || name == "pauseHome" || name == "pauseRetry" || name == "pauseControls")
@@ -168,7 +168,7 @@ TEST(InterfaceKeys, TheBackKeyPausesARaceAndClosesThePauseMenu) {
   // B is the back key off the road: it closes the menu, the countdown resumes.
   k.Seconds(0.6);
   k.Pad(&ControllerState::b);
-  EXPECT_FALSE(hud.pauseMenu);
+  EXPECT_FALSE(hud.pause.pauseMenu.open());
   k.Seconds(3.7);
   EXPECT_EQ(k.race.gm().gameState, GS::Running);
 }
@@ -194,7 +194,7 @@ TEST(InterfaceKeys, TheRingShowsAfterKeysAndHidesOnATouch) {
   EXPECT_EQ(k.device().lastInput, InputDevice::Pointer);
   k.Tap(Key::Enter);  // shows where the focus is, presses nothing
   EXPECT_TRUE(k.keys.focus().ringShown());
-  EXPECT_TRUE(k.race.hud().pauseMenu);
+  EXPECT_TRUE(k.race.hud().pause.pauseMenu.open());
   EXPECT_EQ(k.Focused(), focused);
   k.Pad(&ControllerState::dpadDown);
   EXPECT_EQ(k.device().lastInput, InputDevice::Controller);
@@ -227,13 +227,13 @@ TEST(InterfaceKeys, POrStartPausesOnlyWhereThePauseButtonWould) {
         k.Seconds(0.6);
         k.race.hud().PauseGame(false);
         k.Seconds(0.6);
-        ASSERT_TRUE(k.race.hud().timeCounter);
+        ASSERT_TRUE(k.race.hud().pause.timeCounter);
       }
       k.Seconds(0.7);
       const GS before = k.race.gm().gameState;
       if (pad) k.Pad(&ControllerState::start);
       else k.Tap(Key::P);
-      EXPECT_EQ(static_cast<bool>(k.race.hud().pauseMenu), c.pauses);
+      EXPECT_EQ(static_cast<bool>(k.race.hud().pause.pauseMenu.open()), c.pauses);
       EXPECT_EQ(k.race.gm().gameState, c.pauses ? GS::Paused : before);
       if (c.when == When::Countdown) {
         k.Seconds(4);
@@ -243,7 +243,7 @@ TEST(InterfaceKeys, POrStartPausesOnlyWhereThePauseButtonWould) {
       // The crash goes on to its continue offer, untouched.
       k.Seconds(4);
       EXPECT_EQ(k.race.gm().gameState, GS::Continue);
-      EXPECT_TRUE(k.race.hud().ads);
+      EXPECT_TRUE(k.race.hud().pause.ads.open());
     }
   }
 }
@@ -254,9 +254,9 @@ TEST(InterfaceKeys, PAgainOnThePauseMenuResumesThroughItsButton) {
   k.Seconds(2.5);
   k.Tap(Key::P);
   k.Seconds(0.6);
-  ASSERT_TRUE(k.race.hud().pauseMenu);
+  ASSERT_TRUE(k.race.hud().pause.pauseMenu.open());
   k.Tap(Key::P);
-  EXPECT_FALSE(k.race.hud().pauseMenu);
+  EXPECT_FALSE(k.race.hud().pause.pauseMenu.open());
   k.Seconds(3.7);
   EXPECT_EQ(k.race.gm().gameState, GS::Running);
 }
@@ -273,13 +273,13 @@ TEST(InterfaceKeys, ARaceThatEndsWhilePausedKeepsItsOfferAndResult) {
   hud.PauseGame(true);
   k.race.gm().GameOver(GS::Continue);
   k.Seconds(0.7);
-  EXPECT_FALSE(hud.pauseMenu);
-  EXPECT_TRUE(hud.ads);
+  EXPECT_FALSE(hud.pause.pauseMenu.open());
+  EXPECT_TRUE(hud.pause.ads.open());
   hud.PauseGame(false);  // a late resume from the menu's button
-  hud.AdsNo();
+  hud.pause.AdsNo();
   k.Seconds(4);
   EXPECT_EQ(k.race.gm().gameState, GS::Failed);
-  EXPECT_FALSE(hud.timeCounter);
+  EXPECT_FALSE(hud.pause.timeCounter);
 }
 
 TEST(InterfaceKeys, GoingToTheBackgroundShowsThePauseMenuAndKeepsItOnReturn) {
@@ -295,17 +295,17 @@ TEST(InterfaceKeys, GoingToTheBackgroundShowsThePauseMenuAndKeepsItOnReturn) {
       k.Seconds(0.6);
       hud.PauseGame(false);
       k.Seconds(1.5);
-      ASSERT_TRUE(hud.timeCounter);
+      ASSERT_TRUE(hud.pause.timeCounter);
     }
     k.race.engine().NotifyAppPause(true);
     k.Seconds(1);  // the game clock stands still; the menu arrives all the same
-    EXPECT_TRUE(hud.pauseMenu);
-    EXPECT_FLOAT_EQ(hud.pauseMenu.panel->alpha, 1);
-    EXPECT_FLOAT_EQ(hud.pauseMenu.box->anchoredPosition().y, 0);
-    EXPECT_FALSE(hud.timeCounter);
+    EXPECT_TRUE(hud.pause.pauseMenu.open());
+    EXPECT_FLOAT_EQ(hud.pause.pauseMenu.panel->alpha, 1);
+    EXPECT_FLOAT_EQ(hud.pause.pauseMenu.box->anchoredPosition().y, 0);
+    EXPECT_FALSE(hud.pause.timeCounter);
     k.race.engine().NotifyAppPause(false);
     k.Seconds(5);
-    EXPECT_TRUE(hud.pauseMenu);
+    EXPECT_TRUE(hud.pause.pauseMenu.open());
     EXPECT_EQ(k.race.gm().gameState, GS::Paused);
   }
 }
@@ -344,7 +344,7 @@ TEST(InterfaceKeys, EveryWayOfLeavingARacePaysTheSame) {
     switch (how) {
       case Leave::HomeFromPause:
         race.hud().PauseGame(true);
-        race.hud().HomeScreen(true);
+        race.hud().result.HomeScreen(true);
         break;
       case Leave::CloseWhilePaused: race.hud().PauseGame(true); break;
       case Leave::CloseDuringOffer: race.gm().GameOver(GS::Continue); break;
@@ -375,19 +375,19 @@ TEST(InterfaceKeys, TheSteeringGuideNamesTheLastDeviceUsed) {
   KeyRace k;
   StartHud(k.race, Mission(MT::Ride, 50, 100), HudFlags{false, false, true, true});
   HUDManager& hud = k.race.hud();
-  for (int i = 0; i < 20 * 60 && !Shown(hud.tilt); ++i) k.Frame();
-  ASSERT_TRUE(Shown(hud.tilt));
-  const UiText* text = hud.tilt->GetComponentInChildren<UiText>();
+  for (int i = 0; i < 20 * 60 && !Shown(hud.tutorial.tilt); ++i) k.Frame();
+  ASSERT_TRUE(Shown(hud.tutorial.tilt));
+  const UiText* text = hud.tutorial.tilt->GetComponentInChildren<UiText>();
   const std::string touch = text->text();
   EXPECT_EQ(touch, "Hold the arrows to steer");
   k.Tap(Key::Left);
-  EXPECT_EQ(Text(text), HUDManager::kSteerKeysText);
+  EXPECT_EQ(Text(text), Tutorial::kSteerKeysText);
   EXPECT_EQ(Text(text), "Press \u2190 \u2192 to steer");
   ControllerState& pad = k.in.mutableController();
   pad.leftStickX = -0.8f;
   k.Frame();
   k.Frame();
-  EXPECT_EQ(Text(text), HUDManager::kSteerStickText);
+  EXPECT_EQ(Text(text), Tutorial::kSteerStickText);
   pad.leftStickX = 0;
   k.in.TouchDown(3, {640, 360});
   k.Frame();
@@ -401,22 +401,22 @@ TEST(InterfaceKeys, ThePedalGuidesNameTheKeysOrTriggersUsedLast) {
   KeyRace k;
   StartHud(k.race, Mission(MT::Ride, 50, 100), HudFlags{false, false, true, true});
   HUDManager& hud = k.race.hud();
-  for (int i = 0; i < 20 * 60 && !Shown(hud.accTG); ++i) k.Frame();
-  ASSERT_TRUE(Shown(hud.accTG));
-  const UiText* acc = hud.accTG->GetComponentInChildren<UiText>();
+  for (int i = 0; i < 20 * 60 && !Shown(hud.tutorial.accTG); ++i) k.Frame();
+  ASSERT_TRUE(Shown(hud.tutorial.accTG));
+  const UiText* acc = hud.tutorial.accTG->GetComponentInChildren<UiText>();
   const std::string touch = acc->text();
   k.Tap(Key::Up);
-  EXPECT_EQ(Text(acc), HUDManager::kAccKeysText);
+  EXPECT_EQ(Text(acc), Tutorial::kAccKeysText);
   k.Pad(&ControllerState::a);
-  EXPECT_EQ(Text(acc), HUDManager::kAccPadText);
+  EXPECT_EQ(Text(acc), Tutorial::kAccPadText);
   k.in.TouchDown(3, {640, 360});
   k.Frame();
   k.Frame();
   EXPECT_EQ(Text(acc), touch);
   k.Tap(Key::Down);
-  for (int i = 0; i < 20 * 60 && !Shown(hud.brkTG); ++i) k.Frame();
-  ASSERT_TRUE(Shown(hud.brkTG));
-  EXPECT_EQ(Text(hud.brkTG->GetComponentInChildren<UiText>()), HUDManager::kBrkKeysText);
+  for (int i = 0; i < 20 * 60 && !Shown(hud.tutorial.brkTG); ++i) k.Frame();
+  ASSERT_TRUE(Shown(hud.tutorial.brkTG));
+  EXPECT_EQ(Text(hud.tutorial.brkTG->GetComponentInChildren<UiText>()), Tutorial::kBrkKeysText);
 }
 
 // The pedals and arrows are for fingers and the mouse: a key or a pad takes
@@ -427,20 +427,20 @@ TEST(InterfaceKeys, TouchControlsGiveWayToKeysAndPadsAndComeBackOnATouch) {
   HUDManager& hud = k.race.hud();
   k.Frame();
   const auto controls = [&] {
-    return Shown(&hud.accelerator->gameObject()) && Shown(&hud.brake->gameObject()) && Shown(hud.steerButtons);
+    return Shown(&hud.race.accelerator->gameObject()) && Shown(&hud.race.brake->gameObject()) && Shown(hud.race.steerButtons);
   };
   ASSERT_TRUE(controls()) << "a new player may be on a touch screen";
   k.Tap(Key::Up);
-  EXPECT_FALSE(Shown(&hud.accelerator->gameObject()));
-  EXPECT_FALSE(Shown(&hud.brake->gameObject()));
-  EXPECT_FALSE(Shown(hud.steerButtons));
+  EXPECT_FALSE(Shown(&hud.race.accelerator->gameObject()));
+  EXPECT_FALSE(Shown(&hud.race.brake->gameObject()));
+  EXPECT_FALSE(Shown(hud.race.steerButtons));
   k.in.TouchDown(3, {640, 360});
   k.Frame();
   k.in.TouchUp(3, {640, 360});
   k.Frame();
   EXPECT_TRUE(controls());
   k.Pad(&ControllerState::a);
-  EXPECT_FALSE(Shown(&hud.accelerator->gameObject()));
+  EXPECT_FALSE(Shown(&hud.race.accelerator->gameObject()));
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ TEST(GameFlow, PersistentLoadsTheMenuWhosePlayButtonStartsTheRaceAndHomeComesBac
   EXPECT_FALSE(PopupManager::Instance()->landingScreen) << "the race hid the loading screen";
 
   // The pause menu's home leads back to the menu, through the loading screen.
-  HUDManager::Instance()->HomeScreen(true);
+  HUDManager::Instance()->result.HomeScreen(true);
   rig.Frames(12);
   EXPECT_EQ(rig.engine().activeScene(), "MainMenu");
   EXPECT_NE(MenuManager::Instance(), nullptr);

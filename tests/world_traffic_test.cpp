@@ -532,7 +532,7 @@ TEST(TrafficVehicle, ClosePassScoresOncePerTripAbove100KmhWhileRunning) {
     AIVehicle& car = t.Place(0, 2, 500 + c.rel, 0.0001f);
     t.w.Step();
     EXPECT_EQ(t.w.bike().overtakeCount, c.scores ? 1 : 0) << c.what;
-    EXPECT_EQ(t.w.hud().overtakePopups, c.scores ? 1 : 0) << c.what;
+    EXPECT_EQ(t.w.hud().popups.overtakePopups, c.scores ? 1 : 0) << c.what;
     EXPECT_EQ(car.overtakeGiven, c.scores) << c.what;
     if (!c.scores) continue;
     // Once per trip: further steps close by add nothing; a new placement may score again.

@@ -60,7 +60,7 @@ RaceSummary CurrentRaceSummary(const GameData& game, bool ended, double seconds)
   summary.crashes = bike ? bike->crash : 0;
   summary.score = bike ? RoundToInt(bike->highscore) : 0;
   summary.coinsCollected = bike ? bike->collectable : 0;
-  summary.coinsPaid = hud ? hud->coinsPaid : 0;
+  summary.coinsPaid = hud ? hud->result.coinsPaid : 0;
   summary.level = base ? base->stats.level : 0;
   return summary;
 }

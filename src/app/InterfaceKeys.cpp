@@ -47,14 +47,13 @@ bool InterfaceKeys::AdvertShown() const {
   return service && service->showing();
 }
 
-bool InterfaceKeys::Riding() const {
+bool InterfaceKeys::Riding(const HUDManager* hud) const {
   const RaceState* gm = RaceState::Current();
-  const HUDManager* hud = HUDManager::Instance();
-  return gm && hud && gm->gameState == Enums::GameState::Running && !hud->pauseMenu && !AdvertShown();
+  return gm && hud && gm->gameState == Enums::GameState::Running && !hud->flow().Up(RacePanel::PauseMenu) &&
+         !AdvertShown();
 }
 
-void InterfaceKeys::ShowTouchControls(bool shown) {
-  HUDManager* hud = HUDManager::Instance();
+void InterfaceKeys::ShowTouchControls(HUDManager* hud, bool shown) {
   const RaceState* gm = RaceState::Current();
   if (!hud) {
     touchRace_ = 0;
@@ -64,9 +63,10 @@ void InterfaceKeys::ShowTouchControls(bool shown) {
   if (race != 0 && race == touchRace_ && shown == touchShown_) return;
   touchRace_ = race;
   touchShown_ = shown;
-  for (UiButton* pedal : {hud->accelerator, hud->brake})
+  RaceHud& screen = hud->race;
+  for (UiButton* pedal : {screen.accelerator, screen.brake})
     if (pedal) pedal->gameObject().SetActive(shown);
-  if (hud->steerButtons) hud->steerButtons->SetActive(shown && (!gm || gm->steering == Enums::SteeringType::Button));
+  if (screen.steerButtons) screen.steerButtons->SetActive(shown && (!gm || gm->steering == Enums::SteeringType::Button));
 }
 
 void InterfaceKeys::NoteDevice(const Input& in, DeviceState& device) {
@@ -140,9 +140,11 @@ void InterfaceKeys::FollowMissions() {
 void InterfaceKeys::Frame(const Input& in) {
   DeviceState& device = engine_->device();
   NoteDevice(in, device);
-  ShowTouchControls(device.lastInput == InputDevice::Pointer);
+  // The race's screens, when a race is on (looked up once: the keys do not change the scene).
+  HUDManager* hud = HUDManager::Instance();
+  ShowTouchControls(hud, device.lastInput == InputDevice::Pointer);
   const ControllerState& pad = in.controller();
-  const bool riding = Riding();
+  const bool riding = Riding(hud);
   const bool advert = AdvertShown();
 
   // The back key: Escape and the phone's back key (the platform reports
@@ -168,13 +170,13 @@ void InterfaceKeys::Frame(const Input& in) {
   focus_.Update();  // follows a pointer press, drops a focus that went away
   if (device.lastInput == InputDevice::Pointer || riding) focus_.ShowRing(false);
 
-  HUDManager* hud = HUDManager::Instance();
   const bool pauseKey = in.GetKeyDown(Key::P) || pad.start.pressed;
   // P and Start are the pause button (and on the pause menu its resume
   // button): they do what a tap there would do now, so nothing while the
   // first race's guides still hide it.
   if (pauseKey && hud && !advert && !card) {
-    focus_.Press(hud->pauseMenu ? hud->pauseContinue : hud->pauseButton);
+    const PauseScreen& pause = hud->pause;
+    focus_.Press(hud->flow().Up(RacePanel::PauseMenu) ? pause.pauseContinue : pause.pauseButton);
     return;
   }
   if (riding && !card) return;  // the other keys ride (RaceControls)

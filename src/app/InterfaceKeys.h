@@ -16,6 +16,7 @@
 namespace kestrio {
 
 class Engine;
+class HUDManager;
 class MenuManager;
 class SettingsManager;
 struct Services;
@@ -37,9 +38,6 @@ class InterfaceKeys {
   // system, before the engine steps.
   void Frame(const Input& input);
 
-  // A race is on the road and nothing covers it: the keys ride.
-  bool Riding() const;
-
   UiFocus& focus() { return focus_; }
   ControlsCard& controlsCard() { return card_; }
 
@@ -47,7 +45,9 @@ class InterfaceKeys {
   void NoteDevice(const Input& input, DeviceState& device);
   // Keys and pads ride without the on-screen pedals and arrows; the next
   // touch or click brings them back. Applied when it changes, per race.
-  void ShowTouchControls(bool shown);
+  void ShowTouchControls(HUDManager* hud, bool shown);
+  // A race is on the road and nothing covers it: the keys ride.
+  bool Riding(const HUDManager* hud) const;
   bool StickLean(const ControllerState& pad, UiDirection& dir);
   MenuManager* Garage();  // the menu, when its garage page is up
   bool PickBike(int step, bool always);

@@ -104,19 +104,19 @@ void ReplayPlayer::Rewind() {
 
 bool ReplayPlayer::OfferOpen() const {
   const RaceState* race = RaceState::Current();
-  return hud_ && race && race->gameState == Enums::GameState::Continue && !hud_->adsResponse;
+  return hud_ && race && race->gameState == Enums::GameState::Continue && !hud_->pause.adsResponse;
 }
 
 void ReplayPlayer::EndFrame() {
   const ReplayDecision* popup = popupNow_;
   popupNow_ = nullptr;
   if (const ReplayDecision* answer = answerNow_; answer && OfferOpen()) {
-    if (answer->value) hud_->AdsYes();
-    else hud_->AdsNo();
+    if (answer->value) hud_->pause.AdsYes();
+    else hud_->pause.AdsNo();
   }
   answerNow_ = nullptr;
-  if (!popup || !hud_ || !hud_->NoInternetShown()) return;
-  if (popup->value) hud_->PopFail();
+  if (!popup || !hud_ || !hud_->flow().Up(RacePanel::NoInternet)) return;
+  if (popup->value) hud_->pause.PopFail();
   else hud_->Internet(false);
 }
 

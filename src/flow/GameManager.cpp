@@ -138,15 +138,25 @@ void GameManager::OnFrame() {
   if (!ux || !ux->ux.tut) return;
   RaceScreens* ui = screens;
   if (!ui) return;
-  if (ui->PauseMenuShown()) ui->PauseGame(false);
-  else if (ui->UnlockPopupShown()) ui->UnlockPopup(false);
-  else if (ui->RewardPopupShown()) ui->RewardPopup(false);
-  else if (ui->NoInternetShown()) {
-    PopupAnswered(false);
-    ui->Internet(false);
-  }
-  else if (ui->PowerPopupShown()) ui->PowerPopup(false);
+  RacePanel popup{};
+  if (flow.Up(RacePanel::PauseMenu)) ui->PauseGame(false);
+  else if (flow.BackKeyCloses(popup)) ClosePopup(popup);
   else if (ui->CanPause()) ui->PauseGame(true);
+}
+
+void GameManager::ClosePopup(RacePanel popup) {
+  RaceScreens* ui = screens;
+  switch (popup) {
+    case RacePanel::Unlock: ui->UnlockPopup(false); break;
+    case RacePanel::Reward: ui->RewardPopup(false); break;
+    case RacePanel::NoInternet:
+      PopupAnswered(false);
+      ui->Internet(false);
+      break;
+    case RacePanel::Power: ui->PowerPopup(false); break;
+    case RacePanel::PauseMenu:
+    case RacePanel::Offer: break;
+  }
 }
 
 void GameManager::OnAppPause(bool paused) {
@@ -207,7 +217,7 @@ void GameManager::RewardedLife(bool success) {
   if (gameState != Enums::GameState::Continue) return;
   if (recorder) recorder->Decide(ReplayDecisionKind::Advert, success);
   RaceScreens* ui = screens;
-  if (ui && ui->PauseMenuShown()) ui->PauseGame(false);
+  if (ui && flow.Up(RacePanel::PauseMenu)) ui->PauseGame(false);
   if (!success) {
     if (ui) ui->ContinueNotPaid();
     return;

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "services/AdsManager.h"
 #include "services/Services.h"
+#include "flow/RaceFlow.h"
 #include "flow/RaceScreens.h"
 #include "sim/RaceState.h"
 
@@ -30,6 +31,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   bool completed = false;
   ParticleEffect* speed = nullptr;  // the speed-lines effect, set in the scene
   RaceScreens* screens = nullptr;   // the race HUD, set in the scene
+  RaceFlow flow;                    // what is up over the race: the screens show it
   RaceRecorder* recorder = nullptr;  // set in the scene when the race is recorded
   Services services;  // set in the scene
   GameData game;      // set in the scene
@@ -61,6 +63,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
 
  private:
   void RequestInterstitial(int level);
+  void ClosePopup(RacePanel popup);  // the back key's
   void MissionCompleted();
   void MissionFailed();
   void PowerCheckNext();

@@ -1,6 +1,7 @@
 #pragma once
 // What the race flow asks of the race's screens. The race HUD is one; the
-// scene set-up hands it to the flow, which never names the HUD itself.
+// scene set-up hands it to the flow, which never names the HUD itself. What
+// is up over the race the flow keeps itself (RaceFlow), not the screens.
 #include <cstdint>
 
 namespace kestrio {
@@ -10,12 +11,7 @@ class RaceScreens {
   // Where the result's next button leads.
   enum class Next : uint8_t { None, NextMission, PowerPopup };
 
-  // The popups the back key closes, topmost first, and the pause menu.
-  virtual bool PauseMenuShown() const = 0;
-  virtual bool UnlockPopupShown() const = 0;
-  virtual bool RewardPopupShown() const = 0;
-  virtual bool NoInternetShown() const = 0;
-  virtual bool PowerPopupShown() const = 0;
+  // The pause menu and the popups the back key closes.
   virtual void PauseGame(bool pause) = 0;
   virtual void UnlockPopup(bool show) = 0;
   virtual void RewardPopup(bool show) = 0;

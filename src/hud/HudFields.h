@@ -15,7 +15,6 @@
 
 namespace kestrio {
 
-class HUDManager;
 class UiNameIndex;
 
 // Writes "{0}" of the number (or "{0} {1}" with a suffix) into a text widget,
@@ -77,7 +76,8 @@ class HudShown {
     if (second) second->SetActive(on);
     return *this;
   }
-  operator bool() const { return object ? object->activeSelf() : shown_; }
+  // What it was last set to (what the screen asked for, not read back off the widget).
+  operator bool() const { return shown_; }
 
  private:
   bool shown_ = false;
@@ -93,15 +93,14 @@ class HudEnabled {
     if (widget) widget->SetEnabled(on);
     return *this;
   }
-  operator bool() const { return widget ? widget->enabled() : on_; }
+  operator bool() const { return on_; }
 
  private:
   bool on_ = false;
 };
 
 // A popup: a layer with group opacity (the panel) and its sliding inner box.
-// True while the panel is open: shown and not already sliding out, so a
-// second back key or tap during the slide-out does not close it twice.
+// Whether it is up is the flow's to say (RaceFlow); the handle only moves it.
 class HudPopup {
  public:
   UiLayer* panel = nullptr;
@@ -115,7 +114,8 @@ class HudPopup {
     if (panel) panel->gameObject().SetActive(on);
     return *this;
   }
-  operator bool() const { return (panel ? panel->gameObject().activeSelf() : shown_) && !closing; }
+  // On screen and not sliding out: what a player sees (tests and the slide ask this).
+  bool open() const { return (panel ? panel->gameObject().activeSelf() : shown_) && !closing; }
   bool ready() const { return panel && box; }
 
  private:
@@ -139,11 +139,11 @@ class HudAlpha {
 
 // A plain value the race sets; the HUD hears each assignment and puts it on
 // its widgets (the result screen's buttons, the popups' contents).
-template <class T>
+template <class T, class Owner>
 class HudWatched {
  public:
-  using Hook = void (*)(HUDManager&);
-  HudWatched(HUDManager* owner, Hook hook, T initial) : owner_(owner), hook_(hook), value_(initial) {}
+  using Hook = void (*)(Owner&);
+  HudWatched(Owner* owner, Hook hook, T initial) : owner_(owner), hook_(hook), value_(initial) {}
   // A copied HUD must not report to the original one.
   HudWatched(const HudWatched& o) : owner_(nullptr), hook_(o.hook_), value_(o.value_) {}
   HudWatched& operator=(const HudWatched&) = delete;
@@ -153,10 +153,10 @@ class HudWatched {
     return *this;
   }
   operator T() const { return value_; }
-  void Rebind(HUDManager* owner) { owner_ = owner; }
+  void Rebind(Owner* owner) { owner_ = owner; }
 
  private:
-  HUDManager* owner_;
+  Owner* owner_;
   Hook hook_;
   T value_;
 };

@@ -134,6 +134,7 @@ void BuildScene(Engine& engine, GameLevelOptions options, const GameData& game) 
   GameObject& hudObject = engine.CreateObject("HUDManager");
   HUDManager& hud = hudObject.AddComponent<HUDManager>();
   gm.screens = &hud;
+  hud.SetFlow(&gm.flow);
   hud.services = gm.services;
   hud.game = gm.game;
   hud.continueChoice = options.acceptContinue ? HUDManager::ContinueChoice::Accept : HUDManager::ContinueChoice::Decline;

@@ -54,8 +54,8 @@ UiCanvas* Finish(const UiLayout& layout, HUDManager& hud, Enums::SteeringType st
   const std::vector<std::string> missing = hud.BindWidgets(*layout.root);
   if (!missing.empty()) log::Warn("HUD layout lacks " + Joined(missing));
   // The steering guide speaks of the controls this race uses.
-  if (steering == Enums::SteeringType::Button && hud.tilt)
-    if (UiText* t = hud.tilt->GetComponentInChildren<UiText>()) t->SetText(layout.Setting("tiltButtons", t->text()));
+  if (GameObject* tilt = hud.tutorial.tilt; tilt && steering == Enums::SteeringType::Button)
+    if (UiText* t = tilt->GetComponentInChildren<UiText>()) t->SetText(layout.Setting("tiltButtons", t->text()));
   return layout.root->GetComponent<UiCanvas>();
 }
 

@@ -140,21 +140,21 @@ TEST_F(HudScreens, ACareerRaceFromBannerToResult) {
   {
     Picture p(Shot("hud-banner"));
     ASSERT_TRUE(p.ok());
-    EXPECT_TRUE(IsPanel(ColourAt(p, hud().objectiveRect, 0, -70)));
+    EXPECT_TRUE(IsPanel(ColourAt(p, hud().race.objectiveRect, 0, -70)));
   }
   Run(13);
   {
     Picture p(Shot("hud-race"));
     ASSERT_TRUE(p.ok());
-    EXPECT_TRUE(IsPanel(ColourAt(p, hud().missionObject, -200, 0)));
-    EXPECT_TRUE(IsPanel(ColourAt(p, hud().clockObject->GetComponent<UiRect>(), 0, 38)));
+    EXPECT_TRUE(IsPanel(ColourAt(p, hud().race.missionObject, -200, 0)));
+    EXPECT_TRUE(IsPanel(ColourAt(p, hud().race.clockObject->GetComponent<UiRect>(), 0, 38)));
   }
   hud().PauseGame(true);
   Run(0.7);
   {
     Picture p(Shot("hud-pause"));
     ASSERT_TRUE(p.ok());
-    EXPECT_TRUE(IsPanel(ColourAt(p, hud().pauseMenu.box, -220, 0)));
+    EXPECT_TRUE(IsPanel(ColourAt(p, hud().pause.pauseMenu.box, -220, 0)));
   }
   hud().PauseGame(false);
   ASSERT_TRUE(RunUntil(Enums::GameState::Running, 5));
@@ -163,7 +163,7 @@ TEST_F(HudScreens, ACareerRaceFromBannerToResult) {
   {
     Picture p(Shot("hud-result"));
     ASSERT_TRUE(p.ok());
-    const Rgb badge = ColourAt(p, hud().status->gameObject().GetComponent<UiRect>(), -32, 26);
+    const Rgb badge = ColourAt(p, hud().result.status->gameObject().GetComponent<UiRect>(), -32, 26);
     EXPECT_GT(badge.g, badge.r + 0.1f) << "the green success badge";
   }
 }
@@ -186,7 +186,7 @@ TEST_F(HudScreens, ACrashAndTheContinueOffer) {
   {
     Picture p(Shot("hud-continue"));
     ASSERT_TRUE(p.ok());
-    EXPECT_TRUE(IsPanel(ColourAt(p, hud().ads.box, -220, 0)));
+    EXPECT_TRUE(IsPanel(ColourAt(p, hud().pause.ads.box, -220, 0)));
   }
   EXPECT_EQ(gm->gameState, Enums::GameState::Continue);  // a windowed race waits for the player
 }
@@ -205,9 +205,9 @@ TEST_F(HudScreens, ACheckpointRaceOfAReturningPlayer) {
   Run(9);
   Picture p(Shot("hud-checkpoints"));
   ASSERT_TRUE(p.ok());
-  EXPECT_TRUE(IsPanel(ColourAt(p, hud().checkpointObject, -300, 30)));
-  EXPECT_GT(hud().fillImage->fillAmount, 0.0f);
-  EXPECT_TRUE(hud()._pause->activeInHierarchy());
+  EXPECT_TRUE(IsPanel(ColourAt(p, hud().race.checkpointObject, -300, 30)));
+  EXPECT_GT(hud().race.fillImage->fillAmount, 0.0f);
+  EXPECT_TRUE(hud().race._pause->activeInHierarchy());
 }
 
 }  // namespace

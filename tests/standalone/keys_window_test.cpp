@@ -188,14 +188,14 @@ TEST_F(KeysWindow, LosingTheFocusShowsThePauseMenuHoldsTheSoundAndKeepsTheMenuOn
   EXPECT_TRUE(window.paused());
   EXPECT_TRUE(AudioSystem::Current().suspended());
   EXPECT_EQ(race.gm().gameState, GS::Paused);
-  EXPECT_TRUE(hud.pauseMenu);
-  EXPECT_FLOAT_EQ(hud.pauseMenu.panel->alpha, 1);  // not a frozen picture: the menu is up
+  EXPECT_TRUE(hud.pause.pauseMenu.open());
+  EXPECT_FLOAT_EQ(hud.pause.pauseMenu.panel->alpha, 1);  // not a frozen picture: the menu is up
 
   focus(true);
   frames(300);
   EXPECT_FALSE(window.paused());
   EXPECT_FALSE(AudioSystem::Current().suspended());
-  EXPECT_TRUE(hud.pauseMenu);  // the player resumes when ready
+  EXPECT_TRUE(hud.pause.pauseMenu.open());  // the player resumes when ready
   EXPECT_EQ(race.gm().gameState, GS::Paused);
 }
 

@@ -49,7 +49,7 @@ inline bool WaitForNextRace(RaceFixture& race, double maxSeconds = 10) {
     race.Frame();
     const GameManager* gm = GameManager::Instance();
     const HUDManager* hud = HUDManager::Instance();
-    if (hud && !hud->hidden && gm && gm->gameState == Enums::GameState::Running) return true;
+    if (hud && !hud->race.hidden && gm && gm->gameState == Enums::GameState::Running) return true;
   }
   return false;
 }

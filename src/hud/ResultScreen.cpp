@@ -1,4 +1,5 @@
-// The result screen and what it pays, the double reward and leaving the race.
+#include "hud/ResultScreen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,6 +9,7 @@
 #include "data/BikeManager.h"
 #include "data/MissionManager.h"
 #include "data/UserExperienceManager.h"
+#include "flow/GameManager.h"
 #include "hud/HUDManager.h"
 #include "hud/ResultNote.h"
 #include "platform/Log.h"
@@ -20,10 +22,10 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTween.h"
 #include "presentation/AudioManager.h"
-#include "sim/BikeController.h"
-#include "flow/GameManager.h"
+#include "presentation/UIButtonSound.h"
 #include "services/AdsManager.h"
 #include "services/PopupManager.h"
+#include "sim/BikeController.h"
 
 namespace kestrio {
 
@@ -58,11 +60,61 @@ bool RentedRace(const BikeManager* bm) {
 
 }  // namespace
 
+struct ResultHooks {
+  static void Next(ResultScreen& r) { r.ApplyNextInteractable(); }
+  static void Retry(ResultScreen& r) { r.ApplyRetryInteractable(); }
+  static void Action(ResultScreen& r) { r.ApplyNextAction(); }
+};
+
+ResultScreen::ResultScreen(HUDManager& hud)
+    : nextInteractable(this, &ResultHooks::Next, true),
+      retryInteractable(this, &ResultHooks::Retry, true),
+      nextAction(this, &ResultHooks::Action, NextAction::None),
+      hud_(&hud) {}
+
+void ResultScreen::BindShared() {
+  rentText.object = _rentText ? &_rentText->gameObject() : nullptr;
+  rtnHint.object = rtnBG;
+  rtnHint.second = rtnTG;
+}
+
+void ResultScreen::Reset() {
+  gameOver = false;
+  hud_->flow().result = ResultStage::None;
+  hud_->Hide(RacePanel::Reward, rewardPopup);
+  _level100 = false;
+  for (GameObject* g : {rtnBG, rtnTG})
+    if (g) g->SetActive(false);
+}
+
+void ResultScreen::BindButtons() {
+  auto bind = [this](UiButton* b, Callback<void()> fn, ButtonSound sound = ButtonSound::Click) {
+    hud_->BindButton(b, std::move(fn), sound);
+  };
+  bind(home, [this] { HomeScreen(false); });
+  bind(retry, [this] { Restart(); });
+  bind(xDouble, [this] {
+    if (AdsManager* a = hud_->services.ads) a->RewardedShow();
+  });
+  bind(replayButton, [this] {
+    if (PopupManager* popups = hud_->services.popups; popups && popups->watchLastRace) popups->watchLastRace();
+  });
+  bind(next, [this] {
+    switch (static_cast<NextAction>(nextAction)) {
+      case NextAction::NextMission: NextMission(); break;
+      case NextAction::PowerPopup: hud_->popups.PowerPopup(true); break;
+      case NextAction::None: break;
+    }
+  });
+  bind(endlessButton, [this] { Endless(); });
+  bind(level100Home, [this] { HomeScreen(false); });
+}
+
 // ---- Reward rows ----
 
-HUDManager::Rows HUDManager::ComputeRows(bool withMission) const {
+ResultScreen::Rows ResultScreen::ComputeRows(bool withMission) const {
   Rows r;
-  const BikeController* b = bike;
+  const BikeController* b = hud_->bike;
   if (!b) return r;
   // Whole hundredths of a km, so the ceiling works on the shown 2-decimal value.
   const long hundredths = std::lround(RoundHalfEven(static_cast<float>(b->RoadZ()) / 1000.0, 2) * 100.0);
@@ -72,7 +124,7 @@ HUDManager::Rows HUDManager::ComputeRows(bool withMission) const {
   r.miss = static_cast<float>(b->overtakeCount * 5);
   r.speed = static_cast<float>(RoundToInt(b->highspeedTime));
   if (withMission) {
-    const MissionManager* mm = game.missions;
+    const MissionManager* mm = hud_->game.missions;
     const GameManager* gm = GameManager::Instance();
     if (mm && mm->_isEndless) {
       r.reward = static_cast<float>(b->collectable);
@@ -85,8 +137,9 @@ HUDManager::Rows HUDManager::ComputeRows(bool withMission) const {
   return r;
 }
 
-void HUDManager::RecordStats(bool endlessRace, const Rows& rows) {
-  BaseManager* base = game.base;
+void ResultScreen::RecordStats(bool endlessRace, const Rows& rows) {
+  BaseManager* base = hud_->game.base;
+  const BikeController* bike = hud_->bike;
   if (!base || !bike) return;
   UserStats& s = base->stats;
   const int paid = RoundToInt(rows.total);
@@ -103,21 +156,23 @@ void HUDManager::RecordStats(bool endlessRace, const Rows& rows) {
 
 // ---- The result step ----
 
-void HUDManager::MissionComplete() {
-  if (duplicate_) return;
+void ResultScreen::MissionComplete() {
   ++missionCompleteCalls;
   if (AudioManager* audio = AudioManager::Instance()) {
     audio->Timer(false);
     audio->Railing(false, 0);
   }
-  ads = false;
-  if (hUD) hUD->SetActive(false);
-  if (!bike)
-    if (RaceState* gm = RaceState::Current()) bike = gm->bikeController;
+  hud_->Hide(RacePanel::Offer, hud_->pause.ads);
+  if (GameObject* raceHud = hud_->race.hUD) raceHud->SetActive(false);
+  if (!hud_->bike)
+    if (RaceState* gm = RaceState::Current()) hud_->bike = gm->bikeController;
+  const BikeController* bike = hud_->bike;
+  const bool endless = hud_->endless();
+  const GameData& game = hud_->game;
 
   const GS state = State();
   const bool completedRace = state == GS::Completed;
-  if (endless_) SetText(missionStatic, "COINS COLLECTED");
+  if (endless) SetText(missionStatic, "COINS COLLECTED");
   const Rows rows = ComputeRows(true);
   _dist = rows.dist;
   _miss = rows.miss;
@@ -140,7 +195,7 @@ void HUDManager::MissionComplete() {
     SetText(mission, "YES");
     SetNumber(missionReward, _reward);
     Show(retry, false);
-    if (AdsManager* adsManager = services.ads) adsManager->rewarded = Enums::RewardedAds::DoubleReward;
+    if (AdsManager* adsManager = hud_->services.ads) adsManager->rewarded = Enums::RewardedAds::DoubleReward;
     Show(xDouble, true);
   } else {
     if (status && failed) status->sprite = failed;
@@ -150,28 +205,29 @@ void HUDManager::MissionComplete() {
     Show(xDouble, false);
   }
   SetNumber(reward, _total);
-  if (status) status->gameObject().SetActive(!endless_);
+  if (status) status->gameObject().SetActive(!endless);
   // Endless has no next mission: a greyed-out NEXT would only puzzle, and
   // home and retry share the row it leaves.
-  if (endless_) {
+  if (endless) {
     Show(next, false);
     for (const auto& [button, x] : {std::pair{home, -170.0f}, std::pair{retry, 170.0f}})
       if (UiRect* rect = button ? button->gameObject().GetComponent<UiRect>() : nullptr)
         rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
   }
-  if (endless_ && bike) {
+  if (endless && bike) {
     HudWriteNumber(mission, bike->collectable, nullptr);
     HudWriteNumber(missionReward, bike->collectable, nullptr);
   }
 
   totalReward = RoundToInt(_total);
   ShowResultNote(completedRace);  // before the record: it compares with the saved best
-  RecordStats(endless_, rows);
+  RecordStats(endless, rows);
 
   const float delay = completedRace ? 1.0f : 0.5f;
-  const MissionManager* mm = game.missions;
-  const bool lastMission = mm && !endless_ && mm->curMission + 1 == mm->missionCount();
+  const MissionManager* mm = hud_->game.missions;
+  const bool lastMission = mm && !endless && mm->curMission + 1 == mm->missionCount();
   if (lastMission && completedRace) {
+    hud_->flow().result = ResultStage::Final;
     if (_level100.ready()) {
       _level100.panel->alpha = 0;
       _level100.box->SetAnchoredPosition({0, UiTween::kPanelOffscreenY});
@@ -188,24 +244,28 @@ void HUDManager::MissionComplete() {
   }
 
   if (!gameOver.ready()) {
+    hud_->flow().result = ResultStage::Arriving;
     ResultArrived();
     return;
   }
   gameOver.panel->alpha = 0;
   gameOver.box->SetAnchoredPosition({0, UiTween::kPanelOffscreenY});
   for (UiButton* b : {retry, xDouble, home, next, replayButton}) Interactable(b, false);
-  Show(replayButton, services.popups && services.popups->watchLastRace);
+  Show(replayButton, hud_->services.popups && hud_->services.popups->watchLastRace);
   gameOver = true;
+  hud_->flow().result = ResultStage::Arriving;
   UiTween::GroupAlpha(*gameOver.panel, 1, 0.5f).SetDelay(delay).SetEase(Ease::Linear);
   UiTween::AnchoredY(*gameOver.box, 0, 0.5f).SetDelay(delay).SetEase(Ease::Linear).OnComplete([this] {
     ResultArrived();
   });
 }
 
-void HUDManager::ShowResultNote(bool completedRace) {
+void ResultScreen::ShowResultNote(bool completedRace) {
   if (!resultNote) return;
+  const BikeController* bike = hud_->bike;
+  const GameData& game = hud_->game;
   std::string note;
-  if (endless_) {
+  if (hud_->endless()) {
     if (bike && game.base) {
       note = EndlessNote(RoundToInt(bike->highscore), game.base->stats.highscore);
       resultNote->color = note == "NEW BEST!" ? kNewBestColor : kBestColor;
@@ -230,96 +290,56 @@ void HUDManager::ShowResultNote(bool completedRace) {
   resultNote->gameObject().SetActive(!note.empty());
 }
 
-void HUDManager::ResultArrived() {
-  const MissionManager* mm = game.missions;
+void ResultScreen::ResultArrived() {
+  hud_->flow().result = ResultStage::Ready;
+  const MissionManager* mm = hud_->game.missions;
   if (State() == GS::Completed && mm && GameManager::InterstitialDue(mm->curMission)) {
-    if (AdsManager* adsManager = services.ads) adsManager->InterstitialShow();
+    if (AdsManager* adsManager = hud_->services.ads) adsManager->InterstitialShow();
     log::Info("show add");
   }
   Interactable(xDouble, true);
   Interactable(home, true);
   Interactable(replayButton, true);
-  const bool rented = RentedRace(game.bikes);
+  const bool rented = RentedRace(hud_->game.bikes);
   if (!rented) Interactable(retry, true);
   const UiImage* nextImage = ImageOf(next);
   const bool nextDisabled = nextImage && disable && nextImage->sprite == disable;
   if (!nextDisabled) Interactable(next, true);
   if (rented)
-    if (BikeManager* bm = game.bikes) bm->rented = false;
+    if (BikeManager* bm = hud_->game.bikes) bm->rented = false;
 }
 
 // ---- What the mission end puts on the screen ----
 
-void HUDManager::ApplyNextInteractable() {
+void ResultScreen::ApplyNextInteractable() {
   if (nextInteractable || !next) return;
   next->SetInteractable(false);
-  if (disableText) disableText->color = disableColor;
+  if (disableText) disableText->color = hud_->disableColor;
   if (UiImage* img = ImageOf(next); img && disable) img->sprite = disable;
   if (nextIcon && disabledIcon) nextIcon->sprite = disabledIcon;
 }
 
-void HUDManager::ApplyRetryInteractable() {
+void ResultScreen::ApplyRetryInteractable() {
   if (retryInteractable || !retry) return;
   retry->SetInteractable(false);
-  if (_retryText) _retryText->color = disableColor;
+  if (_retryText) _retryText->color = hud_->disableColor;
   if (UiImage* img = ImageOf(retry); img && disable) img->sprite = disable;
   if (retryIcon) {
     if (disabledRetry) retryIcon->sprite = disabledRetry;
-    retryIcon->color = disableColor;
+    retryIcon->color = hud_->disableColor;
   }
 }
 
-void HUDManager::OfferPower(bool needed, float current, float neededOrRecommended, int balance) {
-  powerNeeded = needed;
-  currentPower = current;
-  neededPower = neededOrRecommended;
-  powerBalance = balance;
-  popPlayInteractable = !needed;
-  nextAction = Next::PowerPopup;
-}
-
-void HUDManager::ApplyNextAction() {
-  if (nextAction != NextAction::PowerPopup) return;
-  const BikeManager* bm = game.bikes;
-  const bool need = powerNeeded;
-  if (bm && bm->curBike >= 0 && bm->curBike < static_cast<int>(bm->bikeUI.size())) {
-    const BikesUI& ui = bm->bikeUI[static_cast<std::size_t>(bm->curBike)];
-    if (curBikeSprite)
-      if (const UiSprite* s = UiSpriteNamed(ui.unlockSprite)) curBikeSprite->sprite = s;
-    SetText(curBikeName, ui.dispName);
-  }
-  if (headerBG) headerBG->sprite = need ? neededHeader : recommendedHeader;
-  if (currentBG) currentBG->sprite = need ? needed : recommended;
-  SetText(header, need ? "Power too low" : "recommended power");
-  SetNumber(currentPowerText, currentPower);
-  SetNumber(neededPowerText, neededPower);
-  SetText(powerStat, need ? "needed" : "recommended");
-  HudWriteNumber(balance, powerBalance, nullptr);
-  if (popPlay) {
-    if (UiImage* img = ImageOf(popPlay)) {
-      const UiSprite* s = popPlayInteractable ? warning : disable;
-      if (s) img->sprite = s;
-    }
-    popPlay->SetInteractable(popPlayInteractable);
-  }
-}
-
-void HUDManager::ApplyAnnouncedBike() {
-  const BikeManager* bm = game.bikes;
-  const int b = announcedBike;
-  if (!bm || b < 0 || b >= static_cast<int>(bm->bikeUI.size())) return;
-  const BikesUI& ui = bm->bikeUI[static_cast<std::size_t>(b)];
-  SetText(bikeName, ui.dispName);
-  if (bikeSprite)
-    if (const UiSprite* s = UiSpriteNamed(ui.unlockSprite)) bikeSprite->sprite = s;
+void ResultScreen::ApplyNextAction() {
+  if (nextAction == NextAction::PowerPopup) hud_->popups.FillPowerPopup();
 }
 
 // ---- Double reward ----
 
-void HUDManager::Reward(bool paid) {
+void ResultScreen::Reward(bool paid) {
   ++rewardCalls;
   if (paid) {
-    if (BaseManager* base = game.base) {
+    if (BaseManager* base = hud_->game.base) {
       base->stats.reward = AddSaturating(base->stats.reward, totalReward);
       coinsPaid = AddSaturating(coinsPaid, totalReward);
       base->Save();
@@ -329,21 +349,22 @@ void HUDManager::Reward(bool paid) {
     HudWriteNumber(reward, AddSaturating(totalReward, totalReward), nullptr);
     RewardPopup(true);
   } else {
-    Internet(true);
-    popFail = false;
-    popClose = true;
+    PauseScreen& pause = hud_->pause;
+    pause.Internet(true, NoInternetOffer::Close);
+    pause.popFail = false;
+    pause.popClose = true;
   }
   Show(retry, true);
   Show(xDouble, false);
 }
 
-void HUDManager::RewardPopup(bool show) {
+void ResultScreen::RewardPopup(bool show) {
   if (!show) {
-    SlideOut(rewardPopup);
+    hud_->SlideOut(RacePanel::Reward, rewardPopup);
     return;
   }
-  SlideIn(rewardPopup, [this] {
-    engine().tweens().Sequence().AppendInterval(1).AppendCallback([this] {
+  hud_->SlideIn(RacePanel::Reward, rewardPopup, [this] {
+    hud_->engine().tweens().Sequence().AppendInterval(1).AppendCallback([this] {
       RewardPopup(false);
       SetNumber(distReward, 2 * _dist);
       SetNumber(overtakeReward, 2 * _miss);
@@ -356,39 +377,39 @@ void HUDManager::RewardPopup(bool show) {
 
 // ---- Leaving the race ----
 
-void HUDManager::Stats() {
+void ResultScreen::Stats() {
   if (State() != GS::Paused) return;
   const Rows rows = ComputeRows(false);
-  RecordStats(endless_, rows);
+  RecordStats(hud_->endless(), rows);
 }
 
-void HUDManager::OnAppQuit() {
-  if (duplicate_ || leaving_) return;  // a scene change already paid what it had to
+void ResultScreen::AppQuit() {
+  if (hud_->leaving) return;  // a scene change already paid what it had to
   const GS state = State();
   if (state == GS::Completed || state == GS::Failed) return;  // the result step paid
   // Where the race stands now, as the pause menu would record it.
-  if (state == GS::Running && bike) bike->maxDist = static_cast<float>(bike->RoadZ());
-  leaving_ = true;
-  RecordStats(endless_, ComputeRows(false));
+  if (BikeController* bike = hud_->bike; state == GS::Running && bike) bike->maxDist = static_cast<float>(bike->RoadZ());
+  hud_->leaving = true;
+  RecordStats(hud_->endless(), ComputeRows(false));
 }
 
-void HUDManager::LeaveTo(const char* scene) {
-  leaving_ = true;
+void ResultScreen::LeaveTo(const char* scene) {
+  hud_->leaving = true;
   // Behind the loading screen when the run has one, run by its manager: the
   // switch destroys this HUD before the load has finished.
-  if (PopupManager* popups = services.popups) popups->LoadScene(scene);
-  else engine().LoadScene(scene);
+  if (PopupManager* popups = hud_->services.popups) popups->LoadScene(scene);
+  else hud_->engine().LoadScene(scene);
 }
 
-void HUDManager::HomeScreen(bool fromPause) {
-  if (leaving_) return;
+void ResultScreen::HomeScreen(bool fromPause) {
+  if (hud_->leaving) return;
   ++homeCalls;
-  if (BikeManager* bm = game.bikes) bm->rented = false;
-  MissionManager* mm = game.missions;
+  if (BikeManager* bm = hud_->game.bikes) bm->rented = false;
+  MissionManager* mm = hud_->game.missions;
   if (!fromPause && State() == GS::Completed && mm) mm->curMission = mm->nextMission;
   if (mm) mm->Load();
   Stats();
-  if (engine().HasScene("MainMenu")) {
+  if (hud_->engine().HasScene("MainMenu")) {
     LeaveTo("MainMenu");
   } else {
     log::Info("no main menu in this build: home leads into the next race");
@@ -396,10 +417,10 @@ void HUDManager::HomeScreen(bool fromPause) {
   }
 }
 
-void HUDManager::NextMission() {
-  if (leaving_) return;
+void ResultScreen::NextMission() {
+  if (hud_->leaving) return;
   ++nextMissionCalls;
-  MissionManager* mm = game.missions;
+  MissionManager* mm = hud_->game.missions;
   if (mm) {
     mm->curMission = mm->nextMission;
     mm->Load();
@@ -408,16 +429,16 @@ void HUDManager::NextMission() {
   LeaveTo("GameLevel");
 }
 
-void HUDManager::Restart() {
-  if (leaving_) return;
-  if (MissionManager* mm = game.missions) mm->Load();
+void ResultScreen::Restart() {
+  if (hud_->leaving) return;
+  if (MissionManager* mm = hud_->game.missions) mm->Load();
   Stats();
   LeaveTo("GameLevel");
 }
 
-void HUDManager::Endless() {
-  if (leaving_) return;
-  if (MissionManager* mm = game.missions) {
+void ResultScreen::Endless() {
+  if (hud_->leaving) return;
+  if (MissionManager* mm = hud_->game.missions) {
     mm->_isEndless = true;
     mm->Load();
   }
