@@ -52,7 +52,7 @@ TEST(ReplayWindow, AWindowRaceRidesAgainHeadlessToItsRecordedLine) {
 
 // What a player does by hand where a race nobody watches goes on by itself:
 // an advert closed long after it could be, a no-internet popup answered
-// seconds after it opened. The window's replay holds both, so the headless
+// before it would fail by itself. The window's replay holds both, so the headless
 // re-ride ends in the frame the window's race did.
 TEST(ReplayWindow, AnAdvertClosedByHandAndAPopupAnsweredLateRideAgainAsTheyWere) {
   if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
@@ -68,7 +68,7 @@ TEST(ReplayWindow, AnAdvertClosedByHandAndAPopupAnsweredLateRideAgainAsTheyWere)
        "{\"wait\": 9}\n{\"press\": \"Close\"}\n{\"wait\": 5}\n{\"key\": \"Up\", \"hold\": 40, \"overlap\": true}\n"
        "{\"press\": \"adsNo\"}\n",
        "\"crashes\":2,"},
-      {"no advert: the popup's fail button pressed 2 s after it opened", "nofill",
+      {"no advert: the popup's fail button pressed half a second after it opened", "nofill",
        "{\"wait\": 2}\n{\"press\": \"popFail\"}\n", "\"crashes\":1,"},
   };
   for (const Case& c : cases) {
