@@ -164,12 +164,7 @@ void RideReplayStart(const Replay& replay, const GameData& game) {
   BikeData& d = *bikes->data;
   if (replay.upgraded == d.beenUpgraded) return;
   if (replay.upgraded) {
-    d.ui_speed = d.ui_speedUpgrade;
-    d.speed = d.speedUpgrade;
-    d.ui_starfe = d.ui_starfeUpgrade;
-    d.starfe = d.starfeUpgrade;
-    d.ui_brake = d.ui_brakeUpgrade;
-    d.brake = d.brakeUpgrade;
+    d.TakeUpgradeFigures();
   } else {
     // The plain figures are the catalogue's; the profile only holds the upgraded ones now.
     BikeData plain;

@@ -43,6 +43,17 @@ struct BikeData {
   float handleRotationAngle = 15;  // degrees at full steering input
   std::vector<GearData> gearData;  // lowest first
 
+  // The upgraded figures take the plain ones' place (the flag is the caller's:
+  // a purchase, the free offer and a replay each set it their own way).
+  void TakeUpgradeFigures() {
+    ui_speed = ui_speedUpgrade;
+    speed = speedUpgrade;
+    ui_starfe = ui_starfeUpgrade;
+    starfe = starfeUpgrade;
+    ui_brake = ui_brakeUpgrade;
+    brake = brakeUpgrade;
+  }
+
   template <class V>
   void Visit(V& v) {
     v("name", name);

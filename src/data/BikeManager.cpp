@@ -103,12 +103,7 @@ PurchaseResult BikeManager::Upgrade() {
   }
   if (base->stats.reward < data->upgradePrice)
     return {PurchaseResult::Kind::NeedMoreCoins, curBike, AddSaturating(data->upgradePrice, -static_cast<long long>(base->stats.reward))};
-  data->ui_speed = data->ui_speedUpgrade;
-  data->speed = data->speedUpgrade;
-  data->ui_starfe = data->ui_starfeUpgrade;
-  data->starfe = data->starfeUpgrade;
-  data->ui_brake = data->ui_brakeUpgrade;
-  data->brake = data->brakeUpgrade;
+  data->TakeUpgradeFigures();
   data->beenUpgraded = true;
   base->stats.reward = AddSaturating(base->stats.reward, -static_cast<long long>(data->upgradePrice));
   {

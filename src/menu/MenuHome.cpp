@@ -456,12 +456,7 @@ void MenuHome::FreeUpgrade() {
   if (!offering_ || (uxm && uxm->ux.upgd)) return;
   if (!manager || !manager->data || !manager->data->beenOwned || manager->data->beenUpgraded) return;
   BikeData& d = *manager->data;
-  d.ui_speed = d.ui_speedUpgrade;
-  d.speed = d.speedUpgrade;
-  d.ui_starfe = d.ui_starfeUpgrade;
-  d.starfe = d.starfeUpgrade;
-  d.ui_brake = d.ui_brakeUpgrade;
-  d.brake = d.brakeUpgrade;
+  d.TakeUpgradeFigures();
   d.beenUpgraded = true;
   if (uxm) uxm->ux.upgd = true;
   {
