@@ -2,6 +2,7 @@
 // combo counter and the Endless scoreboard.
 #include <gtest/gtest.h>
 
+#include "data/Rivals.h"
 #include "platform/ui/UiSprite.h"
 #include "presentation/AudioManager.h"
 #include "support/HudFixture.h"
@@ -67,6 +68,34 @@ TEST(HudBanner, EndlessReadsEndlessModeShowsTheScoreboardAndThePauseButtonOnArri
   race.bike().highscore = 1234.6f;
   race.Frames(2);
   EXPECT_EQ(Text(hud.race._highscore), "1235");
+}
+
+// A daily ride's scoreboard is measured against that day's best, whatever
+// Endless's best or another day's is.
+TEST(HudBanner, ADailyRideShowsTheDaysBestNotEndlesss) {
+  struct Case {
+    const char* name;
+    std::vector<DailyRun> days;
+    const char* best;
+  } cases[] = {
+      {"the day ridden before", {{"2027-01-04", 900, 1, 1}, {"2027-01-03", 512, 1, 2}}, "512"},
+      {"only other days: the ride's own score", {{"2027-01-02", 900, 1, 1}}, "003"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaceFixture race;
+    Rivals::StoreDaily(race.store(), DailyResults{c.days});
+    race.base().stats.highscore = 7000;
+    race.missions().daily = {2027, 1, 3};
+    StartHud(race, Mission(MT::Overtake), HudFlags{false, false, false, false}, 0, true);
+    race.Seconds(3.6);
+    race.bike().highscore = 3;
+    race.Frames(2);
+    EXPECT_EQ(Text(race.hud().race._highscore), c.best);
+    race.bike().highscore = 1234.6f;
+    race.Frames(2);
+    EXPECT_EQ(Text(race.hud().race._highscore), "1235") << "beaten in the ride";
+  }
 }
 
 // When the race clock starts, by the banner's stay.

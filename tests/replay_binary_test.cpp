@@ -124,6 +124,10 @@ TEST(ReplayBinary, AFileThatMayNotBeRiddenIsRefusedWithItsReason) {
     std::string out;
     EXPECT_EQ(test::RunCommand(Game(*c.profile) + " --replay " + c.path + " 2>&1", &out), 2) << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    // The file is named once, however the refusal came about.
+    const std::size_t named = out.find(c.path);
+    EXPECT_NE(named, std::string::npos) << out;
+    EXPECT_EQ(out.find(c.path, named + 1), std::string::npos) << out;
     EXPECT_EQ(out.find("\"outcome\""), std::string::npos) << "nothing rides";
     EXPECT_EQ(Bytes(c.profile->File("kestrio.db")), before);
   }

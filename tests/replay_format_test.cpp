@@ -52,6 +52,13 @@ TEST(ReplayFormat, EveryRaceKindComesBackBitForBitWithItsDecisions) {
        {{300, Kind::Continue, 1}, {300, Kind::Advert, 1}, {1200, Kind::Continue, 1}, {1200, Kind::Advert, 0},
         {1500, Kind::Continue, 0}}},
       {"daily road", ReplayMode::Daily, 0, {2028, 2, 29}, {{2000, Kind::Continue, 1}, {2000, Kind::Advert, 1}}},
+      {"endless in the window: an advert closed late by hand, a failed one's popup answered",
+       ReplayMode::Endless,
+       0,
+       {},
+       {{300, Kind::Continue, 1}, {760, Kind::Advert, 1}, {760, Kind::AdvertClosed, 1}, {1200, Kind::Continue, 1},
+        {1290, Kind::Advert, 0}, {1400, Kind::Popup, 1}, {1700, Kind::Continue, 1}, {1790, Kind::Advert, 0},
+        {1900, Kind::Popup, 0}}},
   };
   std::vector<ReplayInput> inputs = RiddenInputs(3000);
   // Values a plain equality would merge: the sign of zero and odd fractions.
@@ -251,6 +258,53 @@ TEST(ReplayFormat, FilesThatAreNotAWholeReplayOfThisBuildAreRefusedWithTheirReas
   EXPECT_TRUE(DecodeReplay(good, open).replay) << "the same file reads once the mission is open";
   // Endless and the daily road are open to every profile.
   EXPECT_TRUE(DecodeReplay(EncodeReplay(SmallReplay(ReplayMode::Daily, 0)), profile).replay);
+}
+
+// The decisions a player takes by hand came with format 3: a format 2 file
+// still reads (and writes back as it was), but may not hold them, and no
+// format holds a kind it does not know.
+TEST(ReplayFormat, ThePlayersOwnDecisionsAreReadOnlyWhereTheirFormatHasThem) {
+  auto file = [](uint16_t format, std::vector<ReplayDecision> decisions) {
+    Replay r = SmallReplay(ReplayMode::Endless, 0);
+    r.format = format;
+    r.decisions = std::move(decisions);
+    return EncodeReplay(r);
+  };
+  const std::vector<ReplayDecision> old = {{10, Kind::Continue, 1}, {20, Kind::Advert, 0}};
+  const std::vector<uint8_t> two = file(2, old);
+  EXPECT_EQ(two[4], 2);
+  const ReplayRead read = DecodeReplay(two);
+  ASSERT_TRUE(read.replay) << read.message;
+  EXPECT_EQ(read.replay->format, 2);
+  EXPECT_EQ(read.replay->decisions, old);
+  EXPECT_EQ(EncodeReplay(*read.replay), two) << "a format 2 file writes back as format 2";
+  EXPECT_EQ(file(kReplayFormatVersion, {})[4], kReplayFormatVersion) << "a new recording is of this format";
+
+  struct Case {
+    const char* name;
+    uint16_t format;
+    ReplayDecision decision;
+    bool reads;
+  };
+  const std::vector<Case> cases = {
+      {"a hand close in format 3", 3, {20, Kind::AdvertClosed, 1}, true},
+      {"a popup failed in format 3", 3, {30, Kind::Popup, 1}, true},
+      {"a popup closed in format 3", 3, {30, Kind::Popup, 0}, true},
+      {"a hand close in format 2", 2, {20, Kind::AdvertClosed, 1}, false},
+      {"a popup answer in format 2", 2, {30, Kind::Popup, 1}, false},
+      {"a hand close that did not close", 3, {20, Kind::AdvertClosed, 0}, false},
+      {"a popup answer of another value", 3, {30, Kind::Popup, 2}, false},
+      {"a kind no format has", 3, {30, static_cast<Kind>(5), 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ReplayDecision> decisions = old;
+    decisions.push_back(c.decision);
+    const ReplayRead r = DecodeReplay(file(c.format, decisions));
+    EXPECT_EQ(r.replay.has_value(), c.reads) << r.message;
+    if (c.reads) EXPECT_EQ(r.replay->decisions, decisions);
+    else EXPECT_NE(r.message.find("a decision out of place"), std::string::npos) << r.message;
+  }
 }
 
 TEST(ReplayFormat, NoCutAndNoFlippedBitReadsAsAReplay) {

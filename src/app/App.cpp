@@ -102,7 +102,7 @@ int RunReplay(AppSession& session) {
   if (const int status = LoadGameData(*engine, session.game)) return status;
   ReplayRead read = ReadReplayFor(session.options.replay, session.game);
   if (!read.replay) {
-    std::fprintf(stderr, "kestrio: %s: %s\n", session.options.replay.c_str(), read.message.c_str());
+    std::fprintf(stderr, "kestrio: %s\n", read.message.c_str());  // the message names the file
     engine->Quit();
     return 2;
   }
@@ -257,7 +257,7 @@ int RunApp(int argc, char** argv) {
     while (true) {
       const int status = RunWindowedGame(session.options, session);
       if (status != kWatchLastRace) return status;
-      // The last race, watched with the save only read; then the game again from its start.
+      // The last race, watched with the save only read; then the game again on its menu.
       const std::string path = session.dataDir + "/" + kStoreFile;
       session.store.reset();
       StoreOptions watching = storeOptions;
@@ -274,6 +274,11 @@ int RunApp(int argc, char** argv) {
       session.store.reset();
       session.store = KeyValueStore::Open(path, storeOptions);
       if (!session.store) return 1;
+      // Where the player was before the result screen: the menu, not the race a race option named.
+      session.backFromWatching = true;
+      session.options.race.reset();
+      session.options.endless = session.options.daily = false;
+      session.options.date.reset();
     }
   }
   if (!session.options.replay.empty()) return RunReplay(session);

@@ -24,6 +24,9 @@ struct AppSession {
   // An input script under way, carried from the game's window to the replay
   // watched from its result screen and back.
   std::unique_ptr<ScriptedInput> script;
+  // Back from watching the last race: the game opens on its menu, without
+  // the start screen (its consent was given and its wait sat through).
+  bool backFromWatching = false;
 
   AppSession();
   ~AppSession();

@@ -38,14 +38,29 @@ void ReplayPlayer::Decisions(uint32_t frame) {
   // the next continue decision, and the advert pays as the next advert did.
   const ReplayDecision* answer = nullptr;
   const ReplayDecision* advert = nullptr;
+  const ReplayDecision* closed = nullptr;  // the next advert the player closed by hand
+  const ReplayDecision* popup = nullptr;   // the next popup the player answered
+  bool offerBeforePopup = false;
   for (const ReplayDecision& d : replay_.decisions) {
     if (d.step < frame) continue;
-    if (!answer && d.kind == ReplayDecisionKind::Continue) answer = &d;
-    if (!advert && d.kind == ReplayDecisionKind::Advert) advert = &d;
-    if (answer && advert) break;
+    switch (d.kind) {
+      case ReplayDecisionKind::Continue:
+        if (!answer) answer = &d;
+        if (!popup) offerBeforePopup = true;
+        break;
+      case ReplayDecisionKind::Advert: if (!advert) advert = &d; break;
+      case ReplayDecisionKind::AdvertClosed: if (!closed) closed = &d; break;
+      case ReplayDecisionKind::Popup: if (!popup) popup = &d; break;
+    }
+    if (answer && advert && closed && popup) break;
   }
   if (!hud_) hud_ = engine_->FindComponent<HUDManager>();
   if (!ads_) ads_ = engine_->FindComponent<AdsManager>();
+  // As the service was before any hold (a restart may find the same one held).
+  if (const AdService* service = ads_ ? ads_->service() : nullptr; service && !autoCloseKnown_) {
+    autoClose_ = service->autoClose;
+    autoCloseKnown_ = true;
+  }
   // An offer is answered in the frame the race answered it: as it arrives
   // (as a race nobody watches answers), or, when the player took longer, by
   // pressing its button once that frame has run (EndFrame). Until then an
@@ -59,6 +74,19 @@ void ReplayPlayer::Decisions(uint32_t frame) {
     } else if (OfferOpen()) {
       hud->continueChoice = HUDManager::ContinueChoice::None;
     }
+    // A popup the player answered waits for that frame instead of failing by itself.
+    if (popup && !offerBeforePopup) {
+      hud->continueChoice = HUDManager::ContinueChoice::None;
+      if (popup->step == frame) popupNow_ = popup;
+    }
+  }
+  // An advert the player closed by hand stays up until the frame its close
+  // reached the race; closed at that frame's start, it reaches it in that frame.
+  if (AdService* service = ads_ ? ads_->service() : nullptr) {
+    const bool byHand = closed && advert && closed->step == advert->step;
+    service->autoClose = byHand ? false : autoClose_;
+    if (byHand) service->closeNext = false;
+    if (byHand && closed->step == frame) service->Close();
   }
   if (AdsManager* ads = ads_; ads && advert)
     ads->fill = advert->value || ads->mode != AdFill::Ok ? AdsManager::Fill::Paid : AdsManager::Fill::NotPaid;
@@ -71,6 +99,7 @@ void ReplayPlayer::Rewind() {
   hud_ = nullptr;  // the race's screens are built again with it
   ads_ = nullptr;
   answerNow_ = nullptr;
+  popupNow_ = nullptr;
 }
 
 bool ReplayPlayer::OfferOpen() const {
@@ -79,11 +108,16 @@ bool ReplayPlayer::OfferOpen() const {
 }
 
 void ReplayPlayer::EndFrame() {
-  const ReplayDecision* answer = answerNow_;
+  const ReplayDecision* popup = popupNow_;
+  popupNow_ = nullptr;
+  if (const ReplayDecision* answer = answerNow_; answer && OfferOpen()) {
+    if (answer->value) hud_->pause.AdsYes();
+    else hud_->pause.AdsNo();
+  }
   answerNow_ = nullptr;
-  if (!answer || !OfferOpen()) return;
-  if (answer->value) hud_->pause.AdsYes();
-  else hud_->pause.AdsNo();
+  if (!popup || !hud_ || !hud_->flow().Up(RacePanel::NoInternet)) return;
+  if (popup->value) hud_->pause.PopFail();
+  else hud_->Internet(false);
 }
 
 ReplayRead ReadReplayFor(const std::string& path, const GameData& game) {

@@ -47,6 +47,9 @@ class ReplayPlayer : public RaceInputSource {
   HUDManager* hud_ = nullptr;  // the race's, found once it is there
   AdsManager* ads_ = nullptr;
   const ReplayDecision* answerNow_ = nullptr;
+  const ReplayDecision* popupNow_ = nullptr;  // answered once this frame has run
+  bool autoClose_ = false;  // whether the service closes adverts by itself here
+  bool autoCloseKnown_ = false;
 };
 
 // The replay at `path` as this profile may ride it, or the reason it may not.

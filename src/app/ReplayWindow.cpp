@@ -56,7 +56,7 @@ int RunReplayWindow(AppSession& session) {
   if (const int status = LoadGameData(*engine, session.game)) return status;
   ReplayRead read = ReadReplayFor(session.options.replay, session.game);
   if (!read.replay) {
-    std::fprintf(stderr, "kestrio: %s: %s\n", session.options.replay.c_str(), read.message.c_str());
+    std::fprintf(stderr, "kestrio: %s\n", read.message.c_str());  // the message names the file
     engine->Quit();
     return 2;
   }

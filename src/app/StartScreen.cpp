@@ -30,8 +30,12 @@ void StartScreen::OnFirstEnable() {
   }
   if (termsButton) termsButton->onClick.Add([this] { buttonTermsPressed(); });
   if (privacyButton) privacyButton->onClick.Add([this] { buttonPrivacyPressed(); });
-  if (consent) StartRoutine(loading_);
-  else log::Info("start screen: waiting for the player's consent");
+  if (consent) {
+    log::Info("start screen: consent given before");
+    StartRoutine(loading_);
+  } else {
+    log::Info("start screen: waiting for the player's consent");
+  }
 }
 
 void StartScreen::ShowWarning(bool shown) {

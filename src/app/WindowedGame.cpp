@@ -259,7 +259,7 @@ int RunWindowedGame(const Options& opts, AppSession& session) {
       RegisterDiagnosticsScene(*engine);
       engine->LoadScene(kDiagnosticsScene);
     } else {
-      flow = shooting ? StartGameFlow(*engine, opts, session.game, &session.services)
+      flow = shooting || session.backFromWatching ? StartGameFlow(*engine, opts, session.game, &session.services)
                       : StartAppFlow(*engine, opts, session.game, &session.services,
                                      {[win] { win->renderer().PreloadFolder("models"); }});
     }

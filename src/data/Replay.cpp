@@ -226,7 +226,7 @@ std::vector<uint8_t> EncodeReplay(const Replay& r) {
   out.reserve(kHeaderBytes + r.decisions.size() * kDecisionBytes + r.input.size() + r.times.size() + poses.size() +
               r.summary.size() + kCrcBytes);
   for (uint8_t m : kMagic) out.push_back(m);
-  Put16(out, kReplayFormatVersion);
+  Put16(out, r.format);
   Put16(out, r.rulesVersion);
   Put64(out, r.seed);
   for (uint64_t word : r.random) Put64(out, word);
@@ -296,6 +296,7 @@ ReplayRead DecodeReplay(std::span<const uint8_t> b, const ReplayProfile& profile
   if (Get16(&b[4]) == 0) return Refuse(ReplayProblem::Damaged, "the replay file is damaged (format version 0)");
 
   Replay r;
+  r.format = static_cast<uint16_t>(Get16(&b[4]));
   r.rulesVersion = static_cast<uint16_t>(Get16(&b[6]));
   if (r.rulesVersion != kReplayRulesVersion)
     return Refuse(ReplayProblem::OtherRules, "the replay was recorded by a build whose race rides differently (rules " +
@@ -337,8 +338,11 @@ ReplayRead DecodeReplay(std::span<const uint8_t> b, const ReplayProfile& profile
   uint32_t lastStep = 0;
   for (std::size_t i = 0; i < decisions; ++i, at += kDecisionBytes) {
     ReplayDecision d{Get32(&b[at]), static_cast<ReplayDecisionKind>(b[at + 4]), b[at + 5]};
-    const bool known = d.kind == ReplayDecisionKind::Continue || d.kind == ReplayDecisionKind::Advert;
-    if (!known || d.value > 1 || d.step < lastStep || d.step > r.steps)
+    const bool player = d.kind == ReplayDecisionKind::AdvertClosed || d.kind == ReplayDecisionKind::Popup;
+    const bool known = d.kind == ReplayDecisionKind::Continue || d.kind == ReplayDecisionKind::Advert ||
+                       (player && r.format >= 3);
+    if (!known || d.value > 1 || (d.kind == ReplayDecisionKind::AdvertClosed && d.value != 1) || d.step < lastStep ||
+        d.step > r.steps)
       return Refuse(ReplayProblem::Damaged, "the replay file is damaged (a decision out of place)");
     lastStep = d.step;
     r.decisions.push_back(d);

@@ -19,7 +19,10 @@
 namespace kestrio {
 
 // The layout of the file. A reader refuses files of a higher version.
-constexpr uint16_t kReplayFormatVersion = 2;
+// Format 3 added the decisions the player takes on the advert and the
+// no-internet popup; a format 2 file reads as one without them.
+constexpr uint16_t kReplayFormatVersion = 3;
+constexpr uint16_t kReplayOldestFormat = 2;
 // The race rules' version: raise it with any change that makes the same
 // inputs ride differently (handling, traffic, scoring, the step length), so
 // older recordings are refused instead of riding into a wall.
@@ -63,6 +66,10 @@ constexpr uint16_t kReplayHintBits = 0x1FF;
 enum class ReplayDecisionKind : uint8_t {
   Continue = 1,  // the continue offer: value 1 accepted, 0 declined
   Advert = 2,    // the rewarded advert after an accepted offer: value 1 paid, 0 failed
+  // From format 3 on, what the player did where a race nobody watches waits
+  // for itself (the replay does it in the same frame):
+  AdvertClosed = 3,  // the player closed the advert (value 1), in the frame its close reached the race
+  Popup = 4,         // the no-internet popup answered: value 1 its fail button, 0 closed
 };
 
 // Where the bike was on the road, sampled every kReplayPoseSeconds of the
@@ -86,6 +93,7 @@ struct ReplayDecision {
 };
 
 struct Replay {
+  uint16_t format = kReplayFormatVersion;  // as read (a file is written back in its own format)
   uint16_t rulesVersion = kReplayRulesVersion;
   uint64_t seed = 0;
   std::array<uint64_t, 4> random{};  // the race's random generator as the race scene was built

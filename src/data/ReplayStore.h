@@ -31,7 +31,7 @@ class ReplayStore {
 };
 
 // Reads a replay file; a missing, unreadable or oversized file is refused
-// like a bad one, with the reason in the message.
+// like a bad one, with the reason in the message (which names the file).
 ReplayRead ReadReplayFile(const std::string& path, const ReplayProfile& profile = {});
 
 // Writes bytes to path as a whole: a temporary file beside it, flushed to the

@@ -32,6 +32,13 @@ uint64_t DailySeed(CivilDate day) {
   return Mix(ymd ^ 0x6461696C79ull);  // "daily"
 }
 
+int DailyBest(const DailyResults& results, CivilDate day) {
+  const std::string date = day.ToString();
+  for (const DailyRun& r : results.days)
+    if (r.date == date) return r.score;
+  return 0;
+}
+
 bool AddDailyRun(DailyResults& results, CivilDate day, CivilDate today, int score, float distanceKm) {
   const std::string date = day.ToString();
   auto it = std::find_if(results.days.begin(), results.days.end(), [&](const DailyRun& r) { return r.date == date; });

@@ -50,6 +50,8 @@ struct DailyResults {
 // A better score replaces the day's best, a worse one only counts as a ride.
 // Days outside the 30 days up to today are dropped. True when the day's best rose.
 bool AddDailyRun(DailyResults& results, CivilDate day, CivilDate today, int score, float distanceKm);
+// The best score kept for `day`'s road; 0 before its first ride.
+int DailyBest(const DailyResults& results, CivilDate day);
 
 // ---- Personal records ----
 

@@ -149,7 +149,10 @@ void GameManager::ClosePopup(RacePanel popup) {
   switch (popup) {
     case RacePanel::Unlock: ui->UnlockPopup(false); break;
     case RacePanel::Reward: ui->RewardPopup(false); break;
-    case RacePanel::NoInternet: ui->Internet(false); break;
+    case RacePanel::NoInternet:
+      PopupAnswered(false);
+      ui->Internet(false);
+      break;
     case RacePanel::Power: ui->PowerPopup(false); break;
     case RacePanel::PauseMenu:
     case RacePanel::Offer: break;
@@ -205,6 +208,10 @@ void GameManager::ContinueAnswered(bool accepted) {
   if (recorder) recorder->Decide(ReplayDecisionKind::Continue, accepted);
 }
 
+void GameManager::PopupAnswered(bool failed) {
+  if (recorder) recorder->Decide(ReplayDecisionKind::Popup, failed);
+}
+
 void GameManager::RewardedLife(bool success) {
   // Only an open continue offer can be paid out.
   if (gameState != Enums::GameState::Continue) return;
@@ -233,6 +240,10 @@ void GameManager::RewardedLife(bool success) {
 }
 
 void GameManager::RewardClosed() {
+  // Closed by hand, the advert chose when the race goes on: a replay closes it then.
+  if (const AdService* service = services.ads ? services.ads->service() : nullptr;
+      recorder && service && service->closedByViewer())
+    recorder->Decide(ReplayDecisionKind::AdvertClosed, true);
   if (gameState == Enums::GameState::Paused)
     if (screens) screens->StartCounter();
 }

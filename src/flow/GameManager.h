@@ -47,6 +47,7 @@ class GameManager : public ComponentOf<GameManager>, public SingleInstance<GameM
   void RewardedLife(bool success);
   // The player (or whoever answers for them) took or turned down the continue offer.
   void ContinueAnswered(bool accepted) override;
+  void PopupAnswered(bool failed) override;
   void RewardResult(Enums::RewardedAds, bool paid) override { RewardedLife(paid); }
   // A paid continue has just paused the race: the countdown resumes it.
   void RewardClosed() override;

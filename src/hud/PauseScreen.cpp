@@ -76,8 +76,8 @@ void PauseScreen::BindButtons() {
   bind(pauseRetry, [this] { hud_->result.Restart(); });
   bind(adsYes, [this] { AdsYes(); });
   bind(adsNo, [this] { AdsNo(); }, ButtonSound::Close);
-  bind(popFailButton, [this] { PopFail(); });
-  bind(popCloseButton, [this] { Internet(false); }, ButtonSound::Close);
+  bind(popFailButton, [this] { PlayerAnswersPopup(true); });
+  bind(popCloseButton, [this] { PlayerAnswersPopup(false); }, ButtonSound::Close);
 }
 
 bool PauseScreen::AnswersItself() const {
@@ -264,6 +264,12 @@ Routine PauseScreen::PressFailLater() {
   if (!flow.Up(RacePanel::NoInternet)) co_return;
   if (flow.noInternet == NoInternetOffer::Fail) PopFail();
   else if (flow.noInternet == NoInternetOffer::Close) Internet(false);
+}
+
+void PauseScreen::PlayerAnswersPopup(bool fail) {
+  if (RaceState* gm = Game()) gm->PopupAnswered(fail);  // a replay answers it in the same frame
+  if (fail) PopFail();
+  else Internet(false);
 }
 
 void PauseScreen::PopFail() {

@@ -93,6 +93,7 @@ class PauseScreen {
   // The no-internet popup, offering `offer` as its way out when shown.
   void Internet(bool show, NoInternetOffer offer = NoInternetOffer::None);
   void PopFail();  // the no-internet popup's fail button
+  void PlayerAnswersPopup(bool fail);  // its fail or close button, pressed
   void AdsYes();
   void AdsNo();
 

@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "data/BaseManager.h"
+#include "data/MissionManager.h"
+#include "data/Rivals.h"
 #include "data/UserExperienceManager.h"
 #include "hud/HUDManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/ui/UiButton.h"
@@ -78,6 +81,11 @@ void RaceHud::Begin(const MissionData* data) {
   if (data) SetText(objectiveText, BannerText(*data));
   SetUpGoal();
   if (hud_->endless()) SetText(objectiveText, "Endless Mode");
+  // A daily ride is measured against that day's best, not Endless's.
+  dailyBest_ = -1;
+  const MissionManager* mm = hud_->game.missions;
+  if (KeyValueStore* store = hud_->engine().store(); store && hud_->endless() && mm && mm->daily.valid())
+    dailyBest_ = DailyBest(Rivals::LoadDaily(*store), mm->daily);
 }
 
 void RaceHud::ShowScoreboard() {
@@ -249,7 +257,8 @@ void RaceHud::Step(AudioManager* audio) {
   if (endless) {
     char buf[24];
     const BaseManager* base = hud_->game.base;
-    const int best = RoundToInt(std::max(static_cast<float>(base ? base->stats.highscore : 0), bike->highscore));
+    const int saved = dailyBest_ >= 0 ? dailyBest_ : base ? base->stats.highscore : 0;
+    const int best = RoundToInt(std::max(static_cast<float>(saved), bike->highscore));
     int n = FormatIntTo(buf, sizeof buf, best, 3);
     SetText(_highscore, std::string_view(buf, static_cast<std::size_t>(n)));
     n = FormatIntTo(buf, sizeof buf, RoundToInt(bike->highscore), 3);

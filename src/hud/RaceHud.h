@@ -159,6 +159,7 @@ class RaceHud {
   HUDManager* hud_;
   Routine bannerRoutine_;
   bool markerMissingLogged_ = false;
+  int dailyBest_ = -1;  // the day's best on a daily ride (-1: not one)
   int gaugeState_ = -1;  // the colour state the gauge last animated to
   bool gaugeDist_ = false;
 };

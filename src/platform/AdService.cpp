@@ -223,6 +223,7 @@ void AdService::ShowRewardedVideo(std::string_view unit, std::string_view) {
   if (!ready || settings.fill == AdFill::FailToShow) {
     if (u.state == State::Ready) u.state = State::Idle;
     closeNext = false;
+    closedByViewer_ = false;
     // A failure to play is always followed by a close, so the caller can finish.
     Post(Ev::RewardedFailedToPlay, i, ready ? &kFailedToShow : &kNotReady);
     Post(Ev::RewardedClosed, i);
@@ -236,6 +237,7 @@ void AdService::BeginShow(int unit) {
   showing_ = unit;
   shownAt_ = Now();
   closeActive_ = false;
+  closedByViewer_ = false;
   shownSeconds_ = -1;
   const bool rewarded = IsRewarded(unit);
   Post(rewarded ? Ev::RewardedShown : Ev::InterstitialShown, unit);
@@ -270,6 +272,11 @@ float AdService::secondsLeft() const {
 
 void AdService::Close() {
   if (!showing()) return;
+  closedByViewer_ = true;
+  Finish();
+}
+
+void AdService::Finish() {
   const int unit = showing_;
   const bool rewarded = IsRewarded(unit);
   EndShow();
@@ -307,7 +314,10 @@ void AdService::Advance() {
   if (showing() && !closeActive_ && secondsLeft() <= kEps) {
     closeActive_ = true;
     if (IsRewarded(showing_)) Post(Ev::RewardedReward, showing_);
-    if (autoClose || closeNext) Close();
+    if (autoClose || closeNext) {
+      closedByViewer_ = false;
+      Finish();
+    }
   }
 }
 

@@ -98,6 +98,8 @@ class AdService : public ComponentOf<AdService> {
   bool initialized() const { return initialized_; }
   bool showing() const { return showing_ >= 0; }
   bool closeActive() const { return closeActive_; }
+  // The last advert to close was closed by the viewer (Close), not by itself.
+  bool closedByViewer() const { return closedByViewer_; }
   bool IsReady(std::string_view unit) const;
   // Unscaled seconds left of the advert on screen (0 once it can be closed).
   float secondsLeft() const;
@@ -139,6 +141,7 @@ class AdService : public ComponentOf<AdService> {
   void Advance();
   void BeginShow(int unit);
   void EndShow();
+  void Finish();  // the advert on screen closes
   void BuildView();
   void UpdateView();
 
@@ -150,6 +153,7 @@ class AdService : public ComponentOf<AdService> {
   int showing_ = -1;  // unit on screen
   double shownAt_ = 0;
   bool closeActive_ = false;
+  bool closedByViewer_ = false;
   std::size_t nextAdvert_ = 0;
   static constexpr int kCountdownOver = -2;
   int shownSeconds_ = -1;  // countdown value on screen, or kCountdownOver; -1: nothing yet

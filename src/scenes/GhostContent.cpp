@@ -40,7 +40,7 @@ std::optional<Replay> FindGhostRun(const std::string& dataDir, const GameData& g
   ReplayProfile profile;
   if (const BikeManager* bikes = game.bikes) profile.bikeCount = bikes->bikeCount();
   ReplayRead read = ReadReplayFile(path, profile);
-  if (!read.replay) return none(path + " refused: " + read.message);
+  if (!read.replay) return none("refused, " + read.message);
   Replay& run = *read.replay;
   const bool same = missions->_isEndless ? run.mode == ReplayMode::Endless
                                          : run.mode == ReplayMode::Mission && run.mission == mission;

@@ -62,6 +62,8 @@ class RaceState {
   virtual void GameOver(Enums::GameState state) = 0;
   // The continue offer was answered (for the race's recording).
   virtual void ContinueAnswered(bool /*accepted*/) {}
+  // The player answered the no-internet popup: its fail button, or closed it.
+  virtual void PopupAnswered(bool /*failed*/) {}
 
  protected:
   void Attach() {

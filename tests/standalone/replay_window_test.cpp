@@ -50,6 +50,53 @@ TEST(ReplayWindow, AWindowRaceRidesAgainHeadlessToItsRecordedLine) {
   EXPECT_NE(line.find("\"coins_paid\":328,"), std::string::npos) << line;
 }
 
+// What a player does by hand where a race nobody watches goes on by itself:
+// an advert closed long after it could be, a no-internet popup answered
+// before it would fail by itself. The window's replay holds both, so the headless
+// re-ride ends in the frame the window's race did.
+TEST(ReplayWindow, AnAdvertClosedByHandAndAPopupAnsweredLateRideAgainAsTheyWere) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
+  ASSERT_NE(test::SharedDisplay(), nullptr);
+  struct Case {
+    const char* name;
+    const char* ads;
+    const char* steps;  // after the first crash's offer has been taken
+    const char* says;   // in the re-ride's line
+  };
+  const Case cases[] = {
+      {"the advert closed 2.5 s after its close came up, the next offer declined", "ok",
+       "{\"wait\": 9}\n{\"press\": \"Close\"}\n{\"wait\": 5}\n{\"key\": \"Up\", \"hold\": 40, \"overlap\": true}\n"
+       "{\"press\": \"adsNo\"}\n",
+       "\"crashes\":2,"},
+      {"no advert: the popup's fail button pressed half a second after it opened", "nofill",
+       "{\"wait\": 2}\n{\"press\": \"popFail\"}\n", "\"crashes\":1,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string session = dir.File("session.jsonl");
+    // Full throttle into the traffic until the offer comes, which is taken.
+    std::ofstream(session) << "{\"press\": \"privacyPolicyToggle\"}\n{\"key\": \"Up\", \"hold\": 40, \"overlap\": true}\n"
+                              "{\"press\": \"adsYes\"}\n"
+                           << c.steps << "{\"expect\": \"TotalLabel\", \"text\": \"TOTAL\"}\n{\"wait\": 0.5}\n";
+    const std::string env = "HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.File("config") + " ";
+    ASSERT_EQ(test::RunCommand(env + KESTRIO_BINARY + " --data-dir " + dir.path() + " --size 800x450 --endless --seed 5 --ads " +
+                                   c.ads + " --input " + session + " 2>" + dir.File("stderr.txt")),
+              0)
+        << Slurp(dir.File("stderr.txt"));
+    const std::string last = dir.path() + "/replays/last.krpl";
+    ASSERT_TRUE(std::filesystem::exists(last)) << Slurp(dir.File("stderr.txt"));
+    std::string line;
+    EXPECT_EQ(test::RunCommand(std::string(KESTRIO_BINARY) + " --headless --data-dir " + dir.path() + " --replay " +
+                                   last + " 2>" + dir.File("replay.txt"),
+                               &line),
+              0)
+        << line << Slurp(dir.File("replay.txt"));
+    EXPECT_NE(line.find("\"outcome\":\"Failed\""), std::string::npos) << line;
+    EXPECT_NE(line.find(c.says), std::string::npos) << line;
+  }
+}
+
 // Watching in the window: fast-forward, a pause, the orbit camera turned, a
 // restart, then the race to its end; the viewer's keys never reach the race,
 // so it rides as recorded, with its continue taken and its advert failing.
@@ -82,7 +129,7 @@ TEST(ReplayWindow, TheViewersKeysWatchTheRaceWithoutChangingIt) {
 
 // The result screen's REPLAY: the race just ridden is watched in its own
 // window (the script goes on there), rides as recorded, and Escape comes back
-// to the game with the profile as the race left it (the coins paid once).
+// to the game's menu with the profile as the race left it (the coins paid once).
 TEST(ReplayWindow, TheResultScreensReplayWatchesTheRaceAndComesBack) {
   if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed: window tests skipped";
   ASSERT_NE(test::SharedDisplay(), nullptr);
@@ -102,6 +149,11 @@ TEST(ReplayWindow, TheResultScreensReplayWatchesTheRaceAndComesBack) {
       << out << Slurp(dir.File("stderr.txt"));
   EXPECT_NE(out.find("watching the last race"), std::string::npos) << out;
   EXPECT_NE(out.find("the replay rode as recorded: {\"outcome\":\"Completed\",\"mission\":1,"), std::string::npos) << out;
+  // Straight back to the menu: no start screen a second time, with its wait.
+  const std::string log = Slurp(dir.File("stderr.txt"));
+  const std::size_t watched = log.find("the replay rode as recorded");
+  ASSERT_NE(watched, std::string::npos) << log;
+  EXPECT_EQ(log.find("start screen", watched), std::string::npos) << log;
 }
 
 }  // namespace
