@@ -87,5 +87,42 @@ TEST(RaceFlowState, TheOfferAndTheResultMoveOnInTheFlow) {
   EXPECT_TRUE(race.hud().result.home->interactable());
 }
 
+// Over a continue advert that paid nothing the popup's only exit is its fail
+// button; the back key must take it too, or the race waits in its offer with
+// nothing left on screen to leave it by. Over the result it only closes.
+TEST(RaceFlowState, TheBackKeyOnTheNoInternetPopupTakesItsShownWayOut) {
+  struct Case {
+    const char* name;
+    bool overOffer;
+    GS after;
+  } cases[] = {
+      {"advert not paid", true, GS::Failed},
+      {"double reward not paid", false, GS::Completed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaceFixture race;
+    race.ux().tut = true;
+    race.StartRace(0);
+    race.hud().continueChoice = HUDManager::ContinueChoice::None;  // a player answers, not the run
+    RaceFlow& flow = race.gm().flow;
+    if (c.overOffer) {
+      race.gm().GameOver(GS::Continue);
+      race.hud().pause.AdsYes();  // the player takes the offer; its advert pays nothing
+      race.gm().RewardedLife(false);
+    } else {
+      race.gm().GameOver(GS::Completed);
+      race.hud().pause.Internet(true, NoInternetOffer::Close);
+    }
+    ASSERT_TRUE(flow.Up(RacePanel::NoInternet));
+    race.Seconds(6);  // longer than the offer's own time: only the player ends it
+    ASSERT_EQ(race.gm().gameState, c.overOffer ? GS::Continue : GS::Completed);
+    race.engine().device().backPressedThisFrame = true;
+    race.Frame();
+    EXPECT_FALSE(flow.Up(RacePanel::NoInternet));
+    EXPECT_EQ(race.gm().gameState, c.after);
+  }
+}
+
 }  // namespace
 }  // namespace kestrio

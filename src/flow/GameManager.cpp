@@ -149,10 +149,15 @@ void GameManager::ClosePopup(RacePanel popup) {
   switch (popup) {
     case RacePanel::Unlock: ui->UnlockPopup(false); break;
     case RacePanel::Reward: ui->RewardPopup(false); break;
-    case RacePanel::NoInternet:
-      PopupAnswered(false);
+    case RacePanel::NoInternet: {
+      // Over a continue advert that paid nothing the popup's one way out is
+      // its fail button; closing it alone would leave the race in its offer.
+      const bool fail = flow.noInternet == NoInternetOffer::Fail;
+      PopupAnswered(fail);
       ui->Internet(false);
+      if (fail) GameOver(Enums::GameState::Failed);
       break;
+    }
     case RacePanel::Power: ui->PowerPopup(false); break;
     case RacePanel::PauseMenu:
     case RacePanel::Offer: break;
