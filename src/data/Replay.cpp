@@ -21,16 +21,15 @@ enum SteerCode : uint8_t { kSame = 0, kZero = 1, kFullRight = 2, kFullLeft = 3, 
 constexpr uint8_t kRunReserved = 0xE0;
 
 // memcpy rather than std::bit_cast: the browser build's library has no bit_cast.
-uint32_t FloatBits(float f) {
-  uint32_t u = 0;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
+template <class To, class From>
+To SameBits(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to{};
+  std::memcpy(&to, &from, sizeof to);
+  return to;
 }
-float FloatFromBits(uint32_t u) {
-  float f = 0;
-  std::memcpy(&f, &u, sizeof f);
-  return f;
-}
+uint32_t FloatBits(float f) { return SameBits<uint32_t>(f); }
+float FloatFromBits(uint32_t u) { return SameBits<float>(u); }
 
 std::array<uint32_t, 256> MakeCrcTable() {
   std::array<uint32_t, 256> t{};
@@ -83,16 +82,8 @@ bool ReadVarint(const std::vector<uint8_t>& in, std::size_t& at, int maxBits, ui
   }
 }
 
-double DoubleFromBits(uint64_t u) {
-  double d = 0;
-  std::memcpy(&d, &u, sizeof d);
-  return d;
-}
-uint64_t DoubleBits(double d) {
-  uint64_t u = 0;
-  std::memcpy(&u, &d, sizeof u);
-  return u;
-}
+double DoubleFromBits(uint64_t u) { return SameBits<double>(u); }
+uint64_t DoubleBits(double d) { return SameBits<uint64_t>(d); }
 
 // A frame length or time scale the race can have run: finite and not negative.
 bool UsableTime(float f) { return std::isfinite(f) && f >= 0; }
