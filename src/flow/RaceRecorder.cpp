@@ -45,7 +45,7 @@ void RaceRecorder::Begin(const Replay& start, const BaseManager* base) {
   rec_ = ReplayRecorder{};
   rec_.Reserve(kReservedFrames);
   recording_ = true;
-  seconds_ = clock_ = 0;
+  seconds_ = 0;
   nextPose_ = 0;
   rewardAtStart_ = base ? base->stats.reward : 0;
   highscoreAtStart_ = base ? base->stats.highscore : 0;
@@ -71,10 +71,9 @@ void RaceRecorder::AddFrame() {
   const RaceState* race = RaceState::Current();
   const BikeController* bike = race ? race->bikeController : nullptr;
   if (!race || !bike || race->gameState != Enums::GameState::Running) return;
-  // Pose 0 is the first running frame; then one each time the clock passes a step.
-  const bool first = nextPose_ == 0;
-  if (!first) clock_ += t.deltaTime;
-  while (clock_ + 1e-9 >= static_cast<double>(nextPose_) * kReplayPoseSeconds) {
+  // Pose 0 is the first running frame; then one each time the race clock
+  // passes a step. The ghost rides by the same clock, so the two cannot drift.
+  while (race->raceSeconds + 1e-9 >= static_cast<double>(nextPose_) * kReplayPoseSeconds) {
     rec_.AddPose({bike->trans ? bike->trans->position().x : 0.0f, static_cast<float>(bike->RoadZ())});
     ++nextPose_;
   }

@@ -52,7 +52,6 @@ class RaceRecorder : public ComponentOf<RaceRecorder>, public RaceInputSource {
   mutable RaceInput read_;  // the last controls handed out
   bool recording_ = false;
   double seconds_ = 0;      // real time of the frames recorded
-  double clock_ = 0;        // the race clock the poses follow
   uint32_t nextPose_ = 0;
   int rewardAtStart_ = 0;
   int highscoreAtStart_ = 0;
